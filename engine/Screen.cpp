@@ -1,0 +1,12 @@
+#include "engine/Screen.hpp"
+
+namespace engine {
+
+void Screen::Reset() {
+    width_ = 1080;
+    height_ = 2340;
+    orientation_ = ScreenOrientation::Portrait;
+    sleepTimeout_ = SystemSetting;
+}
+
+}  // namespace engine

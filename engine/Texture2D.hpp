@@ -1,0 +1,71 @@
+#pragma once
+// A CPU texture of 8-bit RGBA pixels. Rows are numbered from the bottom (row 0 is the bottom row),
+// columns from the left. Pixel writes go to the CPU copy; Apply uploads them (here: counts uploads
+// and marks the texture clean).
+
+#include "engine/Color.hpp"
+#include "engine/Color32.hpp"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class TextureFormat { RGBA32, ARGB32 };
+enum class TextureWrapMode { Repeat, Clamp };
+
+class Texture2D {
+  public:
+    Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32,
+              bool mipChain = false);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    TextureFormat format() const { return format_; }
+    bool mipChain() const { return mipChain_; }
+
+    std::string name;
+    TextureWrapMode wrapMode = TextureWrapMode::Repeat;
+
+    // Coordinates outside the texture wrap as the wrap mode says (clamp: to the last row/column).
+    void SetPixel(int x, int y, Color color);
+    void SetPixel32(int x, int y, Color32 color);
+    Color GetPixel(int x, int y) const;
+    Color32 GetPixel32(int x, int y) const;
+
+    // Block writes of width*height colours, row by row from the bottom; false (nothing written)
+    // when the block leaves the texture or the colour count is wrong.
+    bool SetPixels(int x, int y, int blockWidth, int blockHeight, std::span<const Color> colors);
+    bool SetPixels32(std::span<const Color32> colors);
+    void Fill(Color32 color);
+
+    std::span<const Color32> GetPixels32() const { return pixels_; }
+    std::span<Color32> pixels() { return pixels_; }
+    // Raw bytes, RGBA per pixel, bottom row first.
+    std::span<const uint8_t> GetRawTextureData() const;
+
+    // Replaces size and content (used by image decoding).
+    void Reinitialize(int width, int height, std::vector<Color32> pixels);
+
+    void Apply() {
+        ++uploadCount_;
+        dirty_ = false;
+    }
+    int uploadCount() const { return uploadCount_; }
+    bool dirty() const { return dirty_; }
+
+  private:
+    size_t index(int x, int y) const;
+
+    int width_;
+    int height_;
+    TextureFormat format_;
+    bool mipChain_;
+    std::vector<Color32> pixels_;
+    int uploadCount_ = 0;
+    bool dirty_ = false;
+};
+
+}  // namespace engine
