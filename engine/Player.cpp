@@ -1,0 +1,168 @@
+#include "engine/Player.hpp"
+
+#include "engine/Application.hpp"
+#include "engine/Clock.hpp"
+#include "engine/Component.hpp"
+#include "engine/Debug.hpp"
+#include "engine/Input.hpp"
+#include "engine/Random.hpp"
+#include "engine/RoutineScheduler.hpp"
+#include "engine/SceneManager.hpp"
+#include "engine/Screen.hpp"
+#include "engine/SystemInfo.hpp"
+#include "engine/Time.hpp"
+#include "engine/World.hpp"
+
+#include <chrono>
+#include <thread>
+
+namespace engine {
+
+namespace {
+Player* current = nullptr;
+bool inFrame = false;
+
+void resetProcessState() {
+    World::instance().clear(false);
+    RoutineScheduler::instance().StopAll();
+    Time::Reset();
+    Application::Reset();
+    Screen::Reset();
+    SystemInfo::Reset();
+    SceneManager::Reset();
+    Input::Reset();
+    Random::InitState(12345u);
+    Clock::UseSystemClock();
+}
+}  // namespace
+
+Player::Player() {
+    resetProcessState();
+    current = this;
+}
+
+Player::~Player() {
+    resetProcessState();
+    if (current == this) current = nullptr;
+}
+
+Player* Player::Current() {
+    return current;
+}
+
+bool Player::InFrame() {
+    return inFrame;
+}
+
+void Player::Step(float deltaSeconds) {
+    World& world = World::instance();
+    RoutineScheduler& routines = RoutineScheduler::instance();
+    inFrame = true;
+    Time::BeginFrame(deltaSeconds);
+    Input::BeginFrame();
+
+    deliverQueued();                                // 1
+    for (size_t i = 0; i < sources_.size(); ++i) {  // 2
+        auto source = sources_[i].second;
+        source();
+    }
+    world.runStarts();         // 3
+    world.runUpdates();        // 4
+    routines.RunPhase(false);  // 5
+    world.runLateUpdates();    // 6
+    world.runLayout();         // 7
+    routines.RunPhase(true);   // 8
+    world.processDestroyed();  // 9
+    inFrame = false;
+    SceneManager::ProcessPendingLoad();
+    Input::EndFrame();
+}
+
+void Player::StepFrames(int frames, float deltaSeconds) {
+    for (int i = 0; i < frames; ++i) Step(deltaSeconds);
+}
+
+void Player::RunFor(double seconds, float deltaSeconds) {
+    const double end = Time::time() + seconds;
+    while (Time::time() < end && !Application::quitRequested() && !Application::unloadRequested())
+        Step(deltaSeconds);
+}
+
+void Player::RunRealtime(double maxSeconds) {
+    using clock = std::chrono::steady_clock;
+    const auto start = clock::now();
+    auto last = start;
+    while (!Application::quitRequested() && !Application::unloadRequested()) {
+        const int fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
+        const auto frame = std::chrono::duration<double>(1.0 / fps);
+        const auto now = clock::now();
+        Step(static_cast<float>(std::chrono::duration<double>(now - last).count()));
+        last = now;
+        if (maxSeconds > 0 &&
+            std::chrono::duration<double>(clock::now() - start).count() >= maxSeconds)
+            break;
+        std::this_thread::sleep_until(now + std::chrono::duration_cast<clock::duration>(frame));
+    }
+}
+
+void Player::PostMessage(std::string objectName, std::string entryPoint, std::string argument) {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(
+        {Pending::Message, std::move(objectName), std::move(entryPoint), std::move(argument)});
+}
+
+void Player::PostFocusChange(bool focused) {
+    std::lock_guard lock(mutex_);
+    Pending p{Pending::Focus, {}, {}, {}};
+    p.focused = focused;
+    queue_.push_back(std::move(p));
+}
+
+void Player::deliverQueued() {
+    {
+        std::lock_guard lock(mutex_);
+        delivering_.assign(std::make_move_iterator(queue_.begin()),
+                           std::make_move_iterator(queue_.end()));
+        queue_.clear();
+    }
+    for (auto& p : delivering_) {
+        if (p.kind == Pending::Focus)
+            SetApplicationFocus(p.focused);
+        else
+            DeliverMessage(p.object, p.entryPoint, p.argument);
+    }
+    delivering_.clear();
+}
+
+bool Player::DeliverMessage(const std::string& objectName, const std::string& entryPoint,
+                            const std::string& argument) {
+    GameObject* target = GameObject::Find(objectName);
+    if (!target) {
+        Debug::LogWarning("Host message dropped: no active object named '" + objectName + "'");
+        return false;
+    }
+    std::vector<Ref<Component>> comps;
+    for (const auto& c : target->components()) comps.emplace_back(c.get());
+    for (auto& ref : comps)
+        if (Component* c = ref.get(); c && c->InvokeEntryPoint(entryPoint, argument)) return true;
+    Debug::LogWarning("Host message dropped: object '" + objectName + "' has no entry point '" +
+                      entryPoint + "'");
+    return false;
+}
+
+void Player::SetApplicationFocus(bool focused) {
+    Application::SetFocusedState(focused);
+    World::instance().broadcastFocus(focused);
+}
+
+int Player::AddFrameSource(std::function<void()> source) {
+    const int id = nextSourceId_++;
+    sources_.emplace_back(id, std::move(source));
+    return id;
+}
+
+void Player::RemoveFrameSource(int id) {
+    std::erase_if(sources_, [id](const auto& s) { return s.first == id; });
+}
+
+}  // namespace engine

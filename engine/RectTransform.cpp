@@ -1,0 +1,53 @@
+#include "engine/RectTransform.hpp"
+
+#include "engine/Screen.hpp"
+
+namespace engine {
+
+Vector2 RectTransform::offsetMin() const {
+    return anchoredPosition_ - Vector2::Scale(sizeDelta_, pivot_);
+}
+
+void RectTransform::SetOffsetMin(Vector2 v) {
+    const Vector2 offset = v - offsetMin();
+    sizeDelta_ -= offset;
+    anchoredPosition_ += Vector2::Scale(offset, Vector2::one() - pivot_);
+}
+
+Vector2 RectTransform::offsetMax() const {
+    return anchoredPosition_ + Vector2::Scale(sizeDelta_, Vector2::one() - pivot_);
+}
+
+void RectTransform::SetOffsetMax(Vector2 v) {
+    const Vector2 offset = v - offsetMax();
+    sizeDelta_ += offset;
+    anchoredPosition_ += Vector2::Scale(offset, pivot_);
+}
+
+Vector2 RectTransform::parentSize() const {
+    if (auto* p = dynamic_cast<const RectTransform*>(parent())) return p->size();
+    if (rootSize) return *rootSize;
+    return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
+
+Vector2 RectTransform::size() const {
+    return Vector2::Scale(parentSize(), anchorMax_ - anchorMin_) + sizeDelta_;
+}
+
+RectSize RectTransform::rect() const {
+    const Vector2 s = size();
+    return {-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
+}
+
+bool RectTransform::takeSizeChange() {
+    const Vector2 s = size();
+    if (!lastSize_) {
+        lastSize_ = s;
+        return false;
+    }
+    if (*lastSize_ == s) return false;
+    lastSize_ = s;
+    return true;
+}
+
+}  // namespace engine

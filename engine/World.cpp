@@ -1,0 +1,326 @@
+#include "engine/World.hpp"
+
+#include "engine/Component.hpp"
+#include "engine/Debug.hpp"
+#include "engine/RectTransform.hpp"
+#include "engine/RoutineScheduler.hpp"
+#include "engine/Transform.hpp"
+
+#include <algorithm>
+
+namespace engine {
+
+World& World::instance() {
+    static World w;
+    return w;
+}
+
+GameObject* World::create(std::string name, Transform* parent, bool rect) {
+    auto object = std::unique_ptr<GameObject>(new GameObject(std::move(name), rect));
+    GameObject* raw = object.get();
+    std::unique_ptr<Transform> t;
+    if (rect)
+        t = std::make_unique<RectTransform>();
+    else
+        t = std::make_unique<Transform>();
+    raw->transform_ = t.get();
+    t->gameObject_ = raw;
+    raw->components_.push_back(std::move(t));
+    objects_.push_back(std::move(object));
+    Transform& tr = *raw->transform_;
+    if (parent) {
+        tr.parent_ = parent;
+        parent->children_.push_back(&tr);
+    } else {
+        roots_.push_back(&tr);
+    }
+    return raw;
+}
+
+void World::attach(GameObject& object, std::unique_ptr<Component> component) {
+    Component* c = component.get();
+    c->gameObject_ = &object;
+    object.components_.push_back(std::move(component));
+    if (!c->isBehaviour()) return;
+    behaviours_.push_back(c);
+    if (!object.activeInHierarchy()) return;
+    if (batchDepth_ > 0)
+        pendingWake_.emplace_back(c);
+    else
+        wake(c);
+}
+
+void World::wake(Component* c) {
+    if (!c->alive() || c->destroyRequested()) return;
+    if (!c->awoken_) {
+        c->awoken_ = true;
+        c->Awake();
+    }
+    if (c->alive() && c->enabled_ && !c->enableCalled_ && c->gameObject().activeInHierarchy()) {
+        c->enableCalled_ = true;
+        c->OnEnable();
+    }
+}
+
+void World::endBatch() {
+    if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+    auto pending = std::move(pendingWake_);
+    pendingWake_.clear();
+    for (auto& ref : pending)
+        if (Component* c = ref.get(); c && c->gameObject().activeInHierarchy()) wake(c);
+}
+
+void World::collectSubtree(GameObject& root, bool onlyActive, std::vector<GameObject*>& out) {
+    if (onlyActive && !root.activeSelf()) return;
+    out.push_back(&root);
+    for (Transform* child : root.transform().children())
+        collectSubtree(child->gameObject(), onlyActive, out);
+}
+
+void World::setActive(GameObject& object, bool active) {
+    if (object.activeSelf_ == active) return;
+    const bool was = object.activeInHierarchy();
+    object.activeSelf_ = active;
+    onActivityMaybeChanged(object, was);
+}
+
+void World::onActivityMaybeChanged(GameObject& object, bool wasActive) {
+    const bool now = object.activeInHierarchy();
+    if (now == wasActive) return;
+    std::vector<GameObject*> subtree;
+    collectSubtree(object, true, subtree);
+    std::vector<Ref<Component>> comps;
+    for (GameObject* o : subtree)
+        for (const auto& c : o->components_)
+            if (c->isBehaviour()) comps.emplace_back(c.get());
+    if (now) {
+        for (auto& ref : comps) {
+            Component* c = ref.get();
+            if (!c) continue;
+            if (batchDepth_ > 0 && !c->awoken_)
+                pendingWake_.push_back(ref);
+            else
+                wake(c);
+        }
+    } else {
+        for (auto& ref : comps) {
+            Component* c = ref.get();
+            if (!c) continue;
+            RoutineScheduler::instance().StopOwnedBy(c);
+            if (c->enableCalled_) {
+                c->enableCalled_ = false;
+                c->OnDisable();
+            }
+        }
+    }
+}
+
+void World::onReparented(GameObject& object, bool hasParent) {
+    Transform* t = &object.transform();
+    auto it = std::find(roots_.begin(), roots_.end(), t);
+    if (hasParent && it != roots_.end()) roots_.erase(it);
+    if (!hasParent && it == roots_.end()) roots_.push_back(t);
+}
+
+void World::setEnabled(Component& c, bool enabled) {
+    if (c.enabled_ == enabled) return;
+    c.enabled_ = enabled;
+    if (!c.isBehaviour() || !c.gameObject().activeInHierarchy()) return;
+    if (enabled) {
+        if (batchDepth_ > 0 && !c.awoken_)
+            pendingWake_.emplace_back(&c);
+        else
+            wake(&c);
+    } else if (c.enableCalled_) {
+        c.enableCalled_ = false;
+        c.OnDisable();
+    }
+}
+
+void World::requestDestroy(Object* object) {
+    if (!object || !object->alive() || object->destroyRequested_) return;
+    if (dynamic_cast<Transform*>(object)) {
+        Debug::LogError("Destroying a transform is not allowed; destroy its object instead");
+        return;
+    }
+    object->destroyRequested_ = true;
+    pendingDestroy_.emplace_back(object, object->life());
+}
+
+void World::destroyNow(Object* object) {
+    if (!object || !object->alive()) return;
+    if (auto* go = dynamic_cast<GameObject*>(object)) {
+        destroyObject(*go);
+    } else if (auto* c = dynamic_cast<Component*>(object)) {
+        if (dynamic_cast<Transform*>(c)) return;
+        destroyComponent(*c);
+    }
+    if (iterating_ == 0) compactBehaviours();
+}
+
+void World::destroyComponent(Component& c) {
+    RoutineScheduler::instance().StopOwnedBy(&c);
+    if (c.isBehaviour()) {
+        if (c.enableCalled_) {
+            c.enableCalled_ = false;
+            c.OnDisable();
+        }
+        if (c.awoken_) c.OnDestroy();
+    }
+    c.markDead();
+    auto it = std::find(behaviours_.begin(), behaviours_.end(), &c);
+    if (it != behaviours_.end()) {
+        *it = nullptr;
+        needsCompaction_ = true;
+    }
+    auto& list = c.gameObject().components_;
+    auto owned =
+        std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
+    if (owned != list.end()) list.erase(owned);
+}
+
+void World::destroyObject(GameObject& root) {
+    std::vector<GameObject*> subtree;
+    collectSubtree(root, false, subtree);
+    for (GameObject* o : subtree) o->destroyRequested_ = true;
+    std::vector<Ref<Component>> comps;
+    for (GameObject* o : subtree)
+        for (const auto& c : o->components_) comps.emplace_back(c.get());
+    for (auto& ref : comps) {
+        Component* c = ref.get();
+        if (!c) continue;
+        RoutineScheduler::instance().StopOwnedBy(c);
+        if (!c->isBehaviour()) continue;
+        if (c->enableCalled_) {
+            c->enableCalled_ = false;
+            c->OnDisable();
+        }
+        if (c->awoken_) c->OnDestroy();
+    }
+    // Hooks may have destroyed parts of the subtree already.
+    if (!root.alive()) return;
+    Transform& rt = root.transform();
+    if (rt.parent_)
+        rt.detachFromParent();
+    else
+        roots_.erase(std::remove(roots_.begin(), roots_.end(), &rt), roots_.end());
+    subtree.clear();
+    collectSubtree(root, false, subtree);
+    for (GameObject* o : subtree) {
+        for (const auto& c : o->components_) {
+            c->markDead();
+            auto it = std::find(behaviours_.begin(), behaviours_.end(), c.get());
+            if (it != behaviours_.end()) {
+                *it = nullptr;
+                needsCompaction_ = true;
+            }
+        }
+        o->markDead();
+    }
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o->alive(); });
+}
+
+void World::clear(bool keepSurvivors) {
+    std::vector<Ref<GameObject>> doomed;
+    for (Transform* t : roots_)
+        if (!keepSurvivors || !t->gameObject().dontDestroyOnLoad)
+            doomed.emplace_back(&t->gameObject());
+    for (auto& ref : doomed)
+        if (GameObject* o = ref.get()) destroyObject(*o);
+    std::erase_if(pendingDestroy_, [](const auto& p) { return !*p.second; });
+    pendingWake_.clear();
+    compactBehaviours();
+}
+
+void World::compactBehaviours() {
+    if (!needsCompaction_) return;
+    std::erase(behaviours_, nullptr);
+    needsCompaction_ = false;
+}
+
+void World::runStarts() {
+    ++iterating_;
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Component* c = behaviours_[i];
+        if (!c || c->started_ || !c->awoken_ || !c->enabled_ || c->destroyRequested_ ||
+            !c->gameObject().activeInHierarchy())
+            continue;
+        c->started_ = true;
+        c->Start();
+    }
+    --iterating_;
+}
+
+void World::runUpdates() {
+    ++iterating_;
+    const size_t n = behaviours_.size();
+    for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
+        Component* c = behaviours_[i];
+        if (c && c->started_ && c->enabled_ && c->gameObject().activeInHierarchy()) c->Update();
+    }
+    --iterating_;
+}
+
+void World::runLateUpdates() {
+    ++iterating_;
+    const size_t n = behaviours_.size();
+    for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
+        Component* c = behaviours_[i];
+        if (c && c->started_ && c->enabled_ && c->gameObject().activeInHierarchy()) c->LateUpdate();
+    }
+    --iterating_;
+}
+
+void World::runLayout() {
+    ++iterating_;
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* o = objects_[i].get();
+        auto* rt = dynamic_cast<RectTransform*>(&o->transform());
+        if (!rt || !o->activeInHierarchy() || !rt->takeSizeChange()) continue;
+        std::vector<Ref<Component>> comps;
+        for (const auto& c : o->components_)
+            if (c->isBehaviour()) comps.emplace_back(c.get());
+        for (auto& ref : comps)
+            if (Component* c = ref.get(); c && c->awoken_ && c->enabled_)
+                c->OnRectTransformDimensionsChange();
+    }
+    --iterating_;
+}
+
+void World::processDestroyed() {
+    while (!pendingDestroy_.empty()) {
+        auto batch = std::move(pendingDestroy_);
+        pendingDestroy_.clear();
+        for (auto& [o, life] : batch)
+            if (*life) destroyNow(o);
+    }
+    compactBehaviours();
+}
+
+void World::broadcastFocus(bool focused) {
+    ++iterating_;
+    const size_t n = behaviours_.size();
+    for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
+        Component* c = behaviours_[i];
+        if (c && c->awoken_ && c->enabled_ && c->gameObject().activeInHierarchy())
+            c->OnApplicationFocus(focused);
+    }
+    --iterating_;
+}
+
+size_t World::behaviourCount() const {
+    return static_cast<size_t>(
+        std::count_if(behaviours_.begin(), behaviours_.end(), [](Component* c) { return c; }));
+}
+
+void World::visitBehaviours(bool includeInactive,
+                            const std::function<bool(Component*)>& visit) const {
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Component* c = behaviours_[i];
+        if (!c || c->destroyRequested_) continue;
+        if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
+        if (!visit(c)) return;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+// The world: every scene object, in creation order, and the lifecycle bookkeeping the player
+// drives.
+
+#include "engine/GameObject.hpp"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class Transform;
+
+class World {
+  public:
+    static World& instance();
+
+    GameObject* create(std::string name, Transform* parent, bool rect);
+    void attach(GameObject& object, std::unique_ptr<Component> component);
+    void setActive(GameObject& object, bool active);
+    void onActivityMaybeChanged(GameObject& object, bool wasActiveInHierarchy);
+    void onReparented(GameObject& object, bool hasParent);
+    void setEnabled(Component& component, bool enabled);
+    std::vector<Transform*>& rootTransforms() { return roots_; }
+
+    // While a composition batch is open (scene load, template instantiation), Awake and OnEnable of
+    // new components wait until the batch closes, so that references wired after AddComponent are
+    // in place when they run.
+    void beginBatch() { ++batchDepth_; }
+    void endBatch();
+
+    void requestDestroy(Object* object);
+    void destroyNow(Object* object);
+    // Destroys every root object (except those marked to survive loads when keepSurvivors).
+    void clear(bool keepSurvivors);
+
+    // Frame phases.
+    void runStarts();
+    void runUpdates();
+    void runLateUpdates();
+    void runLayout();
+    void processDestroyed();
+    void broadcastFocus(bool focused);
+
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    size_t behaviourCount() const;
+    // Visits live behaviour components in creation order (false from the visitor stops).
+    void visitBehaviours(bool includeInactive, const std::function<bool(Component*)>& visit) const;
+
+  private:
+    void wake(Component* c);
+    void collectSubtree(GameObject& root, bool onlyActive, std::vector<GameObject*>& out);
+    void destroyObject(GameObject& object);
+    void destroyComponent(Component& component);
+    void compactBehaviours();
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> behaviours_;  // null entries are destroyed ones, compacted later
+    std::vector<Transform*> roots_;
+    std::vector<std::pair<Object*, std::shared_ptr<bool>>> pendingDestroy_;
+    std::vector<Ref<Component>> pendingWake_;
+    int batchDepth_ = 0;
+    int iterating_ = 0;
+    bool needsCompaction_ = false;
+};
+
+}  // namespace engine
