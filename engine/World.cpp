@@ -71,10 +71,12 @@ void World::endBatch() {
 }
 
 void World::collectSubtree(GameObject& root, bool onlyActive, std::vector<GameObject*>& out) {
-    if (onlyActive && !root.activeSelf()) return;
+    // The root is always taken (its own flag is what just changed); below it, onlyActive skips
+    // subtrees switched off on their own.
     out.push_back(&root);
     for (Transform* child : root.transform().children())
-        collectSubtree(child->gameObject(), onlyActive, out);
+        if (!onlyActive || child->gameObject().activeSelf())
+            collectSubtree(child->gameObject(), onlyActive, out);
 }
 
 void World::setActive(GameObject& object, bool active) {

@@ -1,0 +1,98 @@
+// Event identity and snapshot rules.
+#include <gtest/gtest.h>
+
+#include "engine/Event.hpp"
+
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> calls;
+
+struct Listener {
+    std::string name;
+    Event<const std::string&>* source = nullptr;
+    void onA(const std::string& s) { calls.push_back(name + ".a:" + s); }
+    void onB(const std::string& s) { calls.push_back(name + ".b:" + s); }
+    void selfRemoving(const std::string& s) {
+        calls.push_back(name + ".once:" + s);
+        source->Unsubscribe(this, &Listener::selfRemoving);
+    }
+};
+
+void freeHandler(const std::string& s) {
+    calls.push_back("free:" + s);
+}
+
+class EventTest : public ::testing::Test {
+  protected:
+    void SetUp() override { calls.clear(); }
+    Event<const std::string&> event;
+    Listener x{"x", &event}, y{"y", &event};
+};
+
+TEST_F(EventTest, RemovalMatchesTargetAndMethod) {
+    event.Subscribe(&x, &Listener::onA);
+    event.Subscribe(&x, &Listener::onB);
+    event.Subscribe(&y, &Listener::onA);
+    event.Subscribe(&freeHandler);
+    event.Unsubscribe(&y, &Listener::onB);  // not subscribed: no effect
+    event.Unsubscribe(&x, &Listener::onA);
+    event.Raise("1");
+    EXPECT_EQ(calls, (std::vector<std::string>{"x.b:1", "y.a:1", "free:1"}));
+    event.Unsubscribe(&freeHandler);
+    EXPECT_EQ(event.Count(), 2u);
+}
+
+TEST_F(EventTest, DuplicatesAreRemovedOneAtATimeFromTheEnd) {
+    event.Subscribe(&x, &Listener::onA);
+    event.Subscribe(&y, &Listener::onA);
+    event.Subscribe(&x, &Listener::onA);
+    event.Unsubscribe(&x, &Listener::onA);
+    event.Raise("1");
+    EXPECT_EQ(calls, (std::vector<std::string>{"x.a:1", "y.a:1"}));
+}
+
+TEST_F(EventTest, HandlersRemovedDuringADeliveryStillGetIt) {
+    event.Subscribe(&x, &Listener::selfRemoving);
+    event.Subscribe(&y, &Listener::onA);
+    auto token = event.Subscribe([&](const std::string& s) {
+        calls.push_back("lambda:" + s);
+        event.Unsubscribe(&y, &Listener::onA);  // another handler, later in the list
+    });
+    event.Raise("1");
+    event.Raise("2");
+    EXPECT_EQ(calls, (std::vector<std::string>{"x.once:1", "y.a:1", "lambda:1", "lambda:2"}));
+    event.Unsubscribe(token);
+    EXPECT_TRUE(event.Empty());
+}
+
+TEST_F(EventTest, AddedDuringADeliveryWaitsForTheNextRaiseAndRaiseIsReentrant) {
+    int depth = 0;
+    event.Subscribe([&](const std::string& s) {
+        calls.push_back("outer:" + s);
+        if (depth++ == 0) {
+            event.Subscribe(&x, &Listener::onA);
+            event.Raise("inner");
+        }
+    });
+    event.Raise("1");
+    EXPECT_EQ(calls, (std::vector<std::string>{"outer:1", "outer:inner", "x.a:inner"}));
+}
+
+TEST_F(EventTest, EmptyEventRaisesNothing) {
+    Event<> e;
+    e.Raise();
+    int n = 0;
+    auto t = e.Subscribe([&] { ++n; });
+    e.Raise();
+    e.Unsubscribe(t);
+    e.Unsubscribe(t);
+    e.Raise();
+    EXPECT_EQ(n, 1);
+}
+
+}  // namespace
