@@ -1,0 +1,25 @@
+#pragma once
+// The internet provider reached through a (WAN) port.
+
+#include "rack/data/JsonField.hpp"
+
+#include <optional>
+#include <string>
+#include <tuple>
+
+namespace Halvorn::VazizuvIR {
+
+struct ISPData {
+    std::optional<std::string> name;
+    // Provider logo: a URL or image data.
+    std::optional<std::string> icon;
+
+    // "ISP information name: {0}, icon url: {1}"
+    std::string ToString() const;
+
+    static constexpr auto JsonFields() {
+        return std::tuple{JsonField{"name", &ISPData::name}, JsonField{"icon", &ISPData::icon}};
+    }
+};
+
+}  // namespace Halvorn::VazizuvIR

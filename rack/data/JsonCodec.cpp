@@ -1,0 +1,104 @@
+#include "rack/data/JsonCodec.hpp"
+
+#include <fmt/format.h>
+
+namespace Halvorn::VazizuvIR::json_detail {
+
+namespace {
+
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    return true;
+}
+
+// A key for a message: quoted, control characters escaped, long keys cut.
+std::string quoted(std::string_view key) {
+    constexpr size_t MaxShown = 64;
+    std::string out = "\"";
+    for (size_t i = 0; i < key.size() && i < MaxShown; ++i) {
+        const auto c = static_cast<unsigned char>(key[i]);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += key[i];
+        } else if (c < 0x20) {
+            out += fmt::format("\\u{:04x}", c);
+        } else {
+            out += key[i];
+        }
+    }
+    if (key.size() > MaxShown) out += "...";
+    out += '"';
+    return out;
+}
+
+}  // namespace
+
+void MatchMembers(JsonValue object, const std::string_view* names, FieldSlot* slots, size_t count) {
+    object.ForEachMember([&](std::string_view key, JsonValue value) {
+        for (size_t i = 0; i < count; ++i) {
+            if (key.size() != names[i].size()) continue;
+            FieldSlot& slot = slots[i];
+            if (key == names[i]) {
+                if (slot.exactCount++ == 0) {
+                    slot.exact = value;
+                    slot.exactKey = key;
+                }
+            } else if (equalsIgnoringAsciiCase(key, names[i])) {
+                if (slot.foldedCount++ == 0) {
+                    slot.folded = value;
+                    slot.foldedKey = key;
+                } else if (slot.foldedCount == 2) {
+                    slot.secondFoldedKey = key;
+                }
+            }
+        }
+        return true;
+    });
+}
+
+bool PickMember(const FieldSlot& slot, std::string_view name, const JsonValue*& value,
+                std::string_view& key, JsonReader::Error& error) {
+    value = nullptr;
+    if (slot.exactCount > 1) return DuplicateKey(slot.exactKey, error);
+    if (slot.exactCount == 1) {
+        value = &slot.exact;
+        key = slot.exactKey;
+        return true;
+    }
+    if (slot.foldedCount > 1) {
+        if (slot.foldedKey == slot.secondFoldedKey) return DuplicateKey(slot.foldedKey, error);
+        error.SetShape(fmt::format("keys {} and {} both differ from {} only in letter case",
+                                   quoted(slot.foldedKey), quoted(slot.secondFoldedKey),
+                                   quoted(name)));
+        return false;
+    }
+    if (slot.foldedCount == 1) {
+        value = &slot.folded;
+        key = slot.foldedKey;
+    }
+    return true;
+}
+
+bool Mismatch(JsonValue value, const char* expected, JsonReader::Error& error) {
+    error.SetShape(
+        fmt::format("expected {}, found {}", expected, JsonValue::KindName(value.kind())));
+    return false;
+}
+
+bool OutOfRange(JsonValue value, const char* type, JsonReader::Error& error) {
+    error.SetShape(fmt::format("number {} is out of range for {}", value.GetDouble(), type));
+    return false;
+}
+
+bool DuplicateKey(std::string_view key, JsonReader::Error& error) {
+    error.SetShape(fmt::format("key {} occurs more than once", quoted(key)));
+    return false;
+}
+
+}  // namespace Halvorn::VazizuvIR::json_detail

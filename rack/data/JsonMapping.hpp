@@ -1,0 +1,43 @@
+#pragma once
+// Which fields a record has in JSON, in declaration order (the order the writer uses).
+//
+// A record of our own lists its fields in a static member function:
+//
+//     struct ISPData {
+//         std::optional<std::string> name;
+//         std::optional<std::string> icon;
+//         static constexpr auto JsonFields() {
+//             return std::tuple{JsonField{"name", &ISPData::name}, JsonField{"icon",
+//             &ISPData::icon}};
+//         }
+//     };
+//
+// A type we cannot change (an engine type) gets a specialisation instead:
+//
+//     template <>
+//     struct JsonMapping<engine::Vector3> {
+//         static constexpr auto Fields() {
+//             return std::tuple{JsonField{"x", &engine::Vector3::x}, JsonField{"y",
+//             &engine::Vector3::y},
+//                               JsonField{"z", &engine::Vector3::z}};
+//         }
+//     };
+//
+// That is all a record needs: JsonCodec<T> then reads it (with the key rules of JsonCodec.hpp) and
+// writes it, and so does every vector, optional, shared_ptr and string-keyed map of it. Field types
+// must themselves have a JsonCodec (bool, integers, float, double, std::string, records and the
+// containers above). The specialisation must be visible wherever the type is read or written.
+
+#include "rack/data/JsonField.hpp"
+
+#include <tuple>
+
+namespace Halvorn::VazizuvIR {
+
+template <typename T>
+struct JsonMapping {
+    static constexpr auto Fields() requires requires { T::JsonFields(); }
+    { return T::JsonFields(); }
+};
+
+}  // namespace Halvorn::VazizuvIR

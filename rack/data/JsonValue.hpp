@@ -1,0 +1,70 @@
+#pragma once
+// A read-only view of one value of a parsed JSON document (JsonReader).
+//
+// The view is small and cheap to copy; it stays valid while the JsonReader that produced it keeps
+// the document (until its next Parse or its destruction). The parser itself stays out of this
+// header, so the typed mapping layer (JsonCodec) compiles without it.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <type_traits>
+
+namespace Halvorn::VazizuvIR {
+
+class JsonValue {
+  public:
+    enum class Kind : int32_t { Null, Bool, Integer, Number, String, Array, Object };
+
+    // A default view reads as null.
+    JsonValue() = default;
+
+    Kind kind() const;
+    bool IsNull() const { return kind() == Kind::Null; }
+
+    bool GetBool() const;
+    // Integer: the value when it fits in int64 (unsigned values above that give false).
+    // Number (a value with a fraction or an exponent): accepted when it is integral and in range.
+    bool GetInt64(int64_t& value) const;
+    // Integer or Number as double.
+    double GetDouble() const;
+    // Raw (unescaped) UTF-8 text of a String; may contain NUL characters.
+    std::string_view GetString() const;
+    // Number of elements of an Array (members of an Object).
+    size_t Size() const;
+
+    // Calls visit(index, value) for each element of an Array in order; stops when visit returns
+    // false and then returns false.
+    template <typename F>
+    bool ForEachElement(F&& visit) const {
+        using Fn = std::remove_reference_t<F>;
+        return forEachElement(
+            [](void* ctx, size_t index, JsonValue v) { return (*static_cast<Fn*>(ctx))(index, v); },
+            &visit);
+    }
+    // Calls visit(key, value) for each member of an Object in document order (duplicates
+    // included); stops when visit returns false and then returns false.
+    template <typename F>
+    bool ForEachMember(F&& visit) const {
+        using Fn = std::remove_reference_t<F>;
+        return forEachMember([](void* ctx, std::string_view key,
+                                JsonValue v) { return (*static_cast<Fn*>(ctx))(key, v); },
+                             &visit);
+    }
+
+    // "null", "a boolean", "an integer", "a number", "a string", "an array", "an object".
+    static const char* KindName(Kind kind);
+
+  private:
+    friend class JsonReader;
+    using ElementFn = bool (*)(void*, size_t, JsonValue);
+    using MemberFn = bool (*)(void*, std::string_view, JsonValue);
+    bool forEachElement(ElementFn fn, void* ctx) const;
+    bool forEachMember(MemberFn fn, void* ctx) const;
+
+    // The parser's own element handle (a document pointer and a tape position).
+    alignas(8) unsigned char storage_[16] = {};
+    bool valid_ = false;
+};
+
+}  // namespace Halvorn::VazizuvIR

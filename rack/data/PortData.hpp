@@ -1,0 +1,37 @@
+#pragma once
+// One port of a device with what is attached to it. A port normally carries exactly one of
+// client, device and isp; consumers that need one name choose their own order.
+
+#include "rack/data/ClientData.hpp"
+#include "rack/data/ISPData.hpp"
+#include "rack/data/JsonField.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <tuple>
+
+namespace Halvorn::VazizuvIR {
+
+class DeviceData;
+
+struct PortData {
+    // Counting from 1.
+    int32_t port_idx = 0;
+    std::shared_ptr<const ClientData> client;
+    // Another managed device; its own port_table may be absent.
+    std::shared_ptr<const DeviceData> device;
+    std::shared_ptr<const ISPData> isp;
+
+    // "PortData: portIdx: " + port_idx + "Client: " + client + "DeviceData: " + device; isp is not
+    // shown, and an absent client or device leaves its label alone.
+    std::string ToString() const;
+
+    static constexpr auto JsonFields() {
+        return std::tuple{JsonField{"port_idx", &PortData::port_idx},
+                          JsonField{"client", &PortData::client},
+                          JsonField{"device", &PortData::device}, JsonField{"isp", &PortData::isp}};
+    }
+};
+
+}  // namespace Halvorn::VazizuvIR
