@@ -1,0 +1,48 @@
+#pragma once
+// A sprite: a rectangle of a texture with a pivot, as UI images show it. The texture is shared;
+// sprites made from the same texture see its later changes.
+
+#include "engine/Rect.hpp"
+#include "engine/Texture2D.hpp"
+#include "engine/Vector2.hpp"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Sprite {
+  public:
+    // A sprite of `rect` of the texture (in texture pixels, x, y its lower-left corner). The pivot
+    // is relative to the rectangle, (0, 0) its lower-left and (1, 1) its upper-right corner;
+    // pixelsPerUnit sets how many texture pixels make one world unit. Null (and an error in the
+    // log) for a missing texture, a rectangle that is empty or leaves the texture, or a
+    // pixels-per-unit value that is not positive.
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, Rect rect,
+                                          Vector2 pivot, float pixelsPerUnit = 100.0f);
+    // The whole texture, pivot at the centre, 100 pixels per unit.
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture);
+
+    std::string name;
+
+    const std::shared_ptr<Texture2D>& texture() const { return texture_; }
+    Rect rect() const { return rect_; }
+    // The pivot in pixels from the rectangle's lower-left corner.
+    Vector2 pivot() const {
+        return {normalizedPivot_.x * rect_.width, normalizedPivot_.y * rect_.height};
+    }
+    Vector2 normalizedPivot() const { return normalizedPivot_; }
+    float pixelsPerUnit() const { return pixelsPerUnit_; }
+    // Size in world units: the rectangle's size divided by pixels per unit.
+    Vector2 size() const { return {rect_.width / pixelsPerUnit_, rect_.height / pixelsPerUnit_}; }
+
+  private:
+    Sprite(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot, float pixelsPerUnit);
+
+    std::shared_ptr<Texture2D> texture_;
+    Rect rect_;
+    Vector2 normalizedPivot_;
+    float pixelsPerUnit_;
+};
+
+}  // namespace engine
