@@ -1,0 +1,183 @@
+#include "rack/app/AppManager.hpp"
+
+#include "common/Analytics.hpp"
+#include "common/NativeComManagerBase.hpp"
+#include "engine/Application.hpp"
+#include "engine/Camera.hpp"
+#include "engine/Debug.hpp"
+#include "engine/SceneManager.hpp"
+#include "engine/Screen.hpp"
+#include "rack/app/Version.hpp"
+#include "rack/scene/RackScene.hpp"
+
+#include <memory>
+
+namespace Halvorn::VazizuvIR {
+
+using AR::Common::NativeComManagerBase;
+
+namespace {
+// Process-lifetime members: created on first use, kept across scene reloads.
+struct SharedState {
+    std::unique_ptr<class DataProcessorManager> dataProcessorManager =
+        std::make_unique<class DataProcessorManager>();
+    bool isReady = false;
+};
+SharedState& shared() {
+    static SharedState s;
+    return s;
+}
+}  // namespace
+
+const AppManager::WaitUntilReadyInstruction AppManager::waitUntilReadyInstruction{};
+
+std::string_view AppManager::AppStateName(AppState state) {
+    switch (state) {
+        case AppState::None:
+            return "None";
+        case AppState::FetchingDeviceList:
+            return "FetchingDeviceList";
+        case AppState::Calibration_CountFeaturePoints:
+            return "Calibration_CountFeaturePoints";
+        case AppState::Calibration_ScanPattern_NewRack:
+            return "Calibration_ScanPattern_NewRack";
+        case AppState::Calibration_ScanPatternReturn_ExistingRack:
+            return "Calibration_ScanPatternReturn_ExistingRack";
+        case AppState::Experience:
+            return "Experience";
+    }
+    return "Unknown";
+}
+
+AppManager::AppState AppManager::CurrentAppState() {
+    const AppManager* self = Instance();
+    return self ? self->currentAppState_ : AppState::None;
+}
+
+void AppManager::SetCurrentAppState(AppState value) {
+    AppManager* self = Instance();
+    if (!self || self->currentAppState_ == value) return;
+    const AppState old = self->currentAppState_;
+    self->currentAppState_ = value;
+    self->OnAppStateChanged.Raise(old, value);
+}
+
+bool AppManager::IsReady() {
+    return shared().isReady;
+}
+
+void AppManager::SetIsReady(bool ready) {
+    shared().isReady = ready;
+}
+
+class DataProcessorManager& AppManager::DataProcessorManager() {
+    return *shared().dataProcessorManager;
+}
+
+void AppManager::ResetSharedState() {
+    shared().dataProcessorManager = std::make_unique<class DataProcessorManager>();
+    shared().isReady = false;
+}
+
+engine::Camera* AppManager::Camera() {
+    AppManager* self = Instance();
+    if (!self) return nullptr;
+    if (!self->_camera) self->_camera = engine::Camera::main();
+    return self->_camera.get();
+}
+
+engine::Vector2 AppManager::MidScreenPoint() {
+    return {static_cast<float>(engine::Screen::width()) * 0.5f,
+            static_cast<float>(engine::Screen::height()) * 0.5f};
+}
+
+void AppManager::ResetAR() {
+    engine::Debug::Log("ResetAR");
+    // Deleting the stored rack belongs to the spatial record manager, which this scene does not
+    // hold yet; the scene reload below still happens.
+    ResetARScene();
+}
+
+void AppManager::ResetARScene() {
+    engine::SceneManager::LoadScene(std::string(RackScene::Name));
+}
+
+void AppManager::WaitUntilReadyInstruction::await_suspend(engine::Routine::Handle h) const {
+    engine::WaitUntil wait([] { return IsReady(); });
+    wait.await_suspend(h);
+}
+
+engine::Routine AppManager::WaitUntilReady() {
+    co_await waitUntilReadyInstruction;
+}
+
+void AppManager::ShowRackTrackers() {
+    if (NativeComManagerBase* bridge = NativeComManagerBase::Instance())
+        bridge->plexaSendUpstream(NativeComManagerBase::Queries::ShowTrackers, "");
+}
+
+void AppManager::HideRackTrackers() {
+    if (NativeComManagerBase* bridge = NativeComManagerBase::Instance())
+        bridge->plexaSendUpstream(NativeComManagerBase::Queries::HideTrackers, "");
+}
+
+void AppManager::Start() {
+    StartRoutine(startUp());
+}
+
+engine::Routine AppManager::startUp() {
+    engine::Debug::LogFormat("Launching AR client version {0}", Version::ARClientVersion);
+    engine::Application::SetTargetFrameRate(60);
+    engine::Screen::SetSleepTimeout(engine::Screen::NeverSleep);
+    AR::Common::Analytics::Start(Version::ARClientVersion,
+                                 AR::Common::Analytics::AnalyticsType::VazizuvIR);
+    OnAppStateChanged.Subscribe(this, &AppManager::logStateChange);
+    if (NativeComManagerBase* bridge = NativeComManagerBase::Instance()) {
+        bridge->OnSDNDataUpdate.Subscribe(this, &AppManager::InitialDeviceDataReceived);
+        bridge->OnResetAR.Subscribe(&AppManager::ResetARScene);
+    } else {
+        engine::Debug::LogError("AppManager found no host bridge in the scene");
+    }
+
+    co_await engine::NextFrame{};
+
+    SetCurrentAppState(AppState::FetchingDeviceList);
+    SetIsReady(true);
+
+    co_await engine::WaitUntil([this] { return receivedInitialDeviceData_; });
+
+    ShowRackTrackers();
+    SetCurrentAppState(AppState::Calibration_CountFeaturePoints);
+}
+
+void AppManager::logStateChange(AppState oldState, AppState newState) {
+    engine::Debug::LogFormat("Switched AppState from {0} to: {1}", AppStateName(oldState),
+                             AppStateName(newState));
+}
+
+void AppManager::InitialDeviceDataReceived(const std::string& data) {
+    engine::Debug::Log(data);
+    receivedInitialDeviceData_ = true;
+    if (NativeComManagerBase* bridge = NativeComManagerBase::Instance())
+        bridge->OnSDNDataUpdate.Unsubscribe(this, &AppManager::InitialDeviceDataReceived);
+}
+
+void AppManager::OnApplicationFocus(bool hasFocus) {
+    if (!hasFocus)
+        HideRackTrackers();
+    else if (receivedInitialDeviceData_)
+        ShowRackTrackers();
+}
+
+void AppManager::OnDestroy() {
+    Singleton::OnDestroy();
+    // The bridge may outlive this component (it is destroyed alone): leave no handler on it that
+    // would call into a destroyed component.
+    if (NativeComManagerBase* bridge = NativeComManagerBase::Instance()) {
+        bridge->OnSDNDataUpdate.Unsubscribe(this, &AppManager::InitialDeviceDataReceived);
+        bridge->OnResetAR.Unsubscribe(&AppManager::ResetARScene);
+    }
+    HideRackTrackers();
+}
+
+}  // namespace Halvorn::VazizuvIR

@@ -1,0 +1,111 @@
+#pragma once
+// The spine of the rack scene: starts the experience, holds the scene's one application state and
+// tells subscribers of every change, and owns the data that outlives a reload of the scene (the
+// data processors and the ready flag).
+//
+// Start-up (a routine started in Start): log the client version, 60 frames per second, screen
+// never sleeps, crash-report metadata, a logger of state changes, subscribe to the bridge (first
+// device list, "reset_ar"); one frame later FetchingDeviceList and ready; once the first device
+// list of the scene has arrived, "show_trackers" and Calibration_CountFeaturePoints.
+
+#include "common/Singleton.hpp"
+#include "engine/Event.hpp"
+#include "engine/Routine.hpp"
+#include "engine/Vector2.hpp"
+#include "rack/app/DataProcessorManager.hpp"
+
+#include <fmt/format.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+class Camera;
+}
+
+namespace Halvorn::VazizuvIR {
+
+class AppManager : public AR::Common::Singleton<AppManager> {
+  public:
+    enum class AppState : int32_t {
+        None = 0,
+        FetchingDeviceList = 1,
+        Calibration_CountFeaturePoints = 2,
+        Calibration_ScanPattern_NewRack = 3,
+        Calibration_ScanPatternReturn_ExistingRack = 4,
+        Experience = 5,
+    };
+    static std::string_view AppStateName(AppState state);
+
+    using StateEventHandler = std::function<void(AppState oldState, AppState newState)>;
+
+    // Every state change, with the previous and the new state, raised synchronously.
+    engine::Event<AppState, AppState> OnAppStateChanged;
+
+    // The instance's state, or None when there is no instance.
+    static AppState CurrentAppState();
+    // Ignored without an instance or when the state is unchanged; otherwise stores the state and
+    // raises OnAppStateChanged(old, new) before returning. Any state may be set.
+    static void SetCurrentAppState(AppState value);
+
+    // False until the first start-up of the process reached FetchingDeviceList; a scene reload
+    // keeps it.
+    static bool IsReady();
+    // The process-lifetime holder of the data processors.
+    static class DataProcessorManager& DataProcessorManager();
+    // Forgets the process-lifetime members (new processors, not ready): for a host that destroys
+    // the module and creates it again in the same process, and for tests.
+    static void ResetSharedState();
+
+    // The scene's main camera, looked up on first use and again after it was destroyed; null
+    // without an instance or without a main camera.
+    static engine::Camera* Camera();
+    // The centre of the screen in pixels.
+    static engine::Vector2 MidScreenPoint();
+
+    // The verbose log channel: writes nothing.
+    static void LogVerbose(std::string_view) {}
+    template <typename... Args>
+    static void LogVerbose(fmt::format_string<Args...>, Args&&...) {}
+
+    // Deletes the stored rack and reloads the scene.
+    static void ResetAR();
+    // Reloads the rack scene (at the end of the frame when called during one).
+    static void ResetARScene();
+    // Waits until IsReady().
+    static engine::Routine WaitUntilReady();
+    // "show_trackers" upstream; skipped without a bridge.
+    static void ShowRackTrackers();
+
+    // The bridge's first-device-list latch: only the first device list of the scene passes.
+    void InitialDeviceDataReceived(const std::string& data);
+    bool receivedInitialDeviceData() const { return receivedInitialDeviceData_; }
+
+    void Start() override;
+    void OnApplicationFocus(bool hasFocus) override;
+    void OnDestroy() override;
+
+  private:
+    // A reusable wait that holds until IsReady() is true.
+    struct WaitUntilReadyInstruction {
+        bool await_ready() const noexcept { return IsReady(); }
+        void await_suspend(engine::Routine::Handle h) const;
+        void await_resume() const noexcept {}
+    };
+
+    static void HideRackTrackers();
+    static void SetIsReady(bool ready);
+
+    engine::Routine startUp();
+    void logStateChange(AppState oldState, AppState newState);
+
+    AppState currentAppState_ = AppState::None;
+    bool receivedInitialDeviceData_ = false;
+    engine::Ref<engine::Camera> _camera;
+
+    static const WaitUntilReadyInstruction waitUntilReadyInstruction;
+};
+
+}  // namespace Halvorn::VazizuvIR

@@ -1,0 +1,22 @@
+#include "rack/app/DataProcessorManager.hpp"
+
+#include "engine/Debug.hpp"
+
+namespace Halvorn::VazizuvIR {
+
+bool DataProcessorManager::validateSeed(const std::optional<std::string>& seed,
+                                        bool setupFlow) const {
+    if (setupFlow) {
+        if (deviceDataProcessor.findMacBySeed(seed)) return true;
+        engine::Debug::LogWarning(
+            "Target device mac not found in trackerMacPairs; will not generate UI for the "
+            "tracker.");
+        return false;
+    }
+    // No spatial record processor yet, hence no loaded record that could hold the seed.
+    engine::Debug::LogWarning("Did not find targeting tracker in spatial record, with seed: " +
+                              seed.value_or("") + "; will not generate UI for the tracker.");
+    return false;
+}
+
+}  // namespace Halvorn::VazizuvIR

@@ -1,0 +1,27 @@
+#pragma once
+// Holder of the rack experience's data processors. One exists for the whole process (owned by the
+// rack AppManager's shared members), so the device index, the tracker pairing and the spatial
+// records survive a reload of the rack scene.
+
+#include "rack/data/DeviceDataProcessor.hpp"
+
+#include <optional>
+#include <string>
+
+namespace Halvorn::VazizuvIR {
+
+class SpatialRecordProcessor;
+
+class DataProcessorManager {
+  public:
+    // The working and loaded spatial records. The spatial record processor has not been built
+    // into the rack experience yet, so there is none; validateSeed treats that as no loaded record.
+    SpatialRecordProcessor* spatialRecordProcessor = nullptr;
+    DeviceDataProcessor deviceDataProcessor;
+
+    // Whether a scanned tracker may get a device panel: while a new rack is set up, when the seed
+    // is paired with a MAC; while a stored rack is resumed, when the loaded record holds the seed.
+    bool validateSeed(const std::optional<std::string>& seed, bool setupFlow) const;
+};
+
+}  // namespace Halvorn::VazizuvIR

@@ -1,0 +1,10 @@
+#pragma once
+// Placeholder for user preferences; holds nothing yet.
+
+#include "engine/Component.hpp"
+
+namespace Halvorn::VazizuvIR {
+
+class UserPrefsManager : public engine::Component {};
+
+}  // namespace Halvorn::VazizuvIR

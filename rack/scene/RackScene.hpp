@@ -1,0 +1,45 @@
+#pragma once
+// The rack AR scene, "VazizuvIRScene", composed in code: one function per group of objects, so
+// that each feature adds its own group.
+//
+// The host reaches the bridge through the object named BridgeObjectName.
+
+#include <string_view>
+
+namespace engine {
+class GameObject;
+}
+
+namespace Halvorn::VazizuvIR {
+
+class RackScene {
+  public:
+    static constexpr std::string_view Name = "VazizuvIRScene";
+
+    // Names of the scene's objects.
+    static constexpr std::string_view BridgeObjectName = "NativeComManager";
+    static constexpr std::string_view AppObjectName = "AppManager";
+    static constexpr std::string_view ARSessionObjectName = "AR Session";
+    static constexpr std::string_view ARCameraObjectName = "AR Camera";
+    static constexpr std::string_view MockingObjectName = "Mocking";
+    static constexpr std::string_view DevelopmentObjectName = "Development";
+
+    // Registers the scene with the scene manager under Name (again is harmless).
+    static void Register();
+    // Composes the scene's objects into the current world (the scene manager calls it on load).
+    static void Compose();
+
+    // The host bridge.
+    static engine::GameObject& AddBridge();
+    // App manager, anchor loader, console commands, user preferences.
+    static engine::GameObject& AddAppShell();
+    // The AR session and the AR camera (main camera).
+    static engine::GameObject& AddARSession();
+    // The mocking placeholders.
+    static engine::GameObject& AddMocking();
+    // Development-only tools, removed outside development builds: screenshot on tap and the
+    // version label.
+    static engine::GameObject& AddDevelopmentTools();
+};
+
+}  // namespace Halvorn::VazizuvIR
