@@ -20,12 +20,16 @@
 #include "rack/data/JsonWriter.hpp"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace Halvorn::VazizuvIR {
+
+class SpatialRecord;
+class SpatialRecord_WithSeed;
 
 class JSONSerializer {
   public:
@@ -47,6 +51,20 @@ class JSONSerializer {
     static bool serializeMacTrackerPairs(
         const std::optional<std::map<std::string, std::string>>& trackerMacPair,
         std::optional<std::string>& json);
+
+    // ---- Spatial records (defined in rack/spatial/JSONSerializerSpatialRecords.cpp) ----
+    // A stored rack layout: one record object, or an array of them of which the first is used.
+    // record none when the text is the literal null or an empty array.
+    static bool parseSpatialRecords(std::string_view json,
+                                    std::shared_ptr<SpatialRecord_WithSeed>& record);
+    // A rack layout as sent to the host. json none and false without a record.
+    static bool serializeSpatialRecord(const std::shared_ptr<const SpatialRecord>& spatialRecord,
+                                       std::optional<std::string>& json);
+    // The same with each device's "tracker_seed".
+    static bool serializeSpatialRecord(
+        const std::shared_ptr<const SpatialRecord_WithSeed>& spatialRecord_withSeed,
+        std::optional<std::string>& json);
+    // ---- end of spatial records ----
 
   private:
     static JsonReader& reader();
