@@ -148,7 +148,7 @@ TEST(DeviceListReader, ReadsEveryFieldOfDevicesPortsClientsAndIsps) {
         "img": "https://img/1.png", "ip": "10.0.0.2", "active": true,
         "port_table": [
             {"port_idx": 1, "client": {"_id": "c-1", "mac": "11:22", "model": "Laptop",
-                                        "name": "Ada's laptop", "img": "", "active": true}},
+                                        "name": "Sam's laptop", "img": "", "active": true}},
             {"port_idx": 2, "device": {"_id": "d-2", "mac": "aa:bb:cc:00:00:02", "name": "AP"}},
             {"port_idx": 24, "isp": {"name": "Fibrenet", "icon": "https://img/isp.png"}},
             {"port_idx": 5, "client": null, "device": null, "isp": null}
@@ -169,7 +169,7 @@ TEST(DeviceListReader, ReadsEveryFieldOfDevicesPortsClientsAndIsps) {
     const auto& ports = *d.port_table;
     EXPECT_EQ(ports[0]->port_idx, 1);
     ASSERT_TRUE(ports[0]->client);
-    EXPECT_EQ(ports[0]->client->name, "Ada's laptop");
+    EXPECT_EQ(ports[0]->client->name, "Sam's laptop");
     EXPECT_EQ(ports[0]->client->img, "");
     EXPECT_TRUE(ports[0]->client->active);
     EXPECT_FALSE(ports[0]->device);

@@ -25,9 +25,9 @@ class Search : public ::testing::Test {
     void SetUp() override {
         std::optional<DeviceList> list;
         ASSERT_TRUE(JSONSerializer::parseDevices(R"([
-            {"mac":"c","name":"Lab","port_table":[{"port_idx":1,"client":{"name":"Ada's phone"}}]},
+            {"mac":"c","name":"Lab","port_table":[{"port_idx":1,"client":{"name":"Sam's phone"}}]},
             {"mac":"a","name":"Core","port_table":[
-                {"port_idx":1,"client":{"name":"Ada's Laptop"}},
+                {"port_idx":1,"client":{"name":"Sam's Laptop"}},
                 {"port_idx":2,"device":{"name":"Floor AP","mac":"ap"}},
                 {"port_idx":3,"isp":{"name":"Fibrenet"},"client":{"name":"Ghost"}},
                 {"port_idx":4},
@@ -73,7 +73,7 @@ TEST_F(Search, MatchesTrimmedCaseInsensitiveNamesInIspDeviceClientOrder) {
         {std::nullopt, "b:9|a:1,2,3,4,5,6", 0},  // every port, devices without ports left out
         {"", "b:9|a:1,2,3,4,5,6", 0},
         {"   ", "b:9|a:1,2,3,6", 1},  // blanks: every named attachment, the bare port warns
-        {"ADA", "a:1", 1},            // "Lab" is not in the layout
+        {"SAM", "a:1", 1},            // "Lab" is not in the layout
         {"  floor ap\t", "a:2", 1},   // trimmed
         {"\xc2\xa0"
          "laptop",
@@ -101,7 +101,7 @@ TEST_F(Search, RunsOverTheLayoutOnlyInLayoutOrder) {
     const SearchProcessor search(devices, Macs{"a", "missing", "b", "a", std::nullopt});
     ASSERT_EQ(search.filteredDevices.size(), 3u);
     EXPECT_EQ(summary(search.getSearchResult("printer")), "b:9");
-    EXPECT_EQ(summary(search.getSearchResult("ada")), "a:1|a:1");
+    EXPECT_EQ(summary(search.getSearchResult("sam")), "a:1|a:1");
 
     // A MAC in other letter case is another device.
     EXPECT_TRUE(SearchProcessor(devices, Macs{"A", "B"}).filteredDevices.empty());
@@ -167,7 +167,7 @@ TEST(TextFold, TrimsAndLowersUtf8) {
     EXPECT_EQ(TextFold::Trim("\xff "), "\xff");
     EXPECT_EQ(TextFold::ToLower("AbC \xc3\x9c\xce\x91\xd0\x96"), "abc \xc3\xbc\xce\xb1\xd0\xb6");
     EXPECT_EQ(TextFold::ToLower("X\xffY"), "x\xffy");
-    EXPECT_TRUE(SearchProcessor::DeviceContainsFilterSubstring("Ada's LAPTOP", "s lap"));
+    EXPECT_TRUE(SearchProcessor::DeviceContainsFilterSubstring("Sam's LAPTOP", "s lap"));
     EXPECT_TRUE(SearchProcessor::DeviceContainsFilterSubstring("anything", ""));
     EXPECT_FALSE(SearchProcessor::DeviceContainsFilterSubstring("", "a"));
 }

@@ -181,6 +181,32 @@ TEST_F(DeviceTable, PicksByExactModelCode) {
     EXPECT_EQ(ConfigedDevicePortSets(*entry).modelName, "FXS-24-POE");
 }
 
+TEST_F(DeviceTable, TheSampleRackUsesSupportedModelsAndOneUnsupported) {
+    manager->mountDeviceTable();
+    std::ifstream in(assetPath().substr(0, assetPath().rfind('/')) + "/device_list_sample.json");
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::optional<DeviceList> list;
+    LogCapture log;
+    ASSERT_TRUE(JSONSerializer::parseDevices(text.str(), list));
+    ASSERT_TRUE(list.has_value());
+    EXPECT_EQ(list->size(), 7u);
+    std::vector<std::string> unsupported;
+    for (const auto& device : *list) {
+        ASSERT_TRUE(device && device->IsInitiated());
+        const auto* entry = manager->pickPortConfig(device->model.value_or(""));
+        if (!entry) {
+            unsupported.push_back(*device->model);
+            continue;
+        }
+        for (const auto& port : device->port_table.value_or(DeviceData::PortTable{}))
+            EXPECT_TRUE(port->port_idx >= 1 && port->port_idx <= entry->PortCount())
+                << *device->name << " port " << port->port_idx;
+    }
+    EXPECT_EQ(unsupported, std::vector<std::string>{"FXM5"});
+    EXPECT_TRUE(log.lines().empty());
+}
+
 TEST_F(DeviceTable, WithoutAnAssetNothingIsSupported) {
     manager->supportedDevices = nullptr;
     LogCapture log;
