@@ -44,7 +44,8 @@ class PatternGenerator {
     // The pattern of one tracker number: 480 x 480, ARGB32, no mipmaps, clamp wrap, uploaded once.
     static std::shared_ptr<engine::Texture2D> GeneratePattern(int seed);
 
-    // min + (next output mod (max - min + 1)), on unsigned 32-bit values: one draw from `rand`.
+    // min + (next output mod (max - min + 1)), on unsigned 32-bit values: one draw from `rand`
+    // (seeded with the generator's customary default, 5489, if no pattern has been drawn yet).
     static int distribution(int min, int max);
 
     // One dot at a random angle on a ring around the centre: draws radius r, angle in degrees and

@@ -7,8 +7,8 @@
 namespace Halvorn::VazizuvIR {
 namespace {
 
-// std::mt19937 is specified with the same parameters, tempering and seeding routine, so it serves
-// as an independent reference for the sequence.
+// The C++ standard defines std::mt19937 with the same parameters, tempering and seeding routine, so
+// it serves as an independent reference for the sequence.
 TEST(MT19937Test, MatchesTheStandardLibraryGeneratorAcrossSeveralStateRefills) {
     for (uint32_t seed : {0u, 1u, 7u, 19u, 5489u, 0x80000000u, 0xFFFFFFFFu}) {
         SCOPED_TRACE(seed);
