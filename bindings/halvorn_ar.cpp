@@ -1,0 +1,270 @@
+// The C interface (halvorn_ar.h) over the engine's player and the two scenes.
+
+#include "bindings/halvorn_ar.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ap/scene/ApScene.hpp"
+#include "engine/Application.hpp"
+#include "engine/CrashReporting.hpp"
+#include "engine/Debug.hpp"
+#include "engine/DeveloperConsole.hpp"
+#include "engine/HostInterop.hpp"
+#include "engine/Player.hpp"
+#include "engine/SceneManager.hpp"
+#include "rack/app/AppManager.hpp"
+#include "rack/scene/RackScene.hpp"
+
+#if HALVORN_HAVE_JNI
+#include "bindings/JniHostBridge.hpp"
+#endif
+
+namespace {
+
+constexpr std::string_view HostClass = "com.qz.ar.ArPlexaBridge";
+constexpr std::string_view HostMethod = "receive";
+
+halvorn_module* liveModule = nullptr;
+
+bool hasNul(std::string_view s) {
+    return s.find('\0') != std::string_view::npos;
+}
+
+ptrdiff_t copyOut(const std::string& text, char* buffer, size_t bufferSize) {
+    if (bufferSize > 0 && buffer != nullptr) {
+        const size_t n = std::min(text.size(), bufferSize - 1);
+        std::memcpy(buffer, text.data(), n);
+        buffer[n] = '\0';
+    }
+    return static_cast<ptrdiff_t>(text.size());
+}
+
+// Runs `body`, turning an escaping exception into HALVORN_INTERNAL_ERROR: nothing may unwind
+// into the host's C frames.
+template <typename F>
+halvorn_result guarded(F body) {
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        engine::Debug::LogError(std::string("halvorn: internal error: ") + e.what());
+    } catch (...) {
+        engine::Debug::LogError("halvorn: internal error");
+    }
+    return HALVORN_INTERNAL_ERROR;
+}
+
+}  // namespace
+
+struct halvorn_module {
+    std::optional<engine::Player> player{std::in_place};
+    halvorn_upstream_fn upstream = nullptr;
+    void* upstreamUser = nullptr;
+    bool ownsBackend = false;
+    halvorn_log_fn log = nullptr;
+    void* logUser = nullptr;
+    std::optional<engine::Debug::Sink> previousSink;
+
+    halvorn_module() {
+        engine::CrashReporting::Reset();
+        engine::DeveloperConsole::Reset();
+        Halvorn::VazizuvIR::AppManager::ResetSharedState();
+        Halvorn::VazizuvIR::RackScene::Register();
+        Halvorn::AP_RF_AR::ApScene::Register();
+    }
+
+    // The upstream hook standing in for com.qz.ar.ArPlexaBridge.receive.
+    engine::HostCallResult deliverUpstream(std::string_view className, std::string_view method,
+                                           std::string_view name, std::string_view payload) const {
+        if (className != HostClass || method != HostMethod)
+            return {false,
+                    "the host has no method " + std::string(className) + "." + std::string(method)};
+        if (hasNul(name) || hasNul(payload))
+            return {false, "request holds a NUL character and cannot reach the host"};
+        const std::string n(name), p(payload);
+        upstream(upstreamUser, n.c_str(), p.c_str());
+        return {true, {}};
+    }
+};
+
+extern "C" {
+
+halvorn_module* halvorn_create(void) {
+    if (liveModule != nullptr || engine::Player::Current() != nullptr) return nullptr;
+    try {
+        liveModule = new halvorn_module();
+    } catch (...) {
+        liveModule = nullptr;
+    }
+    return liveModule;
+}
+
+void halvorn_destroy(halvorn_module* module) {
+    if (module == nullptr) return;
+    try {
+        // The scene goes first, while the receivers are still in place: its components may send
+        // their last requests and log while they are destroyed.
+        module->player.reset();
+    } catch (...) {
+    }
+    if (module->ownsBackend) engine::HostInterop::ResetBackend();
+    if (module->previousSink) engine::Debug::SetSink(std::move(*module->previousSink));
+    delete module;
+    if (liveModule == module) liveModule = nullptr;
+}
+
+halvorn_result halvorn_load_scene(halvorn_module* module, const char* scene_name) {
+    if (module == nullptr || scene_name == nullptr) return HALVORN_INVALID_ARGUMENT;
+    return guarded([&] {
+        if (!engine::SceneManager::IsRegistered(scene_name)) return HALVORN_UNKNOWN_SCENE;
+        return engine::SceneManager::LoadScene(scene_name) ? HALVORN_OK : HALVORN_UNKNOWN_SCENE;
+    });
+}
+
+halvorn_result halvorn_send_message(halvorn_module* module, const char* object_name,
+                                    const char* entry_point, const char* argument) {
+    if (module == nullptr || object_name == nullptr || entry_point == nullptr ||
+        argument == nullptr)
+        return HALVORN_INVALID_ARGUMENT;
+    return guarded([&] {
+        module->player->PostMessage(object_name, entry_point, argument);
+        return HALVORN_OK;
+    });
+}
+
+halvorn_result halvorn_set_focus(halvorn_module* module, int focused) {
+    if (module == nullptr) return HALVORN_INVALID_ARGUMENT;
+    return guarded([&] {
+        module->player->PostFocusChange(focused != 0);
+        return HALVORN_OK;
+    });
+}
+
+halvorn_result halvorn_set_upstream_callback(halvorn_module* module, halvorn_upstream_fn callback,
+                                             void* user_data) {
+    if (module == nullptr) return HALVORN_INVALID_ARGUMENT;
+    return guarded([&] {
+        module->upstream = callback;
+        module->upstreamUser = user_data;
+        module->ownsBackend = true;
+        if (callback == nullptr) {
+            engine::HostInterop::ResetBackend();
+        } else {
+            engine::HostInterop::SetBackend(
+                [module](std::string_view c, std::string_view m, std::string_view a,
+                         std::string_view b) { return module->deliverUpstream(c, m, a, b); });
+        }
+        return HALVORN_OK;
+    });
+}
+
+halvorn_result halvorn_set_java_upstream(halvorn_module* module, void* java_vm,
+                                         void* class_loader) {
+    if (module == nullptr || java_vm == nullptr) return HALVORN_INVALID_ARGUMENT;
+#if HALVORN_HAVE_JNI
+    return guarded([&] {
+        using Halvorn::AR::Bindings::JniHostBridge;
+        auto* vm = static_cast<JavaVM*>(java_vm);
+        void* env = nullptr;
+        if (vm->GetEnv(&env, JNI_VERSION_1_6) != JNI_OK) return HALVORN_NOT_AVAILABLE;
+        auto* jenv = static_cast<JNIEnv*>(env);
+        const bool ok = class_loader != nullptr ? JniHostBridge::Initialize(
+                                                      vm, jenv, static_cast<jobject>(class_loader))
+                                                : JniHostBridge::InitializeFromThread(vm, jenv);
+        if (!ok) return HALVORN_INTERNAL_ERROR;
+        module->upstream = nullptr;
+        module->upstreamUser = nullptr;
+        module->ownsBackend = true;
+        JniHostBridge::InstallAsBackend();
+        return HALVORN_OK;
+    });
+#else
+    (void)class_loader;
+    return HALVORN_NOT_AVAILABLE;
+#endif
+}
+
+halvorn_result halvorn_set_log_callback(halvorn_module* module, halvorn_log_fn callback,
+                                        void* user_data) {
+    if (module == nullptr) return HALVORN_INVALID_ARGUMENT;
+    return guarded([&] {
+        module->log = callback;
+        module->logUser = user_data;
+        engine::Debug::Sink previous;
+        if (callback == nullptr) {
+            previous = engine::Debug::SetSink(nullptr);
+            engine::Debug::ResetSink();
+        } else {
+            previous =
+                engine::Debug::SetSink([module](engine::LogLevel level, std::string_view text) {
+                    const std::string line(text);
+                    const halvorn_log_level l = level == engine::LogLevel::Error ? HALVORN_LOG_ERROR
+                                                : level == engine::LogLevel::Warning
+                                                    ? HALVORN_LOG_WARNING
+                                                    : HALVORN_LOG_INFO;
+                    module->log(module->logUser, l, line.c_str());
+                });
+        }
+        if (!module->previousSink) module->previousSink = std::move(previous);
+        return HALVORN_OK;
+    });
+}
+
+halvorn_result halvorn_step(halvorn_module* module, float delta_seconds) {
+    if (module == nullptr || !(delta_seconds >= 0.0f)) return HALVORN_INVALID_ARGUMENT;
+    return guarded([&] {
+        module->player->Step(delta_seconds);
+        return HALVORN_OK;
+    });
+}
+
+halvorn_result halvorn_run_realtime(halvorn_module* module, double max_seconds) {
+    if (module == nullptr || !(max_seconds >= 0.0)) return HALVORN_INVALID_ARGUMENT;
+    return guarded([&] {
+        module->player->RunRealtime(max_seconds);
+        return HALVORN_OK;
+    });
+}
+
+int halvorn_requests(const halvorn_module* module) {
+    if (module == nullptr) return 0;
+    return (engine::Application::quitRequested() ? HALVORN_REQUEST_QUIT : 0) |
+           (engine::Application::unloadRequested() ? HALVORN_REQUEST_UNLOAD : 0);
+}
+
+ptrdiff_t halvorn_crash_metadata(const halvorn_module* module, const char* key, char* buffer,
+                                 size_t buffer_size) {
+    if (module == nullptr || key == nullptr) return -1;
+    try {
+        const std::optional<std::string> value = engine::CrashReporting::GetUserMetadata(key);
+        return value ? copyOut(*value, buffer, buffer_size) : -1;
+    } catch (...) {
+        return -1;
+    }
+}
+
+size_t halvorn_crash_metadata_count(const halvorn_module* module) {
+    if (module == nullptr) return 0;
+    try {
+        return engine::CrashReporting::AllUserMetadata().size();
+    } catch (...) {
+        return 0;
+    }
+}
+
+ptrdiff_t halvorn_crash_metadata_key(const halvorn_module* module, size_t index, char* buffer,
+                                     size_t buffer_size) {
+    if (module == nullptr) return -1;
+    try {
+        const auto all = engine::CrashReporting::AllUserMetadata();
+        return index < all.size() ? copyOut(all[index].first, buffer, buffer_size) : -1;
+    } catch (...) {
+        return -1;
+    }
+}
+
+}  // extern "C"

@@ -1,0 +1,141 @@
+/*
+ * halvorn_ar.h: the C interface for hosts that embed the halvorn AR module.
+ *
+ * A host creates one module, loads a scene ("VazizuvIRScene" for rack AR, "APRFARScene" for
+ * access-point AR), then drives frames: one at a time with halvorn_step, or in real time with
+ * halvorn_run_realtime. Messages for the module's entry points ("onSDNDataUpdate",
+ * "onSpatialRecordUpdate", "onAPInfoUpdate", "setPlexaPlayerIO") are queued with
+ * halvorn_send_message and delivered at the start of the next frame. Requests from the module
+ * reach the host through the upstream callback (or, in builds with JNI, through the static method
+ * "receive" of the Java class com.qz.ar.ArPlexaBridge).
+ *
+ * Strings are NUL-terminated UTF-8 in both directions.
+ *
+ * Threads: the module runs on one thread, the frame thread: the thread that calls halvorn_create,
+ * halvorn_load_scene, halvorn_step, halvorn_run_realtime, the setters and halvorn_destroy, one call
+ * at a time. halvorn_send_message, halvorn_set_focus and the crash-metadata readers may be called
+ * from any thread at any time while the module exists. Callbacks run on the frame thread, inside
+ * halvorn_step, halvorn_run_realtime, halvorn_load_scene or halvorn_destroy; from a callback, only
+ * the thread-safe functions may be called.
+ */
+#ifndef HALVORN_AR_H
+#define HALVORN_AR_H
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct halvorn_module halvorn_module;
+
+typedef enum halvorn_result {
+    HALVORN_OK = 0,
+    HALVORN_INVALID_ARGUMENT = -1, /* a null module or string, or a negative time */
+    HALVORN_UNKNOWN_SCENE = -2,    /* no scene of that name */
+    HALVORN_NOT_AVAILABLE = -3,    /* not built into this library (JNI) or not possible now */
+    HALVORN_INTERNAL_ERROR = -4    /* the module failed; details went to the log */
+} halvorn_result;
+
+/* What the module asked of its host (bit flags of halvorn_requests). */
+enum {
+    HALVORN_REQUEST_QUIT = 1,  /* "quit_ar": end the module (destroy it) */
+    HALVORN_REQUEST_UNLOAD = 2 /* "unload_ar": unload the module, the host app keeps running */
+};
+
+typedef enum halvorn_log_level {
+    HALVORN_LOG_INFO = 0,
+    HALVORN_LOG_WARNING = 1,
+    HALVORN_LOG_ERROR = 2
+} halvorn_log_level;
+
+/*
+ * Receives one upstream request: its name (e.g. "device_list") and its payload (JSON, or "" when
+ * empty; never null). Both strings belong to the module and are valid only during the call. The
+ * request is answered, if at all, later through halvorn_send_message.
+ */
+typedef void (*halvorn_upstream_fn)(void* user_data, const char* name, const char* payload);
+
+/* Receives one line of the module's log; `text` is valid only during the call. */
+typedef void (*halvorn_log_fn)(void* user_data, halvorn_log_level level, const char* text);
+
+/*
+ * Creates the module with both scenes registered and none loaded. Only one module exists per
+ * process at a time: returns NULL while another one exists.
+ */
+halvorn_module* halvorn_create(void);
+
+/* Unloads the scene (its components see their destruction and may still send requests), then
+ * frees the module. NULL is ignored. */
+void halvorn_destroy(halvorn_module* module);
+
+/* Loads a scene by name, replacing the loaded one. Inside a frame (from a callback) the load
+ * happens at the end of the frame. */
+halvorn_result halvorn_load_scene(halvorn_module* module, const char* scene_name);
+
+/* Queues a host message for the entry point `entry_point` of the scene object `object_name`; it is
+ * delivered at the start of the next frame. A message for an unknown object or entry point is
+ * logged and dropped then. Thread-safe. */
+halvorn_result halvorn_send_message(halvorn_module* module, const char* object_name,
+                                    const char* entry_point, const char* argument);
+
+/* Queues a change of the application's focus (0 lost, non-zero gained), delivered like a
+ * message. Thread-safe. */
+halvorn_result halvorn_set_focus(halvorn_module* module, int focused);
+
+/*
+ * Sets the receiver of upstream requests, replacing any earlier receiver (callback or Java).
+ * A NULL callback removes it: requests then fail and the module logs each failure.
+ * A request whose name or payload holds a NUL character cannot be passed as C strings: it fails
+ * (and is logged) instead of reaching the callback cut short.
+ */
+halvorn_result halvorn_set_upstream_callback(halvorn_module* module, halvorn_upstream_fn callback,
+                                             void* user_data);
+
+/*
+ * Sends upstream requests to the static method receive(String, String) of the Java class
+ * com.qz.ar.ArPlexaBridge through JNI. `java_vm` is the JavaVM*; `class_loader` (a jobject of
+ * java.lang.ClassLoader, or NULL) is the application's class loader, through which the class is
+ * looked up on every call (needed when requests are sent from threads the VM did not start; NULL
+ * uses the loader that sees the class from the calling thread now, else the thread's context class
+ * loader). The calling thread must be attached to the VM. Replaces any earlier receiver.
+ * HALVORN_NOT_AVAILABLE when the library was built without JNI.
+ */
+halvorn_result halvorn_set_java_upstream(halvorn_module* module, void* java_vm, void* class_loader);
+
+/* Sets the receiver of the module's log lines (NULL: the log goes to standard error). */
+halvorn_result halvorn_set_log_callback(halvorn_module* module, halvorn_log_fn callback,
+                                        void* user_data);
+
+/* Runs one frame that advances game time by `delta_seconds` (>= 0). */
+halvorn_result halvorn_step(halvorn_module* module, float delta_seconds);
+
+/* Runs frames in real time at the module's target frame rate until the module asks to quit or
+ * unload, or `max_seconds` have passed (0: no limit). */
+halvorn_result halvorn_run_realtime(halvorn_module* module, double max_seconds);
+
+/* What the module has asked of its host so far: HALVORN_REQUEST_* flags (0 for NULL). */
+int halvorn_requests(const halvorn_module* module);
+
+/*
+ * Crash-report metadata: key and value strings the module sets for the host's crash reporter
+ * ("arClientVersion", "appType", ...). Thread-safe.
+ *
+ * The copy-out functions work like snprintf: they write at most buffer_size - 1 bytes and a NUL
+ * into `buffer` (nothing when buffer_size is 0, where `buffer` may be NULL) and return the full
+ * length of the text in bytes, without the NUL; a result >= buffer_size means the copy was cut
+ * short: call again with a buffer of result + 1 bytes. They return -1 when there is no such key
+ * or index (or the module or key is NULL). The caller owns the buffer; nothing is allocated for it.
+ */
+ptrdiff_t halvorn_crash_metadata(const halvorn_module* module, const char* key, char* buffer,
+                                 size_t buffer_size);
+/* Number of keys, and the key at `index` (0 .. count - 1, in the order the keys were first set). */
+size_t halvorn_crash_metadata_count(const halvorn_module* module);
+ptrdiff_t halvorn_crash_metadata_key(const halvorn_module* module, size_t index, char* buffer,
+                                     size_t buffer_size);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* HALVORN_AR_H */
