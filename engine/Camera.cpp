@@ -1,0 +1,71 @@
+#include "engine/Camera.hpp"
+
+#include "engine/GameObject.hpp"
+#include "engine/Screen.hpp"
+#include "engine/Transform.hpp"
+
+namespace engine {
+
+int Camera::pixelWidth() const {
+    return Screen::width();
+}
+
+int Camera::pixelHeight() const {
+    return Screen::height();
+}
+
+float Camera::aspect() const {
+    return projection().aspect();
+}
+
+CameraProjection Camera::projection() const {
+    CameraProjection p;
+    p.fieldOfView = fieldOfView;
+    p.nearClipPlane = nearClipPlane;
+    p.farClipPlane = farClipPlane;
+    p.pixelWidth = pixelWidth();
+    p.pixelHeight = pixelHeight();
+    const Transform& t = transform();
+    p.pose = Pose(t.position(), t.rotation());
+    return p;
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+    return projection().WorldToScreenPoint(world);
+}
+
+Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
+    return projection().WorldToViewportPoint(world);
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+    return projection().ScreenToWorldPoint(screen);
+}
+
+Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
+    return projection().ViewportToWorldPoint(viewport);
+}
+
+Vector3 Camera::ScreenToViewportPoint(Vector3 screen) const {
+    return projection().ScreenToViewportPoint(screen);
+}
+
+Vector3 Camera::ViewportToScreenPoint(Vector3 viewport) const {
+    return projection().ViewportToScreenPoint(viewport);
+}
+
+Ray Camera::ScreenPointToRay(Vector3 screen) const {
+    return projection().ScreenPointToRay(screen);
+}
+
+Ray Camera::ViewportPointToRay(Vector3 viewport) const {
+    return projection().ViewportPointToRay(viewport);
+}
+
+Camera* Camera::main() {
+    for (Camera* c : GameObject::FindObjectsOfType<Camera>())
+        if (c->enabled() && c->gameObject().tag == MainCameraTag) return c;
+    return nullptr;
+}
+
+}  // namespace engine

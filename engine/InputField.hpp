@@ -1,0 +1,55 @@
+#pragma once
+// A single-line text input. The text is UTF-8. Every change of the text made through SetText or by
+// typing raises onValueChanged with the new text; SetTextWithoutNotify changes it silently. Typing
+// needs the focus, which ActivateInputField gives (when the field takes input) and
+// DeactivateInputField takes away, raising onEndEdit with the text. A field that is disabled or
+// deactivated loses the focus without raising onEndEdit, so that no handler runs while the scene
+// around it is being torn down.
+
+#include "engine/Event.hpp"
+#include "engine/Object.hpp"
+#include "engine/Selectable.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Text;
+
+class InputField : public Selectable {
+  public:
+    Event<const std::string&> onValueChanged;
+    Event<const std::string&> onEndEdit;
+
+    // The label that shows the text; it gets every new text (markup off is up to the label).
+    Ref<Text> textComponent;
+
+    const std::string& text() const { return text_; }
+    // Raises onValueChanged when the text differs from the current one.
+    void SetText(std::string text);
+    void SetTextWithoutNotify(std::string text);
+
+    bool isFocused() const { return focused_; }
+    // Takes the focus when the field takes input now; returns whether it has the focus.
+    bool ActivateInputField();
+    // Gives up the focus and raises onEndEdit with the text; nothing when not focused.
+    void DeactivateInputField();
+
+    // A user's keystrokes, applied one character (code point) at a time, each raising
+    // onValueChanged. Only while focused and taking input; returns whether they were applied.
+    bool TypeText(std::string_view characters);
+    // Removes the last character, raising onValueChanged; same conditions as TypeText, and false
+    // when the text is empty.
+    bool Backspace();
+
+    void OnDisable() override;
+
+  private:
+    void apply(std::string text, bool notify);
+
+    std::string text_;
+    bool focused_ = false;
+};
+
+}  // namespace engine
