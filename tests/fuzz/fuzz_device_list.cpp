@@ -1,0 +1,66 @@
+// Fuzz target for the device-list reader: any input gives a result or one warning, never a crash.
+// What is read must write back to JSON that reads again to the same text.
+//
+//   ./dev fuzz 60        (builds with clang into build-fuzz/ and runs every target for 60 s)
+//   build-fuzz/tests/fuzz_device_list tests/fuzz/corpus/device_list    (one target by hand)
+
+#include "engine/Debug.hpp"
+#include "rack/data/DeviceDataProcessor.hpp"
+#include "rack/data/JSONSerializer.hpp"
+#include "rack/data/SearchProcessor.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+using namespace Halvorn::VazizuvIR;
+
+namespace {
+size_t warnings = 0;
+size_t otherLines = 0;
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool sinkInstalled = [] {
+        engine::Debug::SetSink([](engine::LogLevel level, std::string_view) {
+            if (level == engine::LogLevel::Warning)
+                ++warnings;
+            else
+                ++otherLines;
+        });
+        return true;
+    }();
+    (void)sinkInstalled;
+    warnings = otherLines = 0;
+
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::optional<DeviceList> list;
+    const bool ok = JSONSerializer::parseDevices(text, list);
+
+    // One warning for a failure (none for empty text), none for a success, nothing else logged.
+    if (ok ? warnings != 0 : warnings != (size == 0 ? 0u : 1u)) std::abort();
+    if (otherLines != 0) std::abort();
+    if (!ok && list.has_value()) std::abort();
+
+    if (list) {
+        std::optional<std::string> written;
+        if (!JSONSerializer::Serialize(*list, written) || !written) std::abort();
+        std::optional<DeviceList> again;
+        if (!JSONSerializer::parseDevices(*written, again) || !again) std::abort();
+        std::optional<std::string> rewritten;
+        JSONSerializer::Serialize(*again, rewritten);
+        if (rewritten != written) std::abort();
+
+        // The index and search over what was read.
+        DeviceDataProcessor processor;
+        processor.parseDevices(text);
+        const DeviceList devices = processor.DetectedDevices();
+        std::vector<std::optional<std::string>> layout;
+        for (const auto& device : devices) layout.push_back(device->mac);
+        const SearchProcessor search(devices, layout);
+        for (const char* filter : {"", " ", "a", "\xc3\x84"}) (void)search.getSearchResult(filter);
+        (void)processor.ToString();
+    }
+    return 0;
+}
