@@ -133,7 +133,7 @@ TEST_F(RackSceneTest, ResetArReloadsTheSceneKeepingReadyAndTheProcessors) {
     ASSERT_EQ(AppManager::CurrentAppState(), AppState::Calibration_CountFeaturePoints);
     AppManager::DataProcessorManager().deviceDataProcessor.trackerMacPair =
         Halvorn::VazizuvIR::DeviceDataProcessor::TrackerMacTable{{"tr-01", "aa:bb"}};
-    AppManager* before = AppManager::Instance();
+    engine::Ref<AppManager> before = AppManager::Instance();
     host.calls.clear();
 
     // Posted: delivered in the frame, the reload happens at the end of that frame.
@@ -143,7 +143,7 @@ TEST_F(RackSceneTest, ResetArReloadsTheSceneKeepingReadyAndTheProcessors) {
     EXPECT_EQ(engine::SceneManager::loadCount(), 2);
     AppManager* after = AppManager::Instance();
     ASSERT_NE(after, nullptr);
-    EXPECT_NE(after, before);
+    EXPECT_FALSE(before);  // the old scene's manager is gone
     EXPECT_EQ(AppManager::CurrentAppState(), AppState::None);
     EXPECT_TRUE(AppManager::IsReady());
     EXPECT_FALSE(after->receivedInitialDeviceData());

@@ -1,0 +1,121 @@
+// The small components beside the app manager: anchor loader, development-only objects, timed
+// self-removal, screenshots on tap, version label.
+#include <gtest/gtest.h>
+
+#include "engine/Application.hpp"
+#include "engine/Debug.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/ImageConversion.hpp"
+#include "engine/Input.hpp"
+#include "engine/Screen.hpp"
+#include "engine/ScreenCapture.hpp"
+#include "engine/Text.hpp"
+#include "engine/Transform.hpp"
+#include "rack/app/AnchorLoader.hpp"
+#include "rack/app/DestroyIfNotDevelopment.hpp"
+#include "rack/app/OutputVersion.hpp"
+#include "rack/app/ScreenShotManager.hpp"
+#include "rack/app/SelfDestructionController.hpp"
+#include "tests/rack/app/RackSceneFixture.hpp"
+
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+using Halvorn::VazizuvIR::AnchorLoader;
+using halvorn_test::RackSceneTest;
+
+TEST_F(RackSceneTest, AnchorLoaderAnchorsAtMostThreeSpawnersOnFirstExperience) {
+    loadAndStart();
+    std::vector<engine::Transform*> spawners;
+    for (int i = 0; i < 5; ++i)
+        spawners.push_back(&engine::GameObject::Create("spawner")->transform());
+    AnchorLoader* loader = AnchorLoader::Instance();
+    ASSERT_NE(loader, nullptr);
+    int lookups = 0;
+    loader->findSpawners = [&] {
+        ++lookups;
+        return spawners;
+    };
+
+    engine::LogCapture cap;
+    AppManager::SetCurrentAppState(AppState::Calibration_ScanPattern_NewRack);
+    EXPECT_EQ(lookups, 0);
+    AppManager::SetCurrentAppState(AppState::Experience);
+    EXPECT_EQ(cap.count("AnchorLoader adding AR Anchor..."), 1u);
+    EXPECT_EQ(cap.count("AnchorLoader adding AR successful"), 3u);
+
+    // Once per scene.
+    AppManager::SetCurrentAppState(AppState::Calibration_ScanPattern_NewRack);
+    AppManager::SetCurrentAppState(AppState::Experience);
+    EXPECT_EQ(lookups, 1);
+    EXPECT_EQ(cap.count("AnchorLoader adding AR successful"), 3u);
+}
+
+TEST_F(RackSceneTest, AnchorLoaderFindsNoSpawnerInTheScene) {
+    loadAndStart();
+    engine::LogCapture cap;
+    AppManager::SetCurrentAppState(AppState::Experience);
+    EXPECT_TRUE(cap.contains("AnchorLoader adding AR Anchor..."));
+    EXPECT_EQ(cap.count("AnchorLoader adding AR successful"), 0u);
+}
+
+TEST_F(RackSceneTest, DevelopmentToolsLiveOnlyInDevelopmentBuilds) {
+    load();
+    player.Step();
+    EXPECT_EQ(engine::GameObject::Find(RackScene::DevelopmentObjectName), nullptr);
+    EXPECT_EQ(engine::GameObject::FindObjectOfType<Halvorn::VazizuvIR::ScreenShotManager>(),
+              nullptr);
+
+    engine::Application::SetDevelopmentBuild(true);
+    load();
+    player.Step();
+    engine::GameObject* tools = engine::GameObject::Find(RackScene::DevelopmentObjectName);
+    ASSERT_NE(tools, nullptr);
+    auto* label = tools->GetComponentInChildren<engine::Text>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "1.12.0.1");
+    EXPECT_EQ(label->gameObject().GetComponent<OutputVersion>()->_text, label);
+}
+
+TEST(SelfDestructionController, RemovesItsObjectAfterTheTimeout) {
+    engine::Player player;
+    auto make = [](float timeout) {
+        auto* c = engine::GameObject::Create("timed")
+                      ->AddComponent<Halvorn::VazizuvIR::SelfDestructionController>();
+        c->timeoutInSeconds = timeout;
+        return engine::Ref<engine::GameObject>(&c->gameObject());
+    };
+    auto now = make(0.0f);
+    auto later = make(0.5f);
+    player.Step(0.125f);  // starts; the zero timeout goes at the end of this frame
+    EXPECT_FALSE(now);
+    EXPECT_TRUE(later);
+    player.StepFrames(2, 0.125f);
+    EXPECT_TRUE(later);
+    player.StepFrames(2, 0.125f);  // t = 0.625: past the timeout
+    EXPECT_FALSE(later);
+}
+
+TEST(ScreenShotManager, EachTapWritesTheScreenshot) {
+    engine::Player player;
+    engine::ScreenCapture::Reset();
+    const auto folder =
+        std::filesystem::path(::testing::TempDir()) / "halvorn-screenshot-manager-test";
+    std::filesystem::remove_all(folder);
+    engine::ScreenCapture::SetCaptureFolder(folder);
+    engine::Screen::SetResolution(4, 6);
+    engine::GameObject::Create("tools")->AddComponent<Halvorn::VazizuvIR::ScreenShotManager>();
+
+    player.StepFrames(3);
+    EXPECT_FALSE(std::filesystem::exists(folder / "Screenshot_FERROX_iOS_AR.png"));
+    engine::Input::QueuePointerDown({1.0f, 1.0f});
+    player.Step();
+    EXPECT_TRUE(std::filesystem::exists(folder / "Screenshot_FERROX_iOS_AR.png"));
+
+    engine::ScreenCapture::Reset();
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
