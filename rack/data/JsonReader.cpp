@@ -185,6 +185,7 @@ bool JsonReader::Parse(std::string_view text, Error& error) {
         case simdjson::SUCCESS:
             std::memcpy(root_.storage_, static_cast<const void*>(&root), sizeof(root));
             root_.valid_ = true;
+            root_.setElementKind();
             return true;
         case simdjson::DEPTH_ERROR:
             error.kind = ErrorKind::Limit;

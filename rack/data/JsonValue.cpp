@@ -24,26 +24,33 @@ element unpack(const unsigned char* storage) {
 
 }  // namespace
 
-JsonValue::Kind JsonValue::kind() const {
-    if (!valid_) return Kind::Null;
+void JsonValue::setElementKind() {
+    kind_ = Kind::Null;
+    if (!valid_) return;
     switch (unpack(storage_).type()) {
         case element_type::ARRAY:
-            return Kind::Array;
+            kind_ = Kind::Array;
+            return;
         case element_type::OBJECT:
-            return Kind::Object;
+            kind_ = Kind::Object;
+            return;
         case element_type::INT64:
         case element_type::UINT64:
-            return Kind::Integer;
+            kind_ = Kind::Integer;
+            return;
         case element_type::DOUBLE:
-            return Kind::Number;
+            kind_ = Kind::Number;
+            return;
         case element_type::STRING:
-            return Kind::String;
+            kind_ = Kind::String;
+            return;
         case element_type::BOOL:
-            return Kind::Bool;
+            kind_ = Kind::Bool;
+            return;
         case element_type::NULL_VALUE:
-            return Kind::Null;
+            kind_ = Kind::Null;
     }
-    return Kind::Null;
+    kind_ = Kind::Null;
 }
 
 bool JsonValue::GetBool() const {
@@ -114,6 +121,7 @@ bool JsonValue::forEachElement(ElementFn fn, void* ctx) const {
         JsonValue v;
         std::memcpy(v.storage_, static_cast<const void*>(&child), sizeof(element));
         v.valid_ = true;
+        v.setElementKind();
         if (!fn(ctx, index++, v)) return false;
     }
     return true;
@@ -127,6 +135,7 @@ bool JsonValue::forEachMember(MemberFn fn, void* ctx) const {
         JsonValue v;
         std::memcpy(v.storage_, static_cast<const void*>(&field.value), sizeof(element));
         v.valid_ = true;
+        v.setElementKind();
         if (!fn(ctx, field.key, v)) return false;
     }
     return true;

@@ -19,8 +19,8 @@ class JsonValue {
     // A default view reads as null.
     JsonValue() = default;
 
-    Kind kind() const;
-    bool IsNull() const { return kind() == Kind::Null; }
+    Kind kind() const { return kind_; }
+    bool IsNull() const { return kind_ == Kind::Null; }
 
     bool GetBool() const;
     // Integer: the value when it fits in int64 (unsigned values above that give false).
@@ -65,6 +65,9 @@ class JsonValue {
     // The parser's own element handle (a document pointer and a tape position).
     alignas(8) unsigned char storage_[16] = {};
     bool valid_ = false;
+    // Taken from the element when the view is made.
+    Kind kind_ = Kind::Null;
+    void setElementKind();
 };
 
 }  // namespace Halvorn::VazizuvIR

@@ -1,0 +1,245 @@
+// Reading the device list and searching the rack.
+//
+// BM_ReadDeviceList parses and indexes a generated list of 1,000 devices with 48 ports each
+// (clients, devices and providers mixed) the way every host message is handled; the same document
+// read into the same records by a plain nlohmann-json mapping runs beside it, and the ratio is
+// printed at the end. BM_SearchQuery is one keystroke of the search field over a rack of 20
+// devices with 48 ports each.
+#include <benchmark/benchmark.h>
+
+#include "engine/Debug.hpp"
+#include "rack/data/DeviceDataProcessor.hpp"
+#include "rack/data/JSONSerializer.hpp"
+#include "rack/data/SearchProcessor.hpp"
+
+#include <fmt/format.h>
+#include <simdjson.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+
+using namespace Halvorn::VazizuvIR;
+
+namespace {
+
+constexpr int kPortsPerDevice = 48;
+
+// A device list of `devices` devices, each with every port in use.
+std::string generateDeviceList(int devices, uint32_t seed) {
+    std::mt19937 gen(seed);
+    const char* clientNames[] = {"Laptop", "Desktop", "Printer", "Phone", "Camera", "Display"};
+    const char* models[] = {"FXS48P", "FXS48PR", "FXE48", "FXS48"};
+    std::string out = "[";
+    for (int d = 0; d < devices; ++d) {
+        if (d) out += ',';
+        out += fmt::format(
+            R"({{"_id":"5f0c{0:020x}","mac":"f4:92:bf:{1:02x}:{2:02x}:01","model":"{3}",)"
+            R"("name":"Rack switch {0}","img":"https://img.ferrox.example/devices/{3}.png",)"
+            R"("ip":"10.{1}.{2}.1","active":true,"port_table":[)",
+            d, d / 256, d % 256, models[d % 4]);
+        for (int p = 1; p <= kPortsPerDevice; ++p) {
+            if (p > 1) out += ',';
+            const uint32_t kind = gen() % 20;
+            const uint32_t id = gen();
+            if (kind < 12) {
+                out += fmt::format(
+                    R"({{"port_idx":{0},"client":{{"_id":"c{1:08x}","mac":"3c:22:fb:{2:02x}:{3:02x}:{4:02x}",)"
+                    R"("model":"{5}","name":"{5} {1:x}","img":"https://img.ferrox.example/clients/{5}.png",)"
+                    R"("active":{6}}}}})",
+                    p, id, id & 255, (id >> 8) & 255, (id >> 16) & 255, clientNames[id % 6],
+                    (id & 1) ? "true" : "false");
+            } else if (kind < 17) {
+                out += fmt::format(
+                    R"({{"port_idx":{0},"device":{{"_id":"ap{1:08x}","mac":"f4:92:bf:20:{2:02x}:{3:02x}",)"
+                    R"("model":"FXAP6","name":"AP {1:x}","img":"https://img.ferrox.example/devices/FXAP6.png",)"
+                    R"("ip":"10.200.{2}.{3}","active":true}}}})",
+                    p, id, id & 255, (id >> 8) & 255);
+            } else if (kind < 19) {
+                out += fmt::format(
+                    R"({{"port_idx":{0},"isp":{{"name":"Provider {1}","icon":"https://img.ferrox.example/isp/{1}.png"}}}})",
+                    p, id % 7);
+            } else {
+                out +=
+                    fmt::format(R"({{"port_idx":{0},"client":null,"device":null,"isp":null}})", p);
+            }
+        }
+        out += "]}";
+    }
+    out += "]";
+    return out;
+}
+
+const std::string& largeList() {
+    static const std::string list = generateDeviceList(1000, 42);
+    return list;
+}
+
+// The plain baseline: nlohmann-json's DOM, exact keys, into the same records, then the same index
+// rule (devices without a MAC dropped).
+std::optional<std::string> str(const nlohmann::json& o, const char* key) {
+    const auto it = o.find(key);
+    if (it == o.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+}
+bool flag(const nlohmann::json& o, const char* key) {
+    const auto it = o.find(key);
+    return it != o.end() && it->is_boolean() && it->get<bool>();
+}
+std::shared_ptr<const DeviceData> toDevice(const nlohmann::json& o);
+std::shared_ptr<const PortData> toPort(const nlohmann::json& o) {
+    auto port = std::make_shared<PortData>();
+    if (auto it = o.find("port_idx"); it != o.end() && it->is_number_integer())
+        port->port_idx = it->get<int32_t>();
+    if (auto it = o.find("client"); it != o.end() && it->is_object()) {
+        auto c = std::make_shared<ClientData>();
+        c->_id = str(*it, "_id");
+        c->mac = str(*it, "mac");
+        c->model = str(*it, "model");
+        c->name = str(*it, "name");
+        c->img = str(*it, "img");
+        c->active = flag(*it, "active");
+        port->client = std::move(c);
+    }
+    if (auto it = o.find("device"); it != o.end() && it->is_object()) port->device = toDevice(*it);
+    if (auto it = o.find("isp"); it != o.end() && it->is_object()) {
+        auto i = std::make_shared<ISPData>();
+        i->name = str(*it, "name");
+        i->icon = str(*it, "icon");
+        port->isp = std::move(i);
+    }
+    return port;
+}
+std::shared_ptr<const DeviceData> toDevice(const nlohmann::json& o) {
+    auto d = std::make_shared<DeviceData>();
+    d->_id = str(o, "_id");
+    d->mac = str(o, "mac");
+    d->model = str(o, "model");
+    d->name = str(o, "name");
+    d->img = str(o, "img");
+    d->ip = str(o, "ip");
+    d->active = flag(o, "active");
+    if (auto it = o.find("port_table"); it != o.end() && it->is_array()) {
+        DeviceData::PortTable table;
+        table.reserve(it->size());
+        for (const auto& p : *it) table.push_back(p.is_object() ? toPort(p) : nullptr);
+        d->port_table = std::move(table);
+    }
+    return d;
+}
+DeviceList readWithNlohmann(const std::string& text) {
+    DeviceList kept;
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (!doc.is_array()) return kept;
+    kept.reserve(doc.size());
+    for (const auto& o : doc) {
+        if (!o.is_object()) continue;
+        auto d = toDevice(o);
+        if (d->IsInitiated()) kept.push_back(std::move(d));
+    }
+    return kept;
+}
+
+void BM_ReadDeviceList(benchmark::State& state) {
+    const std::string& text = largeList();
+    DeviceDataProcessor processor;
+    for (auto _ : state) {
+        processor.parseDevices(text);
+        benchmark::DoNotOptimize(processor.detectedDevices);
+    }
+    if (!processor.detectedDevices || processor.detectedDevices->size() != 1000)
+        state.SkipWithError("the generated list did not read");
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+    state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+}
+BENCHMARK(BM_ReadDeviceList)->Unit(benchmark::kMillisecond);
+
+void BM_ReadDeviceListNlohmannBaseline(benchmark::State& state) {
+    const std::string& text = largeList();
+    size_t count = 0;
+    for (auto _ : state) {
+        DeviceList list = readWithNlohmann(text);
+        count = list.size();
+        benchmark::DoNotOptimize(list);
+    }
+    if (count != 1000) state.SkipWithError("the baseline did not read the list");
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ReadDeviceListNlohmannBaseline)->Unit(benchmark::kMillisecond);
+
+// The parser alone (validation and the DOM), the floor under both readers.
+void BM_SimdjsonDomOnly(benchmark::State& state) {
+    const simdjson::padded_string text(largeList());
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element root;
+        if (parser.parse(text).get(root) != simdjson::SUCCESS) state.SkipWithError("parse");
+        benchmark::DoNotOptimize(root);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_SimdjsonDomOnly)->Unit(benchmark::kMillisecond);
+
+void BM_SearchQuery(benchmark::State& state) {
+    static const char* filters[] = {"lap", "", "AP 1", "provider 3", "zzz"};
+    const char* filter = filters[state.range(0)];
+    DeviceDataProcessor processor;
+    processor.parseDevices(generateDeviceList(20, 7));
+    const DeviceList devices = processor.DetectedDevices();
+    std::vector<std::optional<std::string>> layout;
+    for (const auto& d : devices) layout.push_back(d->mac);
+    size_t matches = 0;
+    for (auto _ : state) {
+        // A fresh processor per query, as the search field does.
+        const SearchProcessor search(devices, layout);
+        const auto results = search.getSearchResult(filter);
+        matches = 0;
+        for (const auto& r : results) matches += r.ports.size();
+        benchmark::DoNotOptimize(results);
+    }
+    state.SetLabel(
+        fmt::format("filter \"{}\": {} of {} ports", filter, matches, 20 * kPortsPerDevice));
+}
+BENCHMARK(BM_SearchQuery)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+
+class RecordingReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                seconds[run.benchmark_name()] =
+                    run.real_accumulated_time / static_cast<double>(run.iterations);
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> seconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::Debug::SetSink({});
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const double mb = static_cast<double>(largeList().size()) / 1e6;
+    const auto find = [&](const char* name) {
+        const auto it = reporter.seconds.find(name);
+        return it == reporter.seconds.end() ? 0.0 : it->second;
+    };
+    const double ours = find("BM_ReadDeviceList");
+    const double baseline = find("BM_ReadDeviceListNlohmannBaseline");
+    const double dom = find("BM_SimdjsonDomOnly");
+    if (ours > 0) std::printf("device list (%.1f MB): ours %.0f MB/s", mb, mb / ours);
+    if (ours > 0 && baseline > 0)
+        std::printf(", nlohmann-json baseline %.0f MB/s, ours / baseline: %.2fx", mb / baseline,
+                    baseline / ours);
+    if (ours > 0 && dom > 0) std::printf(", parser alone %.0f MB/s", mb / dom);
+    if (ours > 0) std::printf("\n");
+    return 0;
+}
