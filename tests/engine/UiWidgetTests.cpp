@@ -14,6 +14,7 @@
 #include "engine/Player.hpp"
 #include "engine/RawImage.hpp"
 #include "engine/RectTransform.hpp"
+#include "engine/RectTransformUtility.hpp"
 #include "engine/RichText.hpp"
 #include "engine/Screen.hpp"
 #include "engine/ScrollRect.hpp"
@@ -270,6 +271,42 @@ TEST_F(CanvasTest, ScrollPositionIsClampedAndPlacesTheContent) {
     content->SetSizeDelta({300, 1400});
     player.Step();
     EXPECT_THAT(content->anchoredPosition(), Vec2Near(Vector2(0, 1000), 1e-3f));
+}
+
+TEST_F(CanvasTest, RectanglesMapToScreenPixelsThroughTheCanvasScale) {
+    Screen::SetResolution(1080, 2340);
+    canvas->SetScaleFactor(2.0f);  // 540 x 1170 canvas units
+    auto* panelRect = dynamic_cast<RectTransform*>(&panel->transform());
+    panelRect->SetAnchorMin({0, 0});
+    panelRect->SetAnchorMax({1, 1});
+    panelRect->SetSizeDelta({0, 0});
+    auto* outline = dynamic_cast<RectTransform*>(&control->transform());
+    outline->SetAnchoredPosition({0, 100});
+    outline->SetSizeDelta({200, 200});
+
+    // The outline's pivot: the canvas centre (270, 585) raised by 100, in pixels times 2.
+    Vector2 l;
+    ASSERT_TRUE(
+        RectTransformUtility::ScreenPointToLocalPointInRectangle(*outline, {0, 0}, nullptr, l));
+    EXPECT_THAT(l * -2.0f, Vec2Near(Vector2(540, 1370), 1e-3f));
+    const Rect px = RectTransformUtility::PixelRect(*outline);
+    EXPECT_THAT(px.position(), Vec2Near(Vector2(340, 1170), 1e-3f));
+    EXPECT_THAT(px.size(), Vec2Near(Vector2(400, 400), 1e-3f));
+    EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(*outline, {739, 1370}));
+    EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(*outline, {741, 1370}));
+
+    // A panel anchored to the lower-left corner and scaled by half moves the outline with it.
+    panelRect->SetAnchorMax({0, 0});
+    panelRect->SetPivot({0, 0});
+    panelRect->SetSizeDelta({100, 100});
+    panelRect->SetLocalScale({0.5f, 0.5f, 1});
+    // Outline pivot in the panel: its centre (50, 50) + (0, 100); halved, then times 2 pixels.
+    EXPECT_THAT(RectTransformUtility::LocalToScreenPoint(*outline, {0, 0}),
+                Vec2Near(Vector2(50, 150), 1e-3f));
+
+    canvas->SetRenderMode(Canvas::RenderMode::WorldSpace);
+    EXPECT_FALSE(
+        RectTransformUtility::ScreenPointToLocalPointInRectangle(*outline, {0, 0}, nullptr, l));
 }
 
 TEST(SliderTest, ValueIsClampedRoundedAndNotifiedOnChange) {
