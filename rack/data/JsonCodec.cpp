@@ -39,7 +39,8 @@ std::string quoted(std::string_view key) {
 
 }  // namespace
 
-void MatchMembers(JsonValue object, const std::string_view* names, FieldSlot* slots, size_t count) {
+void MatchMembers(JsonValue object, const std::string_view* names, FieldSlot* slots, size_t count,
+                  bool foldCase) {
     object.ForEachMember([&](std::string_view key, JsonValue value) {
         for (size_t i = 0; i < count; ++i) {
             if (key.size() != names[i].size()) continue;
@@ -49,7 +50,7 @@ void MatchMembers(JsonValue object, const std::string_view* names, FieldSlot* sl
                     slot.exact = value;
                     slot.exactKey = key;
                 }
-            } else if (equalsIgnoringAsciiCase(key, names[i])) {
+            } else if (foldCase && equalsIgnoringAsciiCase(key, names[i])) {
                 if (slot.foldedCount++ == 0) {
                     slot.folded = value;
                     slot.foldedKey = key;

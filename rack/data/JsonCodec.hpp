@@ -10,6 +10,7 @@
 //   takes the member whose key equals its name exactly; when there is none, the member whose key
 //   differs from the name only in ASCII letter case ("MAC" fills mac). Keys that match no field
 //   are ignored. A field without a member keeps the value it has (the record's empty value).
+//   Records that declare exact keys (JsonMapping.hpp) take only the exact key.
 // - A field key that occurs twice, or two keys that both differ from a field name only in letter
 //   case when the exact key is absent, are a shape error: which one was meant cannot be told.
 // - null leaves a value as it is (an empty string, false, 0, an empty vector), and reads as none
@@ -72,8 +73,9 @@ struct FieldSlot {
     uint32_t foldedCount = 0;
 };
 
-// Sorts the members of object into slots (one per name). Defined in JsonCodec.cpp.
-void MatchMembers(JsonValue object, const std::string_view* names, FieldSlot* slots, size_t count);
+// Sorts the members of object into slots (one per name); letter-case matches only when foldCase.
+void MatchMembers(JsonValue object, const std::string_view* names, FieldSlot* slots, size_t count,
+                  bool foldCase);
 // The member to read for field `name`, or none; false (with the error set) when ambiguous.
 bool PickMember(const FieldSlot& slot, std::string_view name, const JsonValue*& value,
                 std::string_view& key, JsonReader::Error& error);
@@ -97,12 +99,12 @@ bool ReadField(Record& out, const Field& field, const FieldSlot& slot, JsonReade
 }
 
 template <typename Record, typename Fields, size_t... I>
-bool ReadFields(JsonValue object, Record& out, const Fields& fields, JsonReader::Error& error,
-                std::index_sequence<I...>) {
+bool ReadFields(JsonValue object, Record& out, const Fields& fields, bool foldCase,
+                JsonReader::Error& error, std::index_sequence<I...>) {
     constexpr size_t N = sizeof...(I);
     const std::array<std::string_view, N> names{std::get<I>(fields).name...};
     std::array<FieldSlot, N> slots{};
-    MatchMembers(object, names.data(), slots.data(), N);
+    MatchMembers(object, names.data(), slots.data(), N, foldCase);
     return (ReadField(out, std::get<I>(fields), slots[I], error) && ...);
 }
 
@@ -324,7 +326,7 @@ struct JsonCodec<T> {
             return json_detail::Mismatch(value, "an object", error);
         constexpr auto fields = JsonMapping<T>::Fields();
         return json_detail::ReadFields(
-            value, out, fields, error,
+            value, out, fields, !JsonMapping<T>::ExactKeys(), error,
             std::make_index_sequence<std::tuple_size_v<decltype(fields)>>{});
     }
     static void Write(JsonWriter& writer, const T& value) {

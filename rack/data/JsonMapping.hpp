@@ -23,11 +23,19 @@
 //         }
 //     };
 //
+// (engine::Vector3 is mapped below: {"x":..,"y":..,"z":..}.)
+//
+// Keys are matched exactly first and then regardless of ASCII letter case. A format whose keys
+// must match exactly says so in its record:
+//
+//         static constexpr bool JsonExactKeys = true;
+//
 // That is all a record needs: JsonCodec<T> then reads it (with the key rules of JsonCodec.hpp) and
 // writes it, and so does every vector, optional, shared_ptr and string-keyed map of it. Field types
 // must themselves have a JsonCodec (bool, integers, float, double, std::string, records and the
 // containers above). The specialisation must be visible wherever the type is read or written.
 
+#include "engine/Vector3.hpp"
 #include "rack/data/JsonField.hpp"
 
 #include <tuple>
@@ -38,6 +46,22 @@ template <typename T>
 struct JsonMapping {
     static constexpr auto Fields() requires requires { T::JsonFields(); }
     { return T::JsonFields(); }
+    // Whether a key differing from a field name only in letter case is refused.
+    static constexpr bool ExactKeys() {
+        if constexpr (requires { T::JsonExactKeys; })
+            return T::JsonExactKeys;
+        else
+            return false;
+    }
+};
+
+template <>
+struct JsonMapping<engine::Vector3> {
+    static constexpr auto Fields() {
+        return std::tuple{JsonField{"x", &engine::Vector3::x}, JsonField{"y", &engine::Vector3::y},
+                          JsonField{"z", &engine::Vector3::z}};
+    }
+    static constexpr bool ExactKeys() { return true; }
 };
 
 }  // namespace Halvorn::VazizuvIR
