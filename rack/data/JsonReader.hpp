@@ -26,7 +26,7 @@ namespace Halvorn::VazizuvIR {
 class JsonReader {
   public:
     // Larger documents are refused before parsing (a device list of 1,000 devices with 48 busy
-    // ports each is about 12 MB).
+    // ports each is about 8 MB).
     static constexpr size_t MaxDocumentSize = size_t{64} << 20;
     // Deepest accepted nesting of arrays and objects (the device list needs fewer than 10 levels).
     static constexpr size_t MaxDepth = 128;
