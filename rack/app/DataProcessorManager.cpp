@@ -13,7 +13,8 @@ bool DataProcessorManager::validateSeed(const std::optional<std::string>& seed,
             "tracker.");
         return false;
     }
-    // No spatial record processor yet, hence no loaded record that could hold the seed.
+    int32_t idx = -1;
+    if (seed && spatialRecordProcessor.FindLoadedRecordDeviceBySeed(*seed, idx)) return true;
     engine::Debug::LogWarning("Did not find targeting tracker in spatial record, with seed: " +
                               seed.value_or("") + "; will not generate UI for the tracker.");
     return false;

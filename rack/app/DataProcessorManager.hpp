@@ -4,19 +4,17 @@
 // records survive a reload of the rack scene.
 
 #include "rack/data/DeviceDataProcessor.hpp"
+#include "rack/spatial/SpatialRecordProcessor.hpp"
 
 #include <optional>
 #include <string>
 
 namespace Halvorn::VazizuvIR {
 
-class SpatialRecordProcessor;
-
 class DataProcessorManager {
   public:
-    // The working and loaded spatial records. The spatial record processor has not been built
-    // into the rack experience yet, so there is none; validateSeed treats that as no loaded record.
-    SpatialRecordProcessor* spatialRecordProcessor = nullptr;
+    // The working and loaded spatial records.
+    SpatialRecordProcessor spatialRecordProcessor;
     DeviceDataProcessor deviceDataProcessor;
 
     // Whether a scanned tracker may get a device panel: while a new rack is set up, when the seed

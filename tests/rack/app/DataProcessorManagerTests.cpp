@@ -1,0 +1,29 @@
+#include <gtest/gtest.h>
+
+#include "engine/Debug.hpp"
+#include "rack/app/DataProcessorManager.hpp"
+
+namespace {
+
+using Halvorn::VazizuvIR::DataProcessorManager;
+
+TEST(DataProcessorManager, SetupFlowAcceptsOnlyPairedSeeds) {
+    DataProcessorManager manager;
+    manager.deviceDataProcessor.trackerMacPair =
+        Halvorn::VazizuvIR::DeviceDataProcessor::TrackerMacTable{{"tr-03", "aa:03"}};
+    engine::LogCapture log;
+    EXPECT_TRUE(manager.validateSeed("tr-03", true));
+    EXPECT_TRUE(log.texts().empty());
+
+    for (const auto& seed :
+         {std::optional<std::string>("tr-04"), std::optional<std::string>("TR-03"),
+          std::optional<std::string>(""), std::optional<std::string>()}) {
+        log.clear();
+        EXPECT_FALSE(manager.validateSeed(seed, true));
+        EXPECT_EQ(log.texts(engine::LogLevel::Warning),
+                  std::vector<std::string>{"Target device mac not found in trackerMacPairs; will "
+                                           "not generate UI for the tracker."});
+    }
+}
+
+}  // namespace
