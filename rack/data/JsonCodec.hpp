@@ -27,7 +27,24 @@
 // A type with another JSON shape (for example "one object or an array of them") gets its own
 // specialisation of JsonCodec with the two functions above; JsonValue offers the kind, the scalar
 // getters and the two iterations, and a failing Read calls error.SetShape(...) at the value and
-// PrependKey / PrependIndex on the way out so that the path is complete.
+// PrependKey / PrependIndex on the way out so that the path is complete. A sketch:
+//
+//     struct FirstRecord { std::optional<Record> record; };   // Record has JsonFields
+//     template <>
+//     struct JsonCodec<FirstRecord> {
+//         static bool Read(JsonValue v, FirstRecord& out, JsonReader::Error& e) {
+//             if (v.kind() != JsonValue::Kind::Array)
+//                 return JsonCodec<std::optional<Record>>::Read(v, out.record, e);
+//             return v.ForEachElement([&](size_t i, JsonValue first) {
+//                 if (JsonCodec<std::optional<Record>>::Read(first, out.record, e)) return false;
+//                 e.PrependIndex(i);
+//                 return false;  // only the first element is read
+//             }) || !e;
+//         }
+//         static void Write(JsonWriter& w, const FirstRecord& v) {
+//             JsonCodec<std::optional<Record>>::Write(w, v.record);
+//         }
+//     };
 
 #include "rack/data/JsonMapping.hpp"
 #include "rack/data/JsonReader.hpp"
