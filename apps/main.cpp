@@ -1,14 +1,12 @@
 // halvorn-ar: the command-line front end (simulator runs, developer tools).
 #include <CLI/CLI.hpp>
 
-#include "apps/DemoCommand.hpp"
 #include "apps/PatternsCommand.hpp"
 #include "apps/RackCommand.hpp"
 
 int main(int argc, char** argv) {
     CLI::App app{"halvorn-ar: AR module for Ferrox network equipment, with its desktop simulator"};
     app.require_subcommand(1);
-    AddDemoCommand(app);
     AddPatternsCommand(app);
     AddRackCommand(app);
     CLI11_PARSE(app, argc, argv);

@@ -11,7 +11,6 @@
 
 #include <cstddef>
 #include <iterator>
-#include <ranges>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -35,8 +34,9 @@ class StringExtensions {
     static SplitByLengthView SplitByLength(std::string_view str, int maxLength);
 };
 
-class StringExtensions::SplitByLengthView
-    : public std::ranges::view_interface<StringExtensions::SplitByLengthView> {
+// A plain begin()/end() range (no view_interface: clang 14 cannot check libstdc++ 12's range
+// concepts on it).
+class StringExtensions::SplitByLengthView {
   public:
     class iterator {
       public:

@@ -3,11 +3,14 @@
 #include "engine/Application.hpp"
 #include "engine/Clock.hpp"
 #include "engine/Component.hpp"
+#include "engine/CrashReporting.hpp"
+#include "engine/DeveloperConsole.hpp"
 #include "engine/Debug.hpp"
 #include "engine/Input.hpp"
 #include "engine/Random.hpp"
 #include "engine/RoutineScheduler.hpp"
 #include "engine/SceneManager.hpp"
+#include "engine/ScreenCapture.hpp"
 #include "engine/Screen.hpp"
 #include "engine/SystemInfo.hpp"
 #include "engine/Time.hpp"
@@ -33,6 +36,9 @@ void resetProcessState() {
     Input::Reset();
     Random::InitState(12345u);
     Clock::UseSystemClock();
+    CrashReporting::Reset();
+    DeveloperConsole::Reset();
+    ScreenCapture::Reset();
 }
 }  // namespace
 

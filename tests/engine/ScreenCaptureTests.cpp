@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <iterator>
 #include <vector>
 
@@ -38,7 +39,10 @@ struct ScreenCaptureTest : ::testing::Test {
     }
 
     engine::Player player;
-    fs::path folder = fs::path(::testing::TempDir()) / "halvorn-screencapture-test";
+    // One folder per test: ctest runs the tests of this fixture in parallel processes.
+    fs::path folder = fs::path(::testing::TempDir()) /
+                      (std::string("halvorn-screencapture-") +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
 };
 
 TEST_F(ScreenCaptureTest, BlackScreenBeforeAnyFrameThenTheLastPresentedFrame) {
