@@ -9,13 +9,13 @@
 namespace {
 
 class Ticker : public engine::Component {
-public:
+  public:
     void Update() override { ++ticks; }
     long ticks = 0;
 };
 
 class Waiter : public engine::Component {
-public:
+  public:
     engine::Routine run() {
         for (;;) {
             co_await engine::NextFrame{};
@@ -32,9 +32,9 @@ void BM_FrameWithUpdates(benchmark::State& state) {
     for (int i = 0; i < kCount; ++i) engine::GameObject::Create("T")->AddComponent<Ticker>();
     player.Step();
     for (auto _ : state) player.Step();
-    state.counters["time_per_component"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kCount,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time_per_component"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kCount,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameWithUpdates);
 
@@ -44,9 +44,9 @@ void BM_FrameWithRoutines(benchmark::State& state) {
     for (int i = 0; i < kCount; ++i) w->StartRoutine(w->run());
     player.Step();
     for (auto _ : state) player.Step();
-    state.counters["time_per_routine"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kCount,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time_per_routine"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kCount,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameWithRoutines);
 

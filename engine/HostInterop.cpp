@@ -15,10 +15,16 @@ HostCallResult HostInterop::CallStaticVoid(std::string_view className, std::stri
     return backend()(className, methodName, first, second);
 }
 
-void HostInterop::SetBackend(Backend b) { backend() = std::move(b); }
+void HostInterop::SetBackend(Backend b) {
+    backend() = std::move(b);
+}
 
-void HostInterop::ResetBackend() { backend() = nullptr; }
+void HostInterop::ResetBackend() {
+    backend() = nullptr;
+}
 
-bool HostInterop::HasBackend() { return static_cast<bool>(backend()); }
+bool HostInterop::HasBackend() {
+    return static_cast<bool>(backend());
+}
 
 }  // namespace engine

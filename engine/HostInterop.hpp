@@ -15,10 +15,10 @@ struct HostCallResult {
 };
 
 class HostInterop {
-public:
-    using Backend = std::function<HostCallResult(std::string_view className,
-                                                 std::string_view methodName,
-                                                 std::string_view first, std::string_view second)>;
+  public:
+    using Backend =
+        std::function<HostCallResult(std::string_view className, std::string_view methodName,
+                                     std::string_view first, std::string_view second)>;
 
     // Synchronous, on the calling thread. The strings are UTF-8.
     static HostCallResult CallStaticVoid(std::string_view className, std::string_view methodName,

@@ -10,8 +10,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <string>
 #include <iterator>
+#include <string>
 #include <vector>
 
 using engine::Color32;
