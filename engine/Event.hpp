@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -78,10 +79,14 @@ class Event {
     void Subscribe(void (*fn)(Args...)) { add(detail::makeKey(nullptr, fn), fn); }
     void Unsubscribe(void (*fn)(Args...)) { remove(detail::makeKey(nullptr, fn)); }
 
-    EventToken Subscribe(Callback callback) {
+    // Any callable (lambdas, with or without captures; std::function); removed by its token.
+    template <typename F>
+    requires(std::is_invocable_v<F&, Args...> &&
+             !std::is_same_v<std::decay_t<F>, void (*)(Args...)>) EventToken
+        Subscribe(F&& callable) {
         detail::HandlerKey key;
         key.token = detail::nextEventTokenId();
-        add(key, std::move(callback));
+        add(key, Callback(std::forward<F>(callable)));
         return EventToken(key.token);
     }
     void Unsubscribe(EventToken token) {

@@ -83,6 +83,17 @@ TEST_F(EventTest, AddedDuringADeliveryWaitsForTheNextRaiseAndRaiseIsReentrant) {
     EXPECT_EQ(calls, (std::vector<std::string>{"outer:1", "outer:inner", "x.a:inner"}));
 }
 
+int captureless = 0;
+
+TEST_F(EventTest, CapturelessLambdasAreCallablesWithTokens) {
+    Event<int> e;
+    auto t = e.Subscribe([](int v) { captureless += v; });
+    e.Raise(2);
+    e.Unsubscribe(t);
+    e.Raise(3);
+    EXPECT_EQ(captureless, 2);
+}
+
 TEST_F(EventTest, EmptyEventRaisesNothing) {
     Event<> e;
     e.Raise();
