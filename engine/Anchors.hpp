@@ -1,0 +1,28 @@
+#pragma once
+// Anchors: add one at a pose, remove it. Accessor pattern: see ServiceSlot.hpp.
+
+#include "engine/ARAnchor.hpp"
+#include "engine/Pose.hpp"
+
+#include <memory>
+
+namespace engine {
+
+class Anchors {
+  public:
+    virtual ~Anchors() = default;
+
+    // A new anchor at a world pose: a new scene object with an ARAnchor. Null when the platform
+    // cannot anchor there.
+    virtual ARAnchor* AddAnchor(const Pose& pose) = 0;
+    // Removes an anchor made here: its object, with everything under it, is destroyed at the end
+    // of the frame. False for null, destroyed or unknown anchors.
+    virtual bool RemoveAnchor(ARAnchor* anchor) = 0;
+
+    static Anchors& Instance();
+    static std::shared_ptr<Anchors> InstalledBackend();
+    static void SetBackend(std::shared_ptr<Anchors> backend);
+    static void ResetBackend() { SetBackend(nullptr); }
+};
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+// World tracking's feature points: the point-cloud objects currently in the scene. Backends
+// create and update the ARPointCloud objects (in their frame source); the service lists them.
+// Accessor pattern: see ServiceSlot.hpp.
+
+#include "engine/ARPointCloud.hpp"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class FeaturePoints {
+  public:
+    virtual ~FeaturePoints() = default;
+
+    // Every point cloud the platform currently has, in creation order.
+    virtual std::vector<ARPointCloud*> pointClouds() const = 0;
+    // The points of all of them together.
+    int totalPointCount() const;
+
+    static FeaturePoints& Instance();
+    static std::shared_ptr<FeaturePoints> InstalledBackend();
+    static void SetBackend(std::shared_ptr<FeaturePoints> backend);
+    static void ResetBackend() { SetBackend(nullptr); }
+};
+
+}  // namespace engine

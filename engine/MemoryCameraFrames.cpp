@@ -1,0 +1,29 @@
+#include "engine/MemoryCameraFrames.hpp"
+
+#include "engine/MemoryCpuImage.hpp"
+
+namespace engine {
+
+void MemoryCameraFrames::PublishFrame(int width, int height,
+                                      std::shared_ptr<const std::vector<Color32>> pixels,
+                                      int64_t timestampNs) {
+    width_ = width;
+    height_ = height;
+    pixels_ = std::move(pixels);
+    FrameReceived().Raise(ARCameraFrameEventArgs{timestampNs});
+}
+
+void MemoryCameraFrames::ClearFrame() {
+    pixels_.reset();
+    width_ = height_ = 0;
+}
+
+bool MemoryCameraFrames::TryAcquireLatestCpuImage(std::unique_ptr<CpuImage>& image) {
+    if (!pixels_) return false;
+    auto acquired = std::make_unique<MemoryCpuImage>(width_, height_, pixels_);
+    if (!acquired->valid()) return false;
+    image = std::move(acquired);
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+// Camera frames from RGBA pixels in memory (the simulator's rendered view, tests' pictures).
+// PublishFrame stores the frame and raises FrameReceived; the latest frame stays acquirable until
+// the next one (or ClearFrame).
+
+#include "engine/CameraFrames.hpp"
+#include "engine/Color32.hpp"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class MemoryCameraFrames : public CameraFrames {
+  public:
+    // pixels: width * height colours, first row (the top of the picture) first.
+    void PublishFrame(int width, int height, std::shared_ptr<const std::vector<Color32>> pixels,
+                      int64_t timestampNs = 0);
+    void ClearFrame();
+    bool hasFrame() const { return pixels_ != nullptr; }
+
+    bool TryAcquireLatestCpuImage(std::unique_ptr<CpuImage>& image) override;
+
+  private:
+    int width_ = 0;
+    int height_ = 0;
+    std::shared_ptr<const std::vector<Color32>> pixels_;
+};
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+// Raycasts from a point of the screen against what world tracking has found: planes and feature
+// points. Backends implement CastRay; Raycast keeps only the asked-for kinds and orders the hits
+// nearest first. Accessor pattern: see ServiceSlot.hpp.
+
+#include "engine/ARRaycastHit.hpp"
+#include "engine/TrackableType.hpp"
+#include "engine/Vector2.hpp"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Raycasts {
+  public:
+    virtual ~Raycasts() = default;
+
+    // screenPoint in pixels, origin at the lower left. hits is cleared, then holds every hit of a
+    // kind in `types`, nearest first (equal distances keep the backend's order). True when there is
+    // at least one. The list can be reused from frame to frame.
+    bool Raycast(Vector2 screenPoint, std::vector<ARRaycastHit>& hits,
+                 TrackableType types = TrackableType::All);
+
+    static Raycasts& Instance();
+    static std::shared_ptr<Raycasts> InstalledBackend();
+    static void SetBackend(std::shared_ptr<Raycasts> backend);
+    static void ResetBackend() { SetBackend(nullptr); }
+
+  protected:
+    // Appends the hits of the ray through screenPoint, in any order. Hits of other kinds than
+    // `types`, behind the camera or at no real distance are dropped by Raycast.
+    virtual void CastRay(Vector2 screenPoint, TrackableType types,
+                         std::vector<ARRaycastHit>& hits) = 0;
+};
+
+}  // namespace engine

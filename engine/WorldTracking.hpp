@@ -1,0 +1,42 @@
+#pragma once
+// World tracking: the session state, why it is not tracking, and the AR camera's pose.
+//
+// Backends raise StateChanged whenever their session state changes, and CameraPoseUpdated once per
+// frame (from their frame source, step 2 of the frame) after the camera has moved; the
+// ARCameraPoseDriver on the AR camera's object applies that pose before the frame's hooks run.
+// Accessor pattern: see ServiceSlot.hpp.
+
+#include "engine/ARSessionState.hpp"
+#include "engine/ARSessionStateChangedEventArgs.hpp"
+#include "engine/Event.hpp"
+#include "engine/NotTrackingReason.hpp"
+#include "engine/Pose.hpp"
+
+#include <memory>
+
+namespace engine {
+
+class WorldTracking {
+  public:
+    virtual ~WorldTracking() = default;
+
+    virtual ARSessionState sessionState() const = 0;
+    // Meaningful while the state is not SessionTracking.
+    virtual NotTrackingReason notTrackingReason() const = 0;
+    // The camera's pose in the session's space (local to the AR camera's parent object).
+    virtual Pose cameraPose() const = 0;
+
+    bool isTracking() const { return sessionState() == ARSessionState::SessionTracking; }
+
+    // Process-wide: raised with the new state on every state change.
+    static Event<ARSessionStateChangedEventArgs>& StateChanged();
+    // Process-wide: raised with the camera's new pose once per frame by backends that track.
+    static Event<Pose>& CameraPoseUpdated();
+
+    static WorldTracking& Instance();
+    static std::shared_ptr<WorldTracking> InstalledBackend();
+    static void SetBackend(std::shared_ptr<WorldTracking> backend);
+    static void ResetBackend() { SetBackend(nullptr); }
+};
+
+}  // namespace engine
