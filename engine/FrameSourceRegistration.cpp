@@ -6,8 +6,9 @@
 
 namespace engine {
 
-FrameSourceRegistration::FrameSourceRegistration(std::function<void()> source)
-    : source_(std::move(source)) {}
+FrameSourceRegistration::FrameSourceRegistration(std::function<void()> source,
+                                                 std::function<void()> onPlayerGone)
+    : source_(std::move(source)), onPlayerGone_(std::move(onPlayerGone)) {}
 
 FrameSourceRegistration::~FrameSourceRegistration() {
     Remove();
@@ -18,7 +19,11 @@ bool FrameSourceRegistration::Ensure() {
     if (!player) return false;
     if (registered() && player_ == player) return true;
     Remove();
-    auto token = std::make_shared<int>(0);
+    // The token goes when the player lets go of the function: on Remove, or when the player ends.
+    std::shared_ptr<int> token(new int(0), [this](int* p) {
+        delete p;
+        if (!removing_ && onPlayerGone_) onPlayerGone_();
+    });
     alive_ = token;
     player_ = player;
     id_ = player->AddFrameSource([this, token] { source_(); });
@@ -27,7 +32,11 @@ bool FrameSourceRegistration::Ensure() {
 
 void FrameSourceRegistration::Remove() {
     // Only while the function is still held: then the player it was given to still exists.
-    if (registered()) player_->RemoveFrameSource(id_);
+    if (registered()) {
+        removing_ = true;
+        player_->RemoveFrameSource(id_);
+        removing_ = false;
+    }
     alive_.reset();
     player_ = nullptr;
     id_ = 0;

@@ -3,6 +3,7 @@
 // current player. Ensure registers it with Player::Current() unless it is already registered
 // there; after that player is gone, the next Ensure registers it with the new one. Services that
 // work across frames (reference-image jobs, web transfers) call Ensure when work starts.
+// onPlayerGone, when given, runs when the player it was registered with ends (not on Remove).
 // Main thread only.
 
 #include <functional>
@@ -14,7 +15,8 @@ class Player;
 
 class FrameSourceRegistration {
   public:
-    explicit FrameSourceRegistration(std::function<void()> source);
+    explicit FrameSourceRegistration(std::function<void()> source,
+                                     std::function<void()> onPlayerGone = {});
     ~FrameSourceRegistration();
     FrameSourceRegistration(const FrameSourceRegistration&) = delete;
     FrameSourceRegistration& operator=(const FrameSourceRegistration&) = delete;
@@ -26,8 +28,10 @@ class FrameSourceRegistration {
 
   private:
     std::function<void()> source_;
+    std::function<void()> onPlayerGone_;
     Player* player_ = nullptr;
     int id_ = 0;
+    bool removing_ = false;
     // Owned by the function the player holds: expires when the player drops it.
     std::weak_ptr<void> alive_;
 };

@@ -10,13 +10,20 @@ namespace engine {
 MutableReferenceImageLibrary::MutableReferenceImageLibrary(std::string name,
                                                            std::vector<ReferenceImage> images)
     : ReferenceImageLibrary(std::move(name), std::move(images)),
-      frameSource_([this] { processFrame(); }) {}
+      frameSource_([this] { processFrame(); },
+                   [this] { failPending("The player ended before the image was added."); }) {}
 
 MutableReferenceImageLibrary::~MutableReferenceImageLibrary() {
+    frameSource_.Remove();
+    failPending("The library was released before the image was added.");
+}
+
+void MutableReferenceImageLibrary::failPending(const char* why) {
     for (auto& job : jobs_) {
         job.state->status = AddReferenceImageJobStatus::Failed;
-        job.state->error = "The library was released before the image was added.";
+        job.state->error = why;
     }
+    jobs_.clear();
 }
 
 AddReferenceImageJob MutableReferenceImageLibrary::ScheduleAddImageJob(

@@ -3,8 +3,9 @@
 // jobs: ScheduleAddImageJob returns at once and the image joins the library (and becomes
 // trackable) processingFrames frames later, in the frame-source step of that frame, jobs in the
 // order they were scheduled. The library drives its jobs through a frame source of the current
-// player. A job fails, and adds nothing, for a missing or empty texture or a width that is not a
-// positive finite number; the height follows from the texture's aspect.
+// player; jobs still pending when that player ends fail. A job fails, and adds nothing, for a
+// missing or empty texture or a width that is not a positive finite number; the height follows from
+// the texture's aspect.
 
 #include "engine/AddReferenceImageJob.hpp"
 #include "engine/FrameSourceRegistration.hpp"
@@ -39,6 +40,7 @@ class MutableReferenceImageLibrary : public ReferenceImageLibrary {
     };
     void processFrame();
     void complete(Job& job);
+    void failPending(const char* why);
 
     std::deque<Job> jobs_;
     FrameSourceRegistration frameSource_;
