@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -266,12 +266,22 @@ TEST(MutableReferenceImageLibraryTest, PendingJobsFailWithTheirPlayerOrTheLibrar
     second.StepFrames(2);  // the frame source went with the library
 }
 
+// Lower-case 8-4-4-4-12 hexadecimal, version 8, variant 10.
+bool shapedLikeGuid(const std::string& g) {
+    if (g.size() != 36) return false;
+    for (size_t i = 0; i < g.size(); ++i) {
+        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+        const bool hex = (g[i] >= '0' && g[i] <= '9') || (g[i] >= 'a' && g[i] <= 'f');
+        if (hyphen ? g[i] != '-' : !hex) return false;
+    }
+    return g[14] == '8' && std::string_view("89ab").find(g[19]) != std::string_view::npos;
+}
+
 TEST(ReferenceImageLibraryTest, GuidsAreStableDistinctAndShapedLikeGuids) {
     const auto a = prebuiltLibrary();
     const auto b = prebuiltLibrary();
-    const std::regex shape("^[0-9a-f]{8}-[0-9a-f]{4}-8[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
     for (int i = 0; i < a->count(); ++i) {
-        EXPECT_TRUE(std::regex_match((*a)[i].guid, shape)) << (*a)[i].guid;
+        EXPECT_TRUE(shapedLikeGuid((*a)[i].guid)) << (*a)[i].guid;
         EXPECT_EQ((*a)[i].guid, (*b)[i].guid);
         EXPECT_EQ(a->FindByGuid((*a)[i].guid), &(*a)[i]);
     }
