@@ -17,7 +17,8 @@
 //   into std::optional and std::shared_ptr.
 // - Strings take JSON strings; bool takes true and false; integers take JSON numbers with an
 //   integral value inside the type's range; float and double take any JSON number inside their
-//   range. A value of another JSON type is a shape error; there is no coercion between types.
+//   range, a float rounded once from the number as written. A value of another JSON type is a shape
+//   error; there is no coercion between types.
 // - A shape error names the JSON path of the offending value ("$[2].port_table[0].port_idx").
 //
 // Writing rules: records become objects with every field under its name in declaration order,
@@ -220,13 +221,16 @@ struct JsonCodec<T> {
         const auto kind = value.kind();
         if (kind != JsonValue::Kind::Integer && kind != JsonValue::Kind::Number)
             return json_detail::Mismatch(value, "a number", error);
-        const double d = value.GetDouble();
-        if constexpr (sizeof(T) < sizeof(double)) {
-            if (d > static_cast<double>(std::numeric_limits<T>::max()) ||
-                d < -static_cast<double>(std::numeric_limits<T>::max()))
+        if constexpr (sizeof(T) <= sizeof(float)) {
+            // Straight from the number, not through a double: rounding twice can land on the
+            // wrong float.
+            float f = 0.0f;
+            if (!value.GetFloat(f))
                 return json_detail::OutOfRange(value, "single-precision number", error);
+            out = static_cast<T>(f);
+        } else {
+            out = static_cast<T>(value.GetDouble());
         }
-        out = static_cast<T>(d);
         return true;
     }
     static void Write(JsonWriter& writer, T value) {

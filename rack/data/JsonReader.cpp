@@ -1,5 +1,7 @@
 #include "rack/data/JsonReader.hpp"
 
+#include "rack/data/JsonSource.hpp"
+
 #include <fmt/format.h>
 #include <simdjson.h>
 
@@ -154,6 +156,8 @@ void describeSyntax(std::string_view text, simdjson::error_code code, JsonReader
 struct JsonReader::Impl {
     simdjson::dom::parser parser;
     bool allocated = false;
+    // The text of the document, which the parser reads in place.
+    JsonSource source;
 };
 
 JsonReader::JsonReader() : impl_(std::make_unique<Impl>()) {}
@@ -180,11 +184,14 @@ bool JsonReader::Parse(std::string_view text, Error& error) {
         impl_->allocated = true;
     }
     simdjson::dom::element root;
-    const simdjson::error_code code = impl_->parser.parse(text.data(), text.size(), true).get(root);
+    const std::string_view copy = impl_->source.Assign(text);
+    const simdjson::error_code code =
+        impl_->parser.parse(copy.data(), copy.size(), false).get(root);
     switch (code) {
         case simdjson::SUCCESS:
             std::memcpy(root_.storage_, static_cast<const void*>(&root), sizeof(root));
             root_.valid_ = true;
+            root_.source_ = &impl_->source;
             root_.setElementKind();
             return true;
         case simdjson::DEPTH_ERROR:

@@ -12,6 +12,8 @@
 
 namespace Halvorn::VazizuvIR {
 
+class JsonSource;
+
 class JsonValue {
   public:
     enum class Kind : int32_t { Null, Bool, Integer, Number, String, Array, Object };
@@ -28,6 +30,12 @@ class JsonValue {
     bool GetInt64(int64_t& value) const;
     // Integer or Number as double.
     double GetDouble() const;
+    // Integer or Number as the float nearest to the number as written (rounded once, ties to
+    // even); false when that is beyond the float range. A number is first read as a double, and
+    // a double that lies exactly halfway between two floats does not tell which one the text
+    // meant (7.038531e-26 is the shortest text of a float and reads as such a double): then the
+    // number's own digits decide.
+    bool GetFloat(float& value) const;
     // Raw (unescaped) UTF-8 text of a String; may contain NUL characters.
     std::string_view GetString() const;
     // Number of elements of an Array (members of an Object).
@@ -65,9 +73,12 @@ class JsonValue {
     // The parser's own element handle (a document pointer and a tape position).
     alignas(8) unsigned char storage_[16] = {};
     bool valid_ = false;
+    // The document's text, for numbers that need their digits; may be null.
+    const JsonSource* source_ = nullptr;
     // Taken from the element when the view is made.
     Kind kind_ = Kind::Null;
     void setElementKind();
+    float floatFromText(double d) const;
 };
 
 }  // namespace Halvorn::VazizuvIR
