@@ -12,6 +12,7 @@ void RectTransform::SetOffsetMin(Vector2 v) {
     const Vector2 offset = v - offsetMin();
     sizeDelta_ -= offset;
     anchoredPosition_ += Vector2::Scale(offset, Vector2::one() - pivot_);
+    ApplyLayout();
 }
 
 Vector2 RectTransform::offsetMax() const {
@@ -22,6 +23,7 @@ void RectTransform::SetOffsetMax(Vector2 v) {
     const Vector2 offset = v - offsetMax();
     sizeDelta_ += offset;
     anchoredPosition_ += Vector2::Scale(offset, pivot_);
+    ApplyLayout();
 }
 
 Vector2 RectTransform::parentSize() const {
@@ -37,6 +39,24 @@ Vector2 RectTransform::size() const {
 RectSize RectTransform::rect() const {
     const Vector2 s = size();
     return {-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
+}
+
+Vector2 RectTransform::anchorReference() const {
+    const auto* p = dynamic_cast<const RectTransform*>(parent());
+    if (!p) return Vector2::zero();
+    const RectSize r = p->rect();
+    const Vector2 ref = anchorMin_ + Vector2::Scale(anchorMax_ - anchorMin_, pivot_);
+    return {r.x + r.width * ref.x, r.y + r.height * ref.y};
+}
+
+void RectTransform::ApplyLayout() {
+    const Vector2 at = anchorReference() + anchoredPosition_;
+    localPosition_.x = at.x;
+    localPosition_.y = at.y;
+}
+
+void RectTransform::onLocalPositionSet() {
+    anchoredPosition_ = Vector2(localPosition_.x, localPosition_.y) - anchorReference();
 }
 
 bool RectTransform::takeSizeChange() {

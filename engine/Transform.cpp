@@ -20,6 +20,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(Vector3 p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    onLocalPositionSet();
 }
 
 Quaternion Transform::rotation() const {

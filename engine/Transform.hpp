@@ -16,7 +16,10 @@ class Transform : public Component {
     bool isBehaviour() const override { return false; }
 
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        onLocalPositionSet();
+    }
     Quaternion localRotation() const { return localRotation_; }
     void SetLocalRotation(Quaternion q) { localRotation_ = q; }
     Vector3 localScale() const { return localScale_; }
@@ -63,12 +66,16 @@ class Transform : public Component {
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling();
 
+  protected:
+    // A rect transform keeps its anchored position in step with a position set directly.
+    virtual void onLocalPositionSet() {}
+    Vector3 localPosition_;
+
   private:
     friend class World;
     friend class GameObject;
     void detachFromParent();
 
-    Vector3 localPosition_;
     Quaternion localRotation_ = Quaternion::identity();
     Vector3 localScale_ = Vector3::one();
     Transform* parent_ = nullptr;

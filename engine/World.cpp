@@ -34,6 +34,7 @@ GameObject* World::create(std::string name, Transform* parent, bool rect) {
     } else {
         roots_.push_back(&tr);
     }
+    if (auto* rt = dynamic_cast<RectTransform*>(&tr)) rt->ApplyLayout();
     return raw;
 }
 
@@ -278,7 +279,9 @@ void World::runLayout() {
     for (size_t i = 0; i < objects_.size(); ++i) {
         GameObject* o = objects_[i].get();
         auto* rt = dynamic_cast<RectTransform*>(&o->transform());
-        if (!rt || !o->activeInHierarchy() || !rt->takeSizeChange()) continue;
+        if (!rt || !o->activeInHierarchy()) continue;
+        rt->ApplyLayout();
+        if (!rt->takeSizeChange()) continue;
         std::vector<Ref<Component>> comps;
         for (const auto& c : o->components_)
             if (c->isBehaviour()) comps.emplace_back(c.get());
