@@ -1,0 +1,104 @@
+#pragma once
+// Finds the access point in the camera feed.
+//
+// Every camera frame is converted to an RGBA image (the feed image, kept and shown in
+// cameraView), run through the detection model, and its best detection is checked: a detection
+// of the label "toilet" (compared in lower case; the class under which the model reports the
+// access point) with at least scoreThreshold qualifies. Each qualifying frame moves
+// LastDetectedScreenSpacePosition to the centre of its box, stretched over the whole screen;
+// from the 10th qualifying frame in a row on, each one raises OnAPDetected. A frame that does not
+// qualify sets the count back to 0; a frame without a camera image changes nothing.
+//
+// The feed image is upright: its row 0 is the bottom row of the camera picture, so the model sees
+// the picture the way it appears on screen and the detected position lands on the object.
+//
+// The model is loaded at start-up from the asset folder; a model that cannot be loaded is logged
+// and detects nothing. Frames that arrive before start-up are shown but not run through a model.
+// Destroying the detector releases the model.
+
+#include "ap/SSD.hpp"
+#include "common/Singleton.hpp"
+#include "engine/ARCameraFrameEventArgs.hpp"
+#include "engine/CameraFrames.hpp"
+#include "engine/CpuImageConversionParams.hpp"
+#include "engine/Event.hpp"
+#include "engine/RawImage.hpp"
+#include "engine/Template.hpp"
+#include "engine/Texture2D.hpp"
+#include "engine/Transform.hpp"
+#include "engine/Vector2.hpp"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Halvorn::AP_RF_AR {
+
+class AP_Detector : public AR::Common::Singleton<AP_Detector> {
+  public:
+    engine::Event<> OnAPDetected;
+
+    static constexpr int TextureDownSampling = 1;
+    static constexpr int Results = 1;
+    static constexpr int DetectedTargetFramesTreshold = 10;
+
+    // The documented model; a user who has it puts it into the asset folder.
+    static constexpr std::string_view DefaultModelFileName = "coco_ssd_mobilenet_quant.tflite";
+    // The small model the repository ships, and its label map (asset folder paths).
+    static constexpr std::string_view ShippedModelFileName = "models/ap_detector.tflite";
+    static constexpr std::string_view ShippedLabelMapFileName = "models/labelmap.txt";
+    static constexpr std::string_view TargetLabel = "toilet";
+    // Rows reversed: the camera picture's first row is its top, a texture's row 0 its bottom.
+    static constexpr engine::CpuImageTransformation FeedTransformation =
+        engine::CpuImageTransformation::MirrorAcrossHorizontalAxis;
+
+    // Set in the scene.
+    std::string fileName{DefaultModelFileName};
+    float scoreThreshold = 0.5f;
+    // The label map's text, one label per line (line 0 a placeholder).
+    std::string labelMap;
+    std::shared_ptr<engine::CameraFrames> cameraManager;
+    engine::RawImage* cameraView = nullptr;
+    engine::Transform* frameParent = nullptr;
+    const engine::Template* frameTemplate = nullptr;
+
+    std::unique_ptr<SSD> ssd;
+    std::vector<std::string> labels;
+    int detectedTargetFramesInRow = 0;
+    std::shared_ptr<engine::Texture2D> arFeedTexture;
+    bool printedTextureSize = false;
+
+    engine::Vector2 LastDetectedScreenSpacePosition() const {
+        return lastDetectedScreenSpacePosition_;
+    }
+
+    // Destroys the detector's object (ending detection and releasing the model).
+    void Dispose();
+    void Detect(const engine::Texture2D& texture, bool ar);
+    bool ParseResult(const SSD::Result& result);
+    bool ResultOverTreshold(const SSD::Result& result) const;
+    std::string GetLabelName(int id) const;
+    void UpdateLastDetectedAPPos(const engine::Rect& rect);
+    void PrintTextureSize();
+
+    // The label map text split at every line feed; empty lines and carriage returns stay.
+    static std::vector<std::string> SplitLines(std::string_view text);
+    // The text of a file of the asset folder; empty (and logged) when it cannot be read.
+    static std::string ReadAssetText(std::string_view fileName);
+
+    void OnEnable() override;
+    void Start() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+  private:
+    void OnCameraFrameReceived(engine::ARCameraFrameEventArgs args);
+    void attach();
+    void detach();
+
+    engine::Vector2 lastDetectedScreenSpacePosition_;
+    bool attached_ = false;
+};
+
+}  // namespace Halvorn::AP_RF_AR
