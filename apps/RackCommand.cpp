@@ -26,6 +26,10 @@ void AddRackCommand(CLI::App& app) {
                     "Device-list JSON the host answers \"device_list\" with (default: "
                     "assets/device_list_sample.json)")
         ->check(CLI::ExistingFile);
+    cmd->add_option("-a,--assets", args->options.assetsPath,
+                    "Folder of the module's data assets (supported_devices.json, the sample device "
+                    "list; default: $HALVORN_ASSETS, else the source tree's assets/)")
+        ->check(CLI::ExistingDirectory);
     cmd->add_option("-s,--seconds", args->options.seconds, "Simulated time to run, in seconds")
         ->capture_default_str()
         ->check(CLI::PositiveNumber);

@@ -12,6 +12,7 @@
 
 #include "apps/ConsoleInput.hpp"
 #include "engine/Application.hpp"
+#include "engine/AssetPath.hpp"
 #include "engine/CrashReporting.hpp"
 #include "engine/Debug.hpp"
 #include "engine/DeveloperConsole.hpp"
@@ -117,9 +118,19 @@ int RackRun::Run(const Options& options, ConsoleInput* console, std::ostream& ou
         ~RestoreSink() { engine::Debug::SetSink(sink); }
     } restoreSink{previousSink};
 
+    // The asset folder for this run; the setting goes back to what it was afterwards.
+    struct RestoreAssetPath {
+        std::string previous = engine::AssetPath::Override();
+        ~RestoreAssetPath() { engine::AssetPath::Set(previous); }
+    } restoreAssetPath;
+    if (!options.assetsPath.empty()) engine::AssetPath::Set(options.assetsPath);
+
     ScriptedHost host(player, transcript);
-    const std::string deviceList =
-        options.deviceListPath.empty() ? DefaultDeviceListPath() : options.deviceListPath;
+    std::string deviceList = options.deviceListPath;
+    if (deviceList.empty())
+        deviceList = options.assetsPath.empty()
+                         ? DefaultDeviceListPath()
+                         : (fs::path(options.assetsPath) / DeviceListFile).string();
     std::string error;
     if (!host.AnswerFromFile("device_list", "onSDNDataUpdate", deviceList, error)) {
         err << "halvorn-ar rack: " << error << '\n';

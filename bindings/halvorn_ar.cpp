@@ -11,6 +11,7 @@
 
 #include "ap/scene/ApScene.hpp"
 #include "engine/Application.hpp"
+#include "engine/AssetPath.hpp"
 #include "engine/CrashReporting.hpp"
 #include "engine/Debug.hpp"
 #include "engine/DeveloperConsole.hpp"
@@ -113,6 +114,7 @@ void halvorn_destroy(halvorn_module* module) {
     }
     if (module->ownsBackend) engine::HostInterop::ResetBackend();
     if (module->previousSink) engine::Debug::SetSink(std::move(*module->previousSink));
+    engine::AssetPath::Set({});
     delete module;
     if (liveModule == module) liveModule = nullptr;
 }
@@ -132,6 +134,14 @@ halvorn_result halvorn_send_message(halvorn_module* module, const char* object_n
         return HALVORN_INVALID_ARGUMENT;
     return guarded([&] {
         module->player->PostMessage(object_name, entry_point, argument);
+        return HALVORN_OK;
+    });
+}
+
+halvorn_result halvorn_set_asset_path(halvorn_module* module, const char* path) {
+    if (module == nullptr) return HALVORN_INVALID_ARGUMENT;
+    return guarded([&] {
+        engine::AssetPath::Set(path ? path : "");
         return HALVORN_OK;
     });
 }

@@ -107,6 +107,15 @@ halvorn_result halvorn_set_java_upstream(halvorn_module* module, void* java_vm, 
 halvorn_result halvorn_set_log_callback(halvorn_module* module, halvorn_log_fn callback,
                                         void* user_data);
 
+/*
+ * Sets the folder the module reads its data assets from (the supported-model catalogue
+ * supported_devices.json and the other files of the repository's assets/ folder). NULL or "" goes
+ * back to the default: the environment variable HALVORN_ASSETS when set, else the assets/ folder
+ * of the source tree the library was built from. Read when a scene is loaded; halvorn_destroy
+ * goes back to the default.
+ */
+halvorn_result halvorn_set_asset_path(halvorn_module* module, const char* path);
+
 /* Runs one frame that advances game time by `delta_seconds` (>= 0). */
 halvorn_result halvorn_step(halvorn_module* module, float delta_seconds);
 
