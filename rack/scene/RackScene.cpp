@@ -1,8 +1,10 @@
 #include "rack/scene/RackScene.hpp"
 
+#include "engine/AssetPath.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Canvas.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/ImageTracking.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/Text.hpp"
 #include "engine/Transform.hpp"
@@ -18,6 +20,15 @@
 #include "rack/app/OutputVersion.hpp"
 #include "rack/app/ScreenShotManager.hpp"
 #include "rack/app/UserPrefsManager.hpp"
+#include "rack/data/LocalDB.hpp"
+#include "rack/data/PortLayout.hpp"
+#include "rack/data/SupportedDeviceManager.hpp"
+#include "rack/data/SupportedDevices.hpp"
+#include "rack/tracking/ARPatternPoolManager.hpp"
+#include "rack/tracking/DynamicTrackerRefLibManager.hpp"
+#include "rack/tracking/PrebuiltPatternLibrary.hpp"
+#include "rack/tracking/TrackedImageManager.hpp"
+#include "rack/tracking/TrackedImageSpawner.hpp"
 
 #include <string>
 
@@ -30,7 +41,9 @@ void RackScene::Register() {
 void RackScene::Compose() {
     AddBridge();
     AddAppShell();
+    AddDeviceData();
     AddARSession();
+    AddImageTracking();
     AddMocking();
     AddDevelopmentTools();
 }
@@ -50,6 +63,28 @@ engine::GameObject& RackScene::AddAppShell() {
     return *app;
 }
 
+namespace {
+
+// The port panel of one port of a layout template. The device-panel code has no port panels in
+// the scene yet: the layouts hold none at each port.
+PortUIManager* makePortPanel(engine::GameObject&, const SupportedDevices::PortSlot&) {
+    return nullptr;
+}
+
+}  // namespace
+
+engine::GameObject& RackScene::AddDeviceData() {
+    engine::GameObject* data = engine::GameObject::Create(std::string(DeviceDataObjectName));
+    auto* models = data->AddComponent<SupportedDeviceManager>();
+    if (std::shared_ptr<SupportedDevices> asset = SupportedDevices::LoadFile(
+            engine::AssetPath::Resolve(SupportedDevices::AssetFileName))) {
+        PortLayout::BuildTemplates(*asset, &makePortPanel);
+        models->supportedDevices = std::move(asset);
+    }
+    data->AddComponent<LocalDB>();
+    return *data;
+}
+
 engine::GameObject& RackScene::AddARSession() {
     engine::GameObject* session = engine::GameObject::Create(std::string(ARSessionObjectName));
     session->AddComponent<ARSessionManager>();
@@ -59,6 +94,32 @@ engine::GameObject& RackScene::AddARSession() {
     camera->AddComponent<engine::Camera>();
     camera->AddComponent<CameraConfigurator>();
     return *session;
+}
+
+namespace {
+
+// What image tracking makes on every recognised pattern. The spawner on its root is the one that
+// TrackedImageManager activates; the device-panel spawner takes its place, with the aim collider
+// on a child object.
+engine::Template trackedImageTemplate() {
+    return {"Tracked Pattern",
+            [](engine::GameObject& root) { root.AddComponent<TrackedImageSpawner>(); }};
+}
+
+}  // namespace
+
+engine::GameObject& RackScene::AddImageTracking() {
+    engine::ImageTracking& tracking = engine::ImageTracking::Instance();
+    const std::shared_ptr<const engine::ReferenceImageLibrary> library =
+        PrebuiltPatternLibrary::Get();
+    tracking.SetReferenceLibrary(library);
+    tracking.SetTrackedImageTemplate(trackedImageTemplate());
+
+    engine::GameObject* images = engine::GameObject::Create(std::string(ImageTrackingObjectName));
+    images->AddComponent<ARPatternPoolManager>()->referenceLibrary = library;
+    images->AddComponent<DynamicTrackerRefLibManager>()->manager = &tracking;
+    images->AddComponent<TrackedImageManager>()->trackedImageManager = &tracking;
+    return *images;
 }
 
 engine::GameObject& RackScene::AddMocking() {

@@ -21,8 +21,10 @@ class RackScene {
     static constexpr std::string_view AppObjectName = "AppManager";
     static constexpr std::string_view ARSessionObjectName = "AR Session";
     static constexpr std::string_view ARCameraObjectName = "AR Camera";
+    static constexpr std::string_view ImageTrackingObjectName = "AR Tracked Image Manager";
     static constexpr std::string_view MockingObjectName = "Mocking";
     static constexpr std::string_view DevelopmentObjectName = "Development";
+    static constexpr std::string_view DeviceDataObjectName = "Device Data";
 
     // Registers the scene with the scene manager under Name (again is harmless).
     static void Register();
@@ -33,8 +35,14 @@ class RackScene {
     static engine::GameObject& AddBridge();
     // App manager, anchor loader, console commands, user preferences.
     static engine::GameObject& AddAppShell();
+    // The device data: the supported-model catalogue read from the asset folder (with each
+    // model's port-layout template) in its SupportedDeviceManager, and LocalDB.
+    static engine::GameObject& AddDeviceData();
     // The AR session and the AR camera (main camera).
     static engine::GameObject& AddARSession();
+    // Image tracking: the prebuilt pattern library and the tracked-image template set on the image
+    // tracking service, and the pattern pool, run-time library and tracked image managers.
+    static engine::GameObject& AddImageTracking();
     // The mocking placeholders.
     static engine::GameObject& AddMocking();
     // Development-only tools, removed outside development builds: screenshot on tap and the

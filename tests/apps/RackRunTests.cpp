@@ -95,7 +95,8 @@ TEST(RackRun, ConsoleCommandsRunBetweenFramesInOrderAndAtTheirTimes) {
                     "console >      Updated App State to Calibration_ScanPattern_NewRack"));
     EXPECT_THAT(matching(all, "state  "),
                 ElementsAre("state          None -> FetchingDeviceList",
-                            "state          FetchingDeviceList -> Experience",
+                            "state          FetchingDeviceList -> Calibration_CountFeaturePoints",
+                            "state          Calibration_CountFeaturePoints -> Experience",
                             "state          Experience -> Calibration_ScanPattern_NewRack"));
     // The timed line waited for half a second of game time.
     EXPECT_THAT(all, Contains("[   0.500s #30   ] console <      state 4"));

@@ -120,10 +120,13 @@ TEST_F(ScriptedHostTest, RecordsTheRackSceneStartUpAndFollowsTheAppManagerAcross
                 ElementsAre("None -> FetchingDeviceList",
                             "FetchingDeviceList -> Calibration_CountFeaturePoints",
                             "None -> FetchingDeviceList"));
-    // The new scene's first state change comes after its load.
+    // The new scene's first state change comes after its load (followed by its device-list
+    // request).
     const auto s = summary(transcript);
     const auto secondLoad = std::find(s.rbegin(), s.rend(), "scene: VazizuvIRScene loaded");
-    EXPECT_EQ(s.back(), "state: None -> FetchingDeviceList");
+    ASSERT_GE(s.size(), 2u);
+    EXPECT_EQ(s[s.size() - 2], "state: None -> FetchingDeviceList");
+    EXPECT_EQ(s.back(), "module -> host: device_list");
     EXPECT_NE(secondLoad, s.rbegin());
 }
 

@@ -37,7 +37,8 @@ TEST_F(RackSceneTest, StartUpFetchesTheDeviceListThenCalibratesOnceItArrives) {
 
     player.StepFrames(30);  // no device list: it keeps waiting
     EXPECT_EQ(AppManager::CurrentAppState(), AppState::FetchingDeviceList);
-    EXPECT_TRUE(host.calls.empty());
+    EXPECT_EQ(host.names(), Strings{"device_list"});  // LocalDB's request, nothing of the app's
+    host.calls.clear();
 
     const std::string list = R"([{"mac":"aa:bb"}])";
     ASSERT_TRUE(send("onSDNDataUpdate", list));
@@ -66,7 +67,8 @@ TEST_F(RackSceneTest, FirstDeviceListReachesLatchAndLaterSubscribersOnlyLaterLis
     send("onSDNDataUpdate", "first");
     send("onSDNDataUpdate", "second");
     EXPECT_EQ(other, (Strings{"first", "second"}));
-    EXPECT_EQ(cap.texts(), Strings{"first"});
+    EXPECT_EQ(cap.count("first"), 1u);  // the latch logs the first list only
+    EXPECT_FALSE(cap.contains("second"));
     EXPECT_TRUE(AppManager::Instance()->receivedInitialDeviceData());
 }
 
@@ -114,6 +116,7 @@ TEST_F(RackSceneTest, WithoutAnAppManagerTheStateIsNoneAndSettingItIsIgnored) {
 
 TEST_F(RackSceneTest, FocusLostBeforeFirstDeviceListHidesTrackersAndRegainingSendsNothing) {
     loadAndStart();
+    host.calls.clear();  // the device-list request
     player.SetApplicationFocus(false);
     player.SetApplicationFocus(true);
     EXPECT_EQ(host.names(), Strings{"hide_trackers"});
@@ -161,6 +164,7 @@ TEST_F(RackSceneTest, ResetArReloadsTheSceneKeepingReadyAndTheProcessors) {
 
 TEST_F(RackSceneTest, DestroyingTheAppManagerHidesTrackersAndLeavesNoHandlerOnTheBridge) {
     loadAndStart();
+    host.calls.clear();  // the device-list request
     engine::Object::DestroyImmediate(&AppManager::Instance()->gameObject());
     EXPECT_EQ(host.names(), Strings{"hide_trackers"});
     EXPECT_FALSE(AppManager::IsInitialized());

@@ -1,0 +1,151 @@
+#include "rack/data/LocalDB.hpp"
+
+#include "common/NativeComManagerBase.hpp"
+#include "engine/Debug.hpp"
+#include "rack/app/DataProcessorManager.hpp"
+#include "rack/data/DeviceDataProcessor.hpp"
+#include "rack/data/SearchProcessor.hpp"
+#include "rack/data/SupportedDeviceManager.hpp"
+
+namespace Halvorn::VazizuvIR {
+
+using AR::Common::NativeComManagerBase;
+
+DeviceDataProcessor& LocalDB::processor() {
+    return AppManager::DataProcessorManager().deviceDataProcessor;
+}
+
+DeviceList LocalDB::DetectedDevices() const {
+    return processor().DetectedDevices();
+}
+
+std::shared_ptr<const DeviceData> LocalDB::pickDeviceByMac(
+    const std::optional<std::string>& mac) const {
+    return processor().pickDeviceByMac(mac);
+}
+
+std::shared_ptr<const DeviceData> LocalDB::pickDeviceBySeed(
+    const std::optional<std::string>& seed) const {
+    return processor().pickDeviceBySeed(seed);
+}
+
+std::optional<std::string> LocalDB::findMacBySeed(const std::optional<std::string>& seed) const {
+    return processor().findMacBySeed(seed);
+}
+
+std::optional<std::string> LocalDB::prepareMacTrackerPair(
+    const std::optional<DeviceList>& devicesData) {
+    return processor().prepareMacTrackerPair(devicesData);
+}
+
+std::vector<SearchResult> LocalDB::getSearchResult(
+    const std::optional<std::string>& filterStr) const {
+    const SearchProcessor search(
+        std::optional<DeviceList>(DetectedDevices()),
+        AppManager::DataProcessorManager().spatialRecordProcessor.LoadedRecord());
+    return search.getSearchResult(filterStr);
+}
+
+void LocalDB::Start() {
+    if (AppManager* app = AppManager::Instance())
+        app->OnAppStateChanged.Subscribe(this, &LocalDB::onAppStateChanged);
+    if (NativeComManagerBase* bridge = NativeComManagerBase::Instance())
+        bridge->OnSDNDataUpdate.Subscribe(this, &LocalDB::reloadDB);
+    else
+        engine::Debug::LogError("LocalDB found no host bridge in the scene");
+}
+
+void LocalDB::OnDestroy() {
+    Singleton::OnDestroy();
+    // The app manager and the bridge may outlive this component: leave no handler on them.
+    if (AppManager* app = AppManager::Instance())
+        app->OnAppStateChanged.Unsubscribe(this, &LocalDB::onAppStateChanged);
+    if (NativeComManagerBase* bridge = NativeComManagerBase::Instance())
+        bridge->OnSDNDataUpdate.Unsubscribe(this, &LocalDB::reloadDB);
+}
+
+void LocalDB::onAppStateChanged(AppManager::AppState, AppManager::AppState newState) {
+    switch (newState) {
+        case AppManager::AppState::FetchingDeviceList:
+            if (AppManager* app = AppManager::Instance())
+                app->OnAppStateChanged.Unsubscribe(this, &LocalDB::onAppStateChanged);
+            if (SupportedDeviceManager* models = SupportedDeviceManager::Instance())
+                models->mountDeviceTable();
+            engine::Debug::Log("---- Fetch for device list ----");
+            requestDeviceList();
+            break;
+        case AppManager::AppState::Experience:
+            pollDeviceListPeriodically();
+            break;
+        default:
+            break;
+    }
+}
+
+void LocalDB::requestDeviceList() {
+    NativeComManagerBase* bridge = NativeComManagerBase::Instance();
+    if (!bridge) {
+        engine::Debug::LogError("LocalDB found no host bridge: the device list is not asked for");
+        return;
+    }
+    std::string payload = "[]";
+    if (SupportedDeviceManager* models = SupportedDeviceManager::Instance()) {
+        // Mounting is done once; a request before FetchingDeviceList still carries the list.
+        models->mountDeviceTable();
+        payload = models->deviceFilterJson;
+    } else {
+        engine::Debug::LogError(
+            "LocalDB found no SupportedDeviceManager: the device list is asked for with no "
+            "supported model");
+    }
+    bridge->plexaSendUpstream(NativeComManagerBase::Queries::DeviceList, payload);
+}
+
+void LocalDB::reloadDB(const std::string& deviceListJson) {
+    clearTransitionUI();
+    DeviceDataProcessor& index = processor();
+    index.parseDevices(deviceListJson);
+    const DeviceList devices = index.DetectedDevices();
+    engine::Debug::LogFormat("---- Detected device length: {0} ----", devices.size());
+    const std::vector<DevicePanelEntry> panels = findDevicePanels();
+    if (!panels.empty()) refreshDevicePanels(panels, devices);
+}
+
+void LocalDB::refreshDevicePanels(const std::vector<DevicePanelEntry>& panels,
+                                  const DeviceList& devices) {
+    for (const DevicePanelEntry& panel : panels) {
+        // A panel that shows no device has nothing to match (a device without an _id is no
+        // match for it).
+        if (!panel.deviceUUID) continue;
+        for (const auto& device : devices) {
+            if (!device || device->_id != panel.deviceUUID) continue;
+            if (panel.updateDevice) panel.updateDevice(device);
+            break;
+        }
+    }
+}
+
+void LocalDB::pollDeviceListPeriodically() {
+    if (pollRoutine_.running()) return;
+    pollRoutine_ = StartRoutine(PollDeviceListRoutine());
+}
+
+engine::Routine LocalDB::PollDeviceListRoutine() {
+    co_await engine::WaitForSeconds(5.0f);
+    for (;;) {
+        co_await engine::WaitForSeconds(static_cast<float>(DeviceListPollInterval));
+        requestDeviceList();
+    }
+}
+
+// The scene has no rack devices manager yet: no device panel to refresh. Once it exists, this
+// lists its rackDevicesUIList, each panel with its deviceUUID and updateDevice.
+std::vector<LocalDB::DevicePanelEntry> LocalDB::findDevicePanels() {
+    return {};
+}
+
+// The scene has no HUD manager yet: no transition canvas to clear. Once it exists, this calls its
+// clearTransitionUI().
+void LocalDB::clearTransitionUI() {}
+
+}  // namespace Halvorn::VazizuvIR
