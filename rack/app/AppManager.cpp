@@ -91,6 +91,11 @@ engine::Vector2 AppManager::MidScreenPoint() {
             static_cast<float>(engine::Screen::height()) * 0.5f};
 }
 
+class SpriteLoader& AppManager::SpriteLoader() {
+    if (!_spriteLoader) _spriteLoader = std::make_unique<class SpriteLoader>(this);
+    return *_spriteLoader;
+}
+
 void AppManager::ResetAR() {
     engine::Debug::Log("ResetAR");
     // Deleting the stored rack belongs to the spatial record manager, which this scene does not

@@ -13,11 +13,13 @@
 #include "engine/Routine.hpp"
 #include "engine/Vector2.hpp"
 #include "rack/app/DataProcessorManager.hpp"
+#include "rack/overlay/SpriteLoader.hpp"
 
 #include <fmt/format.h>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -65,6 +67,10 @@ class AppManager : public AR::Common::Singleton<AppManager> {
     // The centre of the screen in pixels.
     static engine::Vector2 MidScreenPoint();
 
+    // The scene's sprite loader, created on first use with this component as the host of its
+    // downloads; it lives as long as this component.
+    class SpriteLoader& SpriteLoader();
+
     // The verbose log channel: writes nothing.
     static void LogVerbose(std::string_view) {}
     template <typename... Args>
@@ -104,6 +110,7 @@ class AppManager : public AR::Common::Singleton<AppManager> {
     AppState currentAppState_ = AppState::None;
     bool receivedInitialDeviceData_ = false;
     engine::Ref<engine::Camera> _camera;
+    std::unique_ptr<class SpriteLoader> _spriteLoader;
 
     static const WaitUntilReadyInstruction waitUntilReadyInstruction;
 };
