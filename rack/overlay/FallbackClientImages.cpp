@@ -25,14 +25,14 @@ std::shared_ptr<engine::Sprite> FallbackClientImages::LoadSprite(std::string_vie
     const std::string path = engine::AssetPath::Resolve(assetFile);
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        engine::Debug::LogError("Fallback picture " + path + " is missing");
+        engine::Debug::LogWarning("Fallback picture " + path + " is missing");
         return nullptr;
     }
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                      std::istreambuf_iterator<char>());
     auto tex = std::make_shared<engine::Texture2D>(2, 2);
     if (!engine::ImageConversion::LoadImage(*tex, bytes)) {
-        engine::Debug::LogError("Fallback picture " + path + " is not a PNG or JPEG picture");
+        engine::Debug::LogWarning("Fallback picture " + path + " is not a PNG or JPEG picture");
         return nullptr;
     }
     const std::string name = std::filesystem::path(assetFile).stem().string();

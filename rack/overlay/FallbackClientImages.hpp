@@ -24,10 +24,10 @@ struct FallbackClientImages {
     static constexpr std::string_view WANFile = "fallbacks/WAN.png";
 
     // The three pictures of the asset folder (engine::AssetPath); one that is missing or not a
-    // decodable picture stays null, with an error in the log.
+    // decodable picture stays null, with a warning in the log.
     static FallbackClientImages Load();
     // One picture file of the asset folder as a sprite of the whole image (pivot at the centre,
-    // 100 pixels per unit) named after the file; null, with an error in the log, when it cannot
+    // 100 pixels per unit) named after the file; null, with a warning in the log, when it cannot
     // be read or decoded.
     static std::shared_ptr<engine::Sprite> LoadSprite(std::string_view assetFile);
 };

@@ -24,6 +24,8 @@
 #include "rack/data/PortLayout.hpp"
 #include "rack/data/SupportedDeviceManager.hpp"
 #include "rack/data/SupportedDevices.hpp"
+#include "rack/overlay/FallbackClientImages.hpp"
+#include "rack/overlay/SpriteLoader.hpp"
 #include "rack/tracking/ARPatternPoolManager.hpp"
 #include "rack/tracking/DynamicTrackerRefLibManager.hpp"
 #include "rack/tracking/PrebuiltPatternLibrary.hpp"
@@ -31,6 +33,7 @@
 #include "rack/tracking/TrackedImageSpawner.hpp"
 
 #include <string>
+#include <utility>
 
 namespace Halvorn::VazizuvIR {
 
@@ -40,7 +43,7 @@ void RackScene::Register() {
 
 void RackScene::Compose() {
     AddBridge();
-    AddAppShell();
+    AddSpriteLoader(AddAppShell());
     AddDeviceData();
     AddARSession();
     AddImageTracking();
@@ -61,6 +64,40 @@ engine::GameObject& RackScene::AddAppShell() {
     app->AddComponent<Console>();
     app->AddComponent<UserPrefsManager>();
     return *app;
+}
+
+namespace {
+
+std::string& imageHostPrefixSetting() {
+    static std::string prefix(SpriteLoader::DefaultImageHostPrefix);
+    return prefix;
+}
+
+FallbackClientImages& sceneFallbackImages() {
+    static FallbackClientImages images;
+    return images;
+}
+
+}  // namespace
+
+SpriteLoader& RackScene::AddSpriteLoader(engine::GameObject& app) {
+    sceneFallbackImages() = FallbackClientImages::Load();
+    SpriteLoader& loader = app.GetComponent<AppManager>()->SpriteLoader();
+    loader.imageHostPrefix = ImageHostPrefix();
+    return loader;
+}
+
+const FallbackClientImages& RackScene::FallbackImages() {
+    return sceneFallbackImages();
+}
+
+const std::string& RackScene::ImageHostPrefix() {
+    return imageHostPrefixSetting();
+}
+
+void RackScene::SetImageHostPrefix(std::string prefix) {
+    imageHostPrefixSetting() =
+        prefix.empty() ? std::string(SpriteLoader::DefaultImageHostPrefix) : std::move(prefix);
 }
 
 namespace {

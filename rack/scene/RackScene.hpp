@@ -4,6 +4,7 @@
 //
 // The host reaches the bridge through the object named BridgeObjectName.
 
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -11,6 +12,9 @@ class GameObject;
 }
 
 namespace Halvorn::VazizuvIR {
+
+class SpriteLoader;
+struct FallbackClientImages;
 
 class RackScene {
   public:
@@ -35,6 +39,9 @@ class RackScene {
     static engine::GameObject& AddBridge();
     // App manager, anchor loader, console commands, user preferences.
     static engine::GameObject& AddAppShell();
+    // The sprite loader of the scene, on the app manager of `app`, fetching from the image host
+    // ImageHostPrefix(); and the fallback pictures read from the asset folder (FallbackImages).
+    static SpriteLoader& AddSpriteLoader(engine::GameObject& app);
     // The device data: the supported-model catalogue read from the asset folder (with each
     // model's port-layout template) in its SupportedDeviceManager, and LocalDB.
     static engine::GameObject& AddDeviceData();
@@ -48,6 +55,15 @@ class RackScene {
     // Development-only tools, removed outside development builds: screenshot on tap and the
     // version label.
     static engine::GameObject& AddDevelopmentTools();
+
+    // The fallback pictures of the scene's picture-showing panels, read when the scene was last
+    // composed (null sprites before that, or for pictures missing from the asset folder).
+    static const FallbackClientImages& FallbackImages();
+    // The image host the scene's sprite loader fetches pictures from: host, optional port and
+    // path (see SpriteLoader). A setting of the process, read when the scene is composed; the
+    // empty text goes back to SpriteLoader::DefaultImageHostPrefix.
+    static const std::string& ImageHostPrefix();
+    static void SetImageHostPrefix(std::string prefix);
 };
 
 }  // namespace Halvorn::VazizuvIR
