@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <span>
@@ -46,6 +47,17 @@ std::string AP_Detector::ReadAssetText(std::string_view fileName) {
         return {};
     }
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+void AP_Detector::UseAvailableModel() {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(engine::AssetPath::Resolve(DefaultModelFileName), error)) {
+        fileName = DefaultModelFileName;
+        labelMap = ReadAssetText(DefaultLabelMapFileName);
+    } else {
+        fileName = ShippedModelFileName;
+        labelMap = ReadAssetText(ShippedLabelMapFileName);
+    }
 }
 
 void AP_Detector::OnEnable() {

@@ -45,6 +45,7 @@ class AP_Detector : public AR::Common::Singleton<AP_Detector> {
 
     // The documented model; a user who has it puts it into the asset folder.
     static constexpr std::string_view DefaultModelFileName = "coco_ssd_mobilenet_quant.tflite";
+    static constexpr std::string_view DefaultLabelMapFileName = "labelmap.txt";
     // The small model the repository ships, and its label map (asset folder paths).
     static constexpr std::string_view ShippedModelFileName = "models/ap_detector.tflite";
     static constexpr std::string_view ShippedLabelMapFileName = "models/labelmap.txt";
@@ -72,6 +73,10 @@ class AP_Detector : public AR::Common::Singleton<AP_Detector> {
     engine::Vector2 LastDetectedScreenSpacePosition() const {
         return lastDetectedScreenSpacePosition_;
     }
+
+    // For the scene: the documented model with the label map beside it when the asset folder has
+    // that model, else the shipped model and its label map.
+    void UseAvailableModel();
 
     // Destroys the detector's object (ending detection and releasing the model).
     void Dispose();

@@ -15,6 +15,8 @@
 #include "engine/Screen.hpp"
 
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -307,6 +309,28 @@ TEST_F(CameraFixture, WithoutAUsableModelOrTargetLabelItLogsAndNeverDetects) {
         for (int i = 0; i < 12; ++i) publish(160, 120, 30, 10, 36);
         EXPECT_EQ(detector->detectedTargetFramesInRow, 0);
     }
+}
+
+TEST_F(CameraFixture, TheDocumentedModelIsUsedWhenTheAssetFolderHasIt) {
+    detector->UseAvailableModel();
+    EXPECT_EQ(detector->fileName, AP_Detector::ShippedModelFileName);
+    EXPECT_EQ(detector->labelMap, "???\ntv\ntoilet\n");
+
+    const std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) / "halvorn_ap_documented_model";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(kSource + "/assets/models/ap_detector.tflite",
+                               folder / AP_Detector::DefaultModelFileName,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(folder / "labelmap.txt", std::ios::binary) << "???\nbicycle\ntoilet\n";
+    engine::AssetPath::Set(folder.string());
+    detector->UseAvailableModel();
+    EXPECT_EQ(detector->fileName, AP_Detector::DefaultModelFileName);
+    EXPECT_EQ(detector->labelMap, "???\nbicycle\ntoilet\n");
+    player.Step();
+    ASSERT_TRUE(detector->ssd->ready());
+    publish(160, 120, 30, 10, 36);
+    EXPECT_EQ(detector->detectedTargetFramesInRow, 1);
 }
 
 TEST_F(CameraFixture, AFrameSourceFoundAtStartUpIsAttachedAndDisposeEndsDetection) {

@@ -5,6 +5,7 @@
 #include "engine/Debug.hpp"
 #include "engine/Texture2D.hpp"
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -12,10 +13,12 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
+using Halvorn::AP_RF_AR::Interpreter;
 using Halvorn::AP_RF_AR::InterpreterOptions;
 using Halvorn::AP_RF_AR::SSD;
 
@@ -196,6 +199,32 @@ TEST(SSDFailures, DisposedWrapperStopsRunning) {
     EXPECT_FALSE(ssd.ready());
     ssd.Invoke(picture(64, 64, kWhite, 10, 10, 30));
     EXPECT_EQ(ssd.GetResults()[0].score, 0.0f);
+}
+
+// Runs of one network never overlap, whichever thread asks.
+TEST(SSDRuntime, InvokesFromSeveralThreadsAreSerialised) {
+    const std::vector<uint8_t> bytes = readFile(kModelPath);
+    std::unique_ptr<Interpreter> runtime = Interpreter::Create(bytes, SSD::DefaultOptions());
+    ASSERT_TRUE(runtime && runtime->AllocateTensors());
+    EXPECT_EQ(runtime->backend(), "CpuRef");
+    const std::vector<uint8_t> input(64 * 64 * 3, 250);
+    ASSERT_TRUE(runtime->SetInputTensorData(0, input));
+    std::atomic<int> succeeded{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 5; ++i)
+                if (runtime->Invoke()) ++succeeded;
+        });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(succeeded.load(), 20);
+    std::vector<float> scores(10);
+    ASSERT_TRUE(runtime->GetOutputTensorData(2, scores));
+    EXPECT_GT(scores[0], 0.9f);  // all near-white
+    EXPECT_FALSE(runtime->GetOutputTensorData(2, std::span<float>(scores).first(9)));
+
+    runtime->Dispose();
+    EXPECT_FALSE(runtime->Invoke());
 }
 
 // The shipped model and label map are what the generator makes of the description.
