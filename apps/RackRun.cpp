@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <thread>
@@ -14,11 +15,14 @@
 #include "engine/Application.hpp"
 #include "engine/AssetPath.hpp"
 #include "engine/CrashReporting.hpp"
+#include "engine/CurlWebTransport.hpp"
 #include "engine/Debug.hpp"
 #include "engine/DeveloperConsole.hpp"
 #include "engine/Player.hpp"
 #include "engine/SceneManager.hpp"
+#include "engine/ScopedBackend.hpp"
 #include "engine/Time.hpp"
+#include "engine/WebTransport.hpp"
 #include "rack/app/AppManager.hpp"
 #include "rack/scene/RackScene.hpp"
 #include "sim/ScriptedHost.hpp"
@@ -95,6 +99,9 @@ int RackRun::Run(const Options& options, ConsoleInput* console, std::ostream& ou
     }
 
     engine::Player player;
+    // Picture downloads go over the network for the length of the run.
+    engine::ScopedBackend<engine::WebTransport> webTransport(
+        std::make_shared<engine::CurlWebTransport>());
     engine::CrashReporting::Reset();
     engine::DeveloperConsole::Reset();
     Halvorn::VazizuvIR::AppManager::ResetSharedState();

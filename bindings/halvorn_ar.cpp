@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,11 +14,13 @@
 #include "engine/Application.hpp"
 #include "engine/AssetPath.hpp"
 #include "engine/CrashReporting.hpp"
+#include "engine/CurlWebTransport.hpp"
 #include "engine/Debug.hpp"
 #include "engine/DeveloperConsole.hpp"
 #include "engine/HostInterop.hpp"
 #include "engine/Player.hpp"
 #include "engine/SceneManager.hpp"
+#include "engine/WebTransport.hpp"
 #include "rack/app/AppManager.hpp"
 #include "rack/scene/RackScene.hpp"
 
@@ -69,8 +72,15 @@ struct halvorn_module {
     halvorn_log_fn log = nullptr;
     void* logUser = nullptr;
     std::optional<engine::Debug::Sink> previousSink;
+    // The picture downloads go over the network, unless the process installed a transport of its
+    // own before.
+    bool ownsWebTransport = false;
 
     halvorn_module() {
+        if (!engine::WebTransport::InstalledBackend()) {
+            engine::WebTransport::SetBackend(std::make_shared<engine::CurlWebTransport>());
+            ownsWebTransport = true;
+        }
         engine::CrashReporting::Reset();
         engine::DeveloperConsole::Reset();
         Halvorn::VazizuvIR::AppManager::ResetSharedState();
@@ -113,6 +123,7 @@ void halvorn_destroy(halvorn_module* module) {
     } catch (...) {
     }
     if (module->ownsBackend) engine::HostInterop::ResetBackend();
+    if (module->ownsWebTransport) engine::WebTransport::ResetBackend();
     if (module->previousSink) engine::Debug::SetSink(std::move(*module->previousSink));
     engine::AssetPath::Set({});
     delete module;
