@@ -93,6 +93,10 @@ TEST_F(ShippedModel, NothingWithoutTheTargetAndAnotherClassForRed) {
     ASSERT_TRUE(ssd.ready());
     ssd.Invoke(picture(128, 96));
     for (const SSD::Result& r : ssd.GetResults()) EXPECT_LT(r.score, 0.5f);
+    engine::Texture2D lightGrey(128, 96);
+    lightGrey.Fill({200, 200, 200, 255});
+    ssd.Invoke(lightGrey);
+    for (const SSD::Result& r : ssd.GetResults()) EXPECT_LT(r.score, 0.5f);
 
     ssd.Invoke(picture(128, 96, kRed, 40, 20, 40));
     const SSD::Result best = ssd.GetResults()[0];
