@@ -1,0 +1,31 @@
+#pragma once
+// A two-part progress fill: a top and a bottom fill image coloured from a gradient at the value
+// and filled to the value, at least half.
+
+#include "engine/Color.hpp"
+#include "engine/Component.hpp"
+#include "engine/Gradient.hpp"
+
+namespace engine {
+class Image;
+class Slider;
+}  // namespace engine
+
+namespace Halvorn::VazizuvIR {
+
+class ColorSlider : public engine::Component {
+  public:
+    int n = 0;
+    engine::Slider* mySlider = nullptr;
+    // Set in the scene.
+    engine::Gradient gradient;
+    engine::Image* topFill = nullptr;
+    engine::Image* bottomFill = nullptr;
+
+    // A slider's value change: colour, then fill.
+    void SliderValue(float value);
+    void ChangeFillValue(float value);
+    engine::Color ColorFromGradient(float value) const;
+};
+
+}  // namespace Halvorn::VazizuvIR
