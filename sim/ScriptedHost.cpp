@@ -26,6 +26,8 @@ ScriptedHost::~ScriptedHost() {
     engine::HostInterop::ResetBackend();
     if (AppManager* app = rackApp_.get())
         app->OnAppStateChanged.Unsubscribe(this, &ScriptedHost::onRackStateChanged);
+    if (AP_RF_AR::AppManager* app = apApp_.get())
+        app->OnStateChanged.Unsubscribe(this, &ScriptedHost::onApStateChanged);
 }
 
 void ScriptedHost::Answer(std::string request, std::string entryPoint, std::string text) {
@@ -49,6 +51,10 @@ bool ScriptedHost::AnswerFromFile(std::string request, std::string entryPoint,
     return true;
 }
 
+bool ScriptedHost::AnswerApInfoFromFile(const std::string& path, std::string& error) {
+    return AnswerFromFile(std::string(ApInfoRequest), std::string(ApInfoEntryPoint), path, error);
+}
+
 void ScriptedHost::Send(std::string_view entryPoint, std::string_view argument) {
     transcript_.Add(Transcript::Kind::ToModule, fmt::format("{}.{}", bridgeObject_, entryPoint),
                     std::string(argument));
@@ -65,6 +71,12 @@ void ScriptedHost::Refresh() {
     if (app != nullptr && rackApp_.get() != app) {
         rackApp_ = app;
         app->OnAppStateChanged.Subscribe(this, &ScriptedHost::onRackStateChanged);
+    }
+    AP_RF_AR::AppManager* ap = AP_RF_AR::AppManager::Instance();
+    if (ap != nullptr && apApp_.get() != ap) {
+        apApp_ = ap;
+        apState_ = ap->CurrentAppState();
+        ap->OnStateChanged.Subscribe(this, &ScriptedHost::onApStateChanged);
     }
 }
 
@@ -95,6 +107,14 @@ void ScriptedHost::onRackStateChanged(AppManager::AppState oldState,
     transcript_.Add(Transcript::Kind::State,
                     fmt::format("{} -> {}", AppManager::AppStateName(oldState),
                                 AppManager::AppStateName(newState)));
+}
+
+void ScriptedHost::onApStateChanged(AP_RF_AR::AppManager::State newState) {
+    using AP_RF_AR::AppManager;
+    transcript_.Add(
+        Transcript::Kind::State,
+        fmt::format("{} -> {}", AppManager::StateName(apState_), AppManager::StateName(newState)));
+    apState_ = newState;
 }
 
 }  // namespace Halvorn::Sim

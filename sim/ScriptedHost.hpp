@@ -3,8 +3,8 @@
 // the engine's host interop backend, standing in for the static method "receive" of the host class
 // "com.qz.ar.ArPlexaBridge"), answers those it has an answer for by sending a message to the
 // scene's bridge object, and writes everything that crosses the bridge, both ways, into a
-// transcript. It also records scene loads and every state change of the rack app manager (the app
-// manager of each loaded rack scene is picked up as it appears).
+// transcript. It also records scene loads and every state change of the rack and access-point app
+// managers (the app manager of each loaded scene is picked up as it appears).
 //
 // Answers are queued like any host message: they reach the module at the start of the next frame.
 // Main thread only.
@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "ap/AppManager.hpp"
 #include "engine/HostInterop.hpp"
 #include "engine/Object.hpp"
 #include "rack/app/AppManager.hpp"
@@ -30,6 +31,9 @@ class ScriptedHost {
     static constexpr std::string_view HostClass = "com.qz.ar.ArPlexaBridge";
     static constexpr std::string_view HostMethod = "receive";
     static constexpr std::string_view DefaultBridgeObject = "NativeComManager";
+    // The access-point experience's request for the AP info and the entry point of the answer.
+    static constexpr std::string_view ApInfoRequest = "fetch_ap_info";
+    static constexpr std::string_view ApInfoEntryPoint = "onAPInfoUpdate";
 
     // Installs itself as the host interop backend and as a frame source of `player`; both must
     // outlive it.
@@ -46,12 +50,15 @@ class ScriptedHost {
     // cannot be read.
     bool AnswerFromFile(std::string request, std::string entryPoint, const std::string& path,
                         std::string& error);
+    // Every "fetch_ap_info" is answered with the AP info read from a file (a JSON array of access
+    // points); false (with the reason in `error`) when the file cannot be read.
+    bool AnswerApInfoFromFile(const std::string& path, std::string& error);
     // A message from the host to the bridge, queued for the next frame and recorded.
     void Send(std::string_view entryPoint, std::string_view argument);
 
-    // Looks for a newly loaded scene and a new rack app manager. Runs at the start of every frame;
-    // call it between frames too (after a load, before running console commands) so that nothing
-    // happens unobserved.
+    // Looks for a newly loaded scene and a new rack or access-point app manager. Runs at the start
+    // of every frame; call it between frames too (after a load, before running console commands) so
+    // that nothing happens unobserved.
     void Refresh();
 
     // How many requests of that name arrived.
@@ -67,6 +74,7 @@ class ScriptedHost {
                                    std::string_view name, std::string_view payload);
     void onRackStateChanged(VazizuvIR::AppManager::AppState oldState,
                             VazizuvIR::AppManager::AppState newState);
+    void onApStateChanged(AP_RF_AR::AppManager::State newState);
 
     engine::Player& player_;
     Transcript& transcript_;
@@ -76,6 +84,8 @@ class ScriptedHost {
     int frameSource_ = 0;
     int seenLoads_ = 0;
     engine::Ref<VazizuvIR::AppManager> rackApp_;
+    engine::Ref<AP_RF_AR::AppManager> apApp_;
+    AP_RF_AR::AppManager::State apState_ = AP_RF_AR::AppManager::State::None;
 };
 
 }  // namespace Halvorn::Sim

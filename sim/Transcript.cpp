@@ -35,6 +35,8 @@ std::string_view Transcript::KindLabel(Kind kind) {
             return "host -> module";
         case Kind::State:
             return "state";
+        case Kind::Screen:
+            return "screen";
         case Kind::ConsoleInput:
             return "console <";
         case Kind::ConsoleOutput:
@@ -45,6 +47,10 @@ std::string_view Transcript::KindLabel(Kind kind) {
             return "log";
         case Kind::Note:
             return "run";
+        case Kind::World:
+            return "world";
+        case Kind::Storage:
+            return "storage";
     }
     return "?";
 }

@@ -1,8 +1,8 @@
 #pragma once
 // What happened in a simulated run, in order: scene loads, requests from the module to the host
-// and messages from the host to the module, state changes, developer-console traffic and selected
-// log lines. Each entry is stamped with the game time and frame number it was recorded at; a
-// sink (for example the command line's printer) sees each entry as it is added.
+// and messages from the host to the module, state changes, screen texts, developer-console traffic
+// and selected log lines. Each entry is stamped with the game time and frame number it was recorded
+// at; a sink (for example the command line's printer) sees each entry as it is added.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,11 +21,14 @@ class Transcript {
         ToHost,         // upstream request: text = request name, payload
         ToModule,       // host message: text = "object.entryPoint", payload = argument
         State,          // state change: text = "Old -> New"
+        Screen,         // what the screen shows changed: text = element and its text
         ConsoleInput,   // a developer-console line that was run
         ConsoleOutput,  // a console output line
         ConsoleError,   // a console error line
         Log,            // an engine log line: text = level and line
         Note,           // the run itself (start, stop)
+        World,          // the simulated world: tracking, recognised images, the user's actions
+        Storage,        // the host's storage: records and pairings kept, answered, deleted
     };
 
     struct Entry {

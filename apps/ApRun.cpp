@@ -1,0 +1,204 @@
+#include "apps/ApRun.hpp"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <ostream>
+#include <thread>
+
+#include "ap/APCanvas.hpp"
+#include "ap/APDeviceExtensions.hpp"
+#include "ap/AppManager.hpp"
+#include "ap/UIController.hpp"
+#include "ap/scene/ApScene.hpp"
+#include "common/NativeComManagerBase.hpp"
+#include "engine/Application.hpp"
+#include "engine/AssetPath.hpp"
+#include "engine/Button.hpp"
+#include "engine/CrashReporting.hpp"
+#include "engine/Debug.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Player.hpp"
+#include "engine/RectTransform.hpp"
+#include "engine/SceneManager.hpp"
+#include "engine/Text.hpp"
+#include "engine/Time.hpp"
+#include "sim/ScriptedHost.hpp"
+#include "sim/Transcript.hpp"
+
+namespace {
+
+using Halvorn::AP_RF_AR::APCanvas;
+using Halvorn::AP_RF_AR::ApDevice;
+using Halvorn::AP_RF_AR::APDeviceExtensions;
+using Halvorn::AP_RF_AR::ApDevices;
+using Halvorn::AP_RF_AR::AppManager;
+using Halvorn::AP_RF_AR::ApScene;
+using Halvorn::AP_RF_AR::UIController;
+using Halvorn::Sim::ScriptedHost;
+using Halvorn::Sim::Transcript;
+using Kind = Transcript::Kind;
+
+bool shown(const engine::Component* c) {
+    return c != nullptr && c->gameObject().activeInHierarchy();
+}
+
+std::string label(const engine::Text* text) {
+    return text == nullptr ? std::string() : text->plainText();
+}
+
+// Records what the screen shows whenever it changes: the banner, the place-anchor button and the
+// AP panel, looked at after every frame.
+class ScreenWatch {
+  public:
+    explicit ScreenWatch(Transcript& transcript) : transcript_(transcript) {}
+
+    void Look() {
+        std::string banner = "hidden";
+        std::string button = "hidden";
+        std::string panel = "hidden";
+        if (const AppManager* app = AppManager::Instance()) {
+            const auto& n = app->notification;
+            if (shown(n.noticationContainer))
+                banner = fmt::format("\"{}\"", label(n.noticationText));
+        }
+        if (const auto* ui = engine::GameObject::FindObjectOfType<UIController>(true))
+            if (shown(ui->placeAnchorButton)) button = "shown";
+        if (const auto* canvas = engine::GameObject::FindObjectOfType<APCanvas>(true))
+            if (shown(canvas->container))
+                panel =
+                    fmt::format("{} | {} | {} | {}", label(canvas->apName), label(canvas->signal),
+                                label(canvas->wifiExperience), label(canvas->noOfClients));
+        record("banner", banner, banner_);
+        record("place-anchor button", button, button_);
+        record("AP panel", panel, panel_);
+    }
+
+    // Presses a button as a user would; false when it is not there to press.
+    static bool Press(engine::Button* button) { return button != nullptr && button->Click(); }
+
+  private:
+    void record(const char* what, const std::string& now, std::string& last) {
+        if (now == last) return;
+        last = now;
+        transcript_.Add(Kind::Screen, fmt::format("{}: {}", what, now));
+    }
+
+    Transcript& transcript_;
+    std::string banner_ = "hidden";
+    std::string button_ = "hidden";
+    std::string panel_ = "hidden";
+};
+
+std::string describe(const ApDevices& apDevices) {
+    const ApDevice* closest = APDeviceExtensions::FindClosest(apDevices.get());
+    if (closest == nullptr) return "AP info read: no access point";
+    return fmt::format(
+        "AP info read: {} access point(s); closest \"{}\" ({}, {} dBm, {} client(s))",
+        apDevices->size(), closest->name, closest->model, closest->signal,
+        closest->wireless_clients.size());
+}
+
+}  // namespace
+
+int ApRun::Run(const Options& options, std::ostream& out, std::ostream& err) {
+    if (!(options.seconds > 0.0) || !(options.frameSeconds > 0.0f)) {
+        err << "halvorn-ar ap: --seconds and --frame must be positive\n";
+        return kExitUsage;
+    }
+
+    engine::Player player;
+    engine::CrashReporting::Reset();
+    ApScene::Register();
+
+    Transcript transcript;
+    transcript.SetSink([&out, &options](const Transcript::Entry& e) {
+        out << Transcript::Format(e, options.payloadBytes) << '\n' << std::flush;
+    });
+
+    // The module's log: warnings and errors always, info lines on request.
+    const engine::Debug::Sink previousSink =
+        engine::Debug::SetSink([&](engine::LogLevel level, std::string_view text) {
+            if (level == engine::LogLevel::Log && !options.logInfo) return;
+            transcript.Add(Kind::Log, fmt::format("{}: {}", engine::LogLevelName(level), text));
+        });
+    struct RestoreSink {
+        const engine::Debug::Sink& sink;
+        ~RestoreSink() { engine::Debug::SetSink(sink); }
+    } restoreSink{previousSink};
+
+    struct RestoreAssetPath {
+        std::string previous = engine::AssetPath::Override();
+        ~RestoreAssetPath() { engine::AssetPath::Set(previous); }
+    } restoreAssetPath;
+    if (!options.assetsPath.empty()) engine::AssetPath::Set(options.assetsPath);
+
+    ScriptedHost host(player, transcript);
+    const std::string apInfo =
+        options.apInfoPath.empty() ? engine::AssetPath::Resolve(ApInfoFile) : options.apInfoPath;
+    std::string error;
+    if (!host.AnswerApInfoFromFile(apInfo, error)) {
+        err << "halvorn-ar ap: " << error << '\n';
+        return kExitInput;
+    }
+
+    transcript.Add(Kind::Note, fmt::format("ap run: {} s of simulated time, frames of {:.4f} s, "
+                                           "\"fetch_ap_info\" answered with {}",
+                                           options.seconds, options.frameSeconds, apInfo));
+    engine::SceneManager::LoadScene(std::string(ApScene::Name));
+    host.Refresh();
+
+    AppManager* app = AppManager::Instance();
+    if (app == nullptr) {
+        err << "halvorn-ar ap: the scene holds no app manager\n";
+        return kExitInput;
+    }
+    app->promptUserInFindAP = options.userPrompt;
+    app->OnApInfoUpdated.Subscribe([&transcript](const ApDevices& apDevices) {
+        transcript.Add(Kind::Note, describe(apDevices));
+    });
+
+    ScreenWatch screen(transcript);
+    screen.Look();
+    bool placeAnchorPressed = false;
+    bool quitPressed = false;
+    auto pressAt = [&](const std::optional<double>& at, bool& done, const char* what,
+                       engine::Button* button) {
+        if (done || !at || engine::Time::time() < *at) return;
+        done = true;
+        transcript.Add(Kind::Note, fmt::format("user presses the {} button", what));
+        if (!ScreenWatch::Press(button))
+            transcript.Add(Kind::Note, fmt::format("the {} button is not shown", what));
+    };
+
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    int64_t frames = 0;
+    const auto suspended = [&host] {
+        return host.requestCount(Halvorn::AR::Common::NativeComManagerBase::Queries::SuspendAR) > 0;
+    };
+    while (engine::Time::time() < options.seconds && !engine::Application::quitRequested() &&
+           !engine::Application::unloadRequested() && !suspended()) {
+        if (AppManager* a = AppManager::Instance()) {
+            auto* ui = engine::GameObject::FindObjectOfType<UIController>(true);
+            pressAt(options.placeAnchorAt, placeAnchorPressed, "place-anchor",
+                    ui != nullptr ? ui->placeAnchorButton : nullptr);
+            pressAt(options.quitAt, quitPressed, "quit", a->quitButton);
+        }
+        player.Step(options.frameSeconds);
+        screen.Look();
+        ++frames;
+        if (options.realtime)
+            std::this_thread::sleep_until(
+                started + std::chrono::duration_cast<Clock::duration>(
+                              std::chrono::duration<double>(frames * options.frameSeconds)));
+    }
+
+    std::string why = "time is up";
+    if (suspended()) why = "the module asked the host to suspend AR";
+    if (engine::Application::quitRequested()) why = "the module asked to quit";
+    if (engine::Application::unloadRequested()) why = "the module asked to unload";
+    transcript.Add(Kind::Note, fmt::format("stopped: {} after {:.3f} s, {} frames", why,
+                                           engine::Time::time(), engine::Time::frameCount()));
+    return kExitOk;
+}
