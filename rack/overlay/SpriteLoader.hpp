@@ -12,8 +12,9 @@
 //    request with the same key brings. Failures are not cached: a later request tries again;
 //  - only http and https addresses on the host, port and path of imageHostPrefix are fetched;
 //    any other address (another host, another scheme, user info) is logged and shows the
-//    fallback without a request. A string with the prefix that is not a well-formed absolute
-//    address changes nothing;
+//    fallback without a request (the web transport still follows the host's redirects, to http
+//    and https only). A string with the prefix that is not a well-formed absolute address
+//    changes nothing;
 //  - every other string is Base64 of a PNG or JPEG, decoded on each request and never cached;
 //    text that is not Base64, or bytes that are not a decodable picture, show the fallback.
 //
