@@ -9,8 +9,7 @@ std::vector<RFVisualisation::Layer> RFVisualisation::Layers(const Form& form) {
     for (uint32_t i = 0; i < form.amountY; ++i) {
         const float t = static_cast<float>(i) / steps;
         layers.push_back(Layer{static_cast<float>(i) * form.sizeY,
-                               form.sizeXZStart + (form.sizeXZEnd - form.sizeXZStart) * t,
-                               form.sizeY});
+                               form.sizeXZStart * (1.0f - t) + form.sizeXZEnd * t, form.sizeY});
     }
     return layers;
 }

@@ -40,7 +40,7 @@ class RFVisualisation : public engine::Component {
     const Form& CurrentForm() const { return form; }
 
     // The layers bottom up: layer i starts at i × sizeY; the sizes are spread evenly from
-    // sizeXZStart to sizeXZEnd (a single layer takes sizeXZStart).
+    // sizeXZStart to sizeXZEnd, both exactly (a single layer takes sizeXZStart).
     static std::vector<Layer> Layers(const Form& form);
 };
 

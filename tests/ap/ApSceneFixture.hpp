@@ -1,0 +1,83 @@
+#pragma once
+// An access-point scene in a headless player with a recording host, frames of 1/64 s, and report
+// sources standing in for the detector and the stillness watcher.
+
+#include <gtest/gtest.h>
+
+#include "ap/AppManager.hpp"
+#include "ap/scene/ApScene.hpp"
+#include "engine/Component.hpp"
+#include "engine/Event.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Player.hpp"
+#include "engine/RectTransform.hpp"
+#include "engine/SceneManager.hpp"
+#include "engine/Text.hpp"
+#include "engine/Time.hpp"
+#include "tests/common/HostRecorder.hpp"
+
+#include <string>
+#include <vector>
+
+namespace halvorn_test {
+
+// A component that reports like the detector (report) or the stillness watcher (report, and
+// initiated once armed).
+struct ReportSource : engine::Component {
+    engine::Event<> report;
+    bool initiated = false;
+};
+
+struct ApSceneTest : ::testing::Test {
+    using AppManager = Halvorn::AP_RF_AR::AppManager;
+    using State = AppManager::State;
+    using ApScene = Halvorn::AP_RF_AR::ApScene;
+
+    static constexpr float Dt = 1.0f / 64.0f;
+    static constexpr const char* OneAp =
+        R"([{"name":"Hall","model":"QTR9KZ","signal":-50,"wifi_experience":90,
+             "wireless_clients":[{"name":"phone"}]}])";
+
+    ApSceneTest() { ApScene::Register(); }
+
+    void load() { engine::SceneManager::LoadScene(std::string(ApScene::Name)); }
+    // Loads the scene and runs until FetchingAPInfo.
+    void loadAndStart() {
+        load();
+        runUntil(0.2);
+    }
+    // Loads, starts and answers with one access point: FindAP.
+    void loadAndFind() {
+        loadAndStart();
+        answer(OneAp);
+    }
+    void runUntil(double gameTime) {
+        while (engine::Time::time() < gameTime) player.Step(Dt);
+    }
+    void runFor(double seconds) { runUntil(engine::Time::time() + seconds); }
+
+    bool answer(const std::string& json) {
+        return player.DeliverMessage(std::string(ApScene::BridgeObjectName), "onAPInfoUpdate",
+                                     json);
+    }
+    ReportSource& addSource(const std::string& name) {
+        return *engine::GameObject::Create(name)->AddComponent<ReportSource>();
+    }
+
+    AppManager& app() { return *AppManager::Instance(); }
+    State state() { return app().CurrentAppState(); }
+    bool bannerShown() {
+        return app().notification.noticationContainer->gameObject().activeInHierarchy();
+    }
+    std::string bannerText() { return app().notification.noticationText->text(); }
+    int requests(const std::string& name) const {
+        int n = 0;
+        for (const auto& c : host.calls) n += c.name == name ? 1 : 0;
+        return n;
+    }
+
+    engine::Player player;
+    HostRecorder host;
+};
+
+}  // namespace halvorn_test
