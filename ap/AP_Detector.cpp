@@ -1,5 +1,6 @@
 #include "ap/AP_Detector.hpp"
 
+#include "ap/AppManager.hpp"
 #include "engine/AssetPath.hpp"
 #include "engine/CpuImage.hpp"
 #include "engine/Debug.hpp"
@@ -75,6 +76,9 @@ void AP_Detector::Start() {
         cameraManager = std::move(installed);
     // A source found only now still gets the frame handler.
     if (cameraManager && isActiveAndEnabled()) attach();
+
+    // The app manager starts calibration on the detections it listens to.
+    if (AppManager* app = AppManager::Instance()) app->ConnectDetector(*this, OnAPDetected);
 
     labels = SplitLines(labelMap);
     const bool hasTarget = std::any_of(labels.begin(), labels.end(), [](const std::string& l) {

@@ -12,7 +12,8 @@
 // The feed image is upright: its row 0 is the bottom row of the camera picture, so the model sees
 // the picture the way it appears on screen and the detected position lands on the object.
 //
-// The model is loaded at start-up from the asset folder; a model that cannot be loaded is logged
+// At start-up the detector hands OnAPDetected to the scene's app manager, if there is one. The
+// model is loaded at start-up from the asset folder; a model that cannot be loaded is logged
 // and detects nothing. Frames that arrive before start-up are shown but not run through a model.
 // Destroying the detector releases the model.
 

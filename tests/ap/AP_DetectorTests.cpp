@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ap/AP_Detector.hpp"
+#include "ap/AppManager.hpp"
 #include "ap/SSD.hpp"
 #include "engine/AssetPath.hpp"
 #include "engine/Debug.hpp"
@@ -331,6 +332,14 @@ TEST_F(CameraFixture, TheDocumentedModelIsUsedWhenTheAssetFolderHasIt) {
     ASSERT_TRUE(detector->ssd->ready());
     publish(160, 120, 30, 10, 36);
     EXPECT_EQ(detector->detectedTargetFramesInRow, 1);
+}
+
+TEST_F(CameraFixture, TheAppManagerListensToTheDetectorFromItsStartUp) {
+    engine::GameObject* shell = engine::GameObject::Create("AppManager");
+    auto* app = shell->AddComponent<Halvorn::AP_RF_AR::AppManager>();
+    player.Step();
+    EXPECT_TRUE(app->listensToDetector());
+    EXPECT_EQ(detector->OnAPDetected.Count(), 2u);  // the app manager and this test
 }
 
 TEST_F(CameraFixture, AFrameSourceFoundAtStartUpIsAttachedAndDisposeEndsDetection) {
