@@ -1,0 +1,38 @@
+// The module's network access: a module created through the C interface downloads pictures over
+// the network for its lifetime, unless the process installed a web transport of its own.
+
+#include "bindings/halvorn_ar.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/CurlWebTransport.hpp"
+#include "engine/NullWebTransport.hpp"
+#include "engine/ScopedBackend.hpp"
+#include "engine/WebTransport.hpp"
+
+namespace {
+
+TEST(WebTransportOfTheModule, TheModuleDownloadsOverTheNetworkWhileItLives) {
+    ASSERT_EQ(engine::WebTransport::InstalledBackend(), nullptr);
+    halvorn_module* module = halvorn_create();
+    ASSERT_NE(module, nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<engine::CurlWebTransport>(
+                  engine::WebTransport::InstalledBackend()),
+              nullptr);
+    halvorn_destroy(module);
+    EXPECT_EQ(engine::WebTransport::InstalledBackend(), nullptr);
+}
+
+TEST(WebTransportOfTheModule, ATransportOfTheProcessStaysInPlace) {
+    auto own = std::make_shared<engine::NullWebTransport>();
+    engine::ScopedBackend<engine::WebTransport> install(own);
+    halvorn_module* module = halvorn_create();
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(engine::WebTransport::InstalledBackend(), own);
+    halvorn_destroy(module);
+    EXPECT_EQ(engine::WebTransport::InstalledBackend(), own);
+}
+
+}  // namespace
