@@ -238,6 +238,7 @@ engine::Template HUDWidgetTemplates::DebugCanvas() {
                 animator->AddState("Unfolded", 0.25f);
                 animator->AddBoolTransition("fold", true, "Folded");
                 animator->AddBoolTransition("fold", false, "Unfolded");
+                animator->SetBool("fold", true);
                 auto* manager = root.AddComponent<DebugCanvasManager>();
                 manager->debugListAnimator = animator;
                 manager->distContentTrans = &ui(DebugContentName, root)->transform();
