@@ -4,6 +4,7 @@
 #include "apps/ApCommand.hpp"
 #include "apps/PatternsCommand.hpp"
 #include "apps/RackCommand.hpp"
+#include "apps/SimCommand.hpp"
 
 int main(int argc, char** argv) {
     CLI::App app{"halvorn-ar: AR module for Ferrox network equipment, with its desktop simulator"};
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     AddApCommand(app);
     AddPatternsCommand(app);
     AddRackCommand(app);
+    AddSimCommand(app);
     CLI11_PARSE(app, argc, argv);
     return 0;
 }

@@ -80,6 +80,13 @@ void ScriptedHost::Refresh() {
     }
 }
 
+bool ScriptedHost::EnableStorage(const std::filesystem::path& folder, std::string& error) {
+    auto storage = std::make_unique<HostStorage>(transcript_);
+    if (!storage->Open(folder, error)) return false;
+    storage_ = std::move(storage);
+    return true;
+}
+
 int ScriptedHost::requestCount(std::string_view request) const {
     const auto it = requestCounts_.find(request);
     return it == requestCounts_.end() ? 0 : it->second;
@@ -97,6 +104,13 @@ engine::HostCallResult ScriptedHost::receive(std::string_view className,
     }
     ++requestCounts_[std::string(name)];
     transcript_.Add(Transcript::Kind::ToHost, std::string(name), std::string(payload));
+    for (const RequestObserver& observer : observers_) observer(name, payload);
+    if (storage_) {
+        if (auto reply = storage_->Handle(name, payload)) {
+            Send(reply->entryPoint, reply->text);
+            return {true, {}};
+        }
+    }
     if (const auto it = replies_.find(name); it != replies_.end())
         Send(it->second.entryPoint, it->second.text);
     return {true, {}};

@@ -9,15 +9,20 @@
 // Answers are queued like any host message: they reach the module at the start of the next frame.
 // Main thread only.
 
+#include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ap/AppManager.hpp"
 #include "engine/HostInterop.hpp"
 #include "engine/Object.hpp"
 #include "rack/app/AppManager.hpp"
+#include "sim/HostStorage.hpp"
 #include "sim/Transcript.hpp"
 
 namespace engine {
@@ -64,6 +69,16 @@ class ScriptedHost {
     // How many requests of that name arrived.
     int requestCount(std::string_view request) const;
 
+    // From now on the host keeps its rack storage (see HostStorage) in `folder` (empty: in memory
+    // for this run) and answers its requests from it, before any fixed answer. False (with the
+    // reason in `error`) when the folder cannot be used.
+    bool EnableStorage(const std::filesystem::path& folder, std::string& error);
+    // Null until storage is enabled.
+    HostStorage* storage() const { return storage_.get(); }
+    // Called with every request the host accepts, before it is answered.
+    using RequestObserver = std::function<void(std::string_view name, std::string_view payload)>;
+    void AddRequestObserver(RequestObserver observer) { observers_.push_back(std::move(observer)); }
+
   private:
     struct Reply {
         std::string entryPoint;
@@ -84,6 +99,8 @@ class ScriptedHost {
     int frameSource_ = 0;
     int seenLoads_ = 0;
     engine::Ref<VazizuvIR::AppManager> rackApp_;
+    std::unique_ptr<HostStorage> storage_;
+    std::vector<RequestObserver> observers_;
     engine::Ref<AP_RF_AR::AppManager> apApp_;
     AP_RF_AR::AppManager::State apState_ = AP_RF_AR::AppManager::State::None;
 };

@@ -1,0 +1,380 @@
+#include "sim/SimWorld.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "engine/Quaternion.hpp"
+#include "rack/tracking/PatternGenerator.hpp"
+
+namespace Halvorn::Sim {
+
+namespace {
+
+using engine::Vector3;
+
+constexpr float kNear = 0.01f;
+// The rack's frame sits this far behind the devices' fronts.
+constexpr float kRackDepth = 0.004f;
+// The most feature points one plane offers.
+constexpr int kMaxPointsPerPlane = 4000;
+
+// A float in [0, 1) from 24 bits of the generator's output (the same on every platform).
+float unit(std::mt19937& gen) {
+    return static_cast<float>(gen() >> 8) * (1.0f / 16777216.0f);
+}
+
+// Right and up axes of a plane with this normal: vertical planes keep the world's up, horizontal
+// ones the world's +X as their right.
+void planeAxes(Vector3 n, Vector3& right, Vector3& up) {
+    if (std::fabs(n.y) < 0.9f) {
+        up = (Vector3::up() - n * Vector3::Dot(n, Vector3::up())).normalized();
+        right = Vector3::Cross(up, -n).normalized();
+    } else {
+        right = (Vector3::right() - n * Vector3::Dot(n, Vector3::right())).normalized();
+        up = Vector3::Cross(right, n).normalized();
+    }
+}
+
+engine::Color32 shade(engine::Color32 c, float f) {
+    auto s = [f](uint8_t v) {
+        return static_cast<uint8_t>(std::clamp(static_cast<float>(v) * f, 0.0f, 255.0f));
+    };
+    return {s(c.r), s(c.g), s(c.b), c.a};
+}
+
+}  // namespace
+
+SimWorld::SimWorld(const Scenario& scenario) : scenario_(scenario) {
+    buildSurfaces();
+    buildFeatureCandidates();
+}
+
+void SimWorld::buildSurfaces() {
+    for (size_t i = 0; i < scenario_.planes.size(); ++i) {
+        const Scenario::Plane& p = scenario_.planes[i];
+        Surface s;
+        s.kind = Surface::Kind::Plane;
+        s.index = static_cast<int>(i);
+        s.center = p.center;
+        s.normal = p.normal;
+        planeAxes(p.normal, s.right, s.up);
+        s.halfSize = {p.size.x / 2.0f, p.size.y / 2.0f};
+        s.color = p.color;
+        surfaces_.push_back(s);
+    }
+
+    const Scenario::Rack& rack = scenario_.rack;
+    if (rack.present) {
+        const Vector3 n = rack.frontNormal;
+        const Vector3 up = Vector3::up();
+        const Vector3 right = Vector3::Cross(up, -n).normalized();
+        const float height = rack.baseHeight + rack.units * rack.unitHeight + 0.05f;
+        Surface frame;
+        frame.kind = Surface::Kind::Rack;
+        frame.center = rack.position + up * (height / 2.0f) - n * kRackDepth;
+        frame.right = right;
+        frame.up = up;
+        frame.normal = n;
+        frame.halfSize = {rack.width / 2.0f + 0.02f, height / 2.0f};
+        frame.color = rack.color;
+        surfaces_.push_back(frame);
+
+        for (const Scenario::Device& spec : rack.devices) {
+            Device d;
+            d.spec = spec;
+            d.right = right;
+            d.up = up;
+            d.normal = n;
+            const float centreHeight =
+                rack.baseHeight +
+                (static_cast<float>(spec.unit - 1) + spec.heightUnits / 2.0f) * rack.unitHeight;
+            d.faceCenter = rack.position + up * centreHeight;
+            d.patternCenter =
+                d.faceCenter + right * spec.patternOffset.x + up * spec.patternOffset.y;
+            Surface s;
+            s.kind = Surface::Kind::Device;
+            s.index = static_cast<int>(devices_.size());
+            s.center = d.faceCenter;
+            s.right = right;
+            s.up = up;
+            s.normal = n;
+            // A hair's gap between neighbours.
+            s.halfSize = {rack.width / 2.0f, spec.heightUnits * rack.unitHeight / 2.0f - 0.0008f};
+            s.color = spec.color;
+            surfaces_.push_back(s);
+            devices_.push_back(std::move(d));
+        }
+    }
+
+    const Scenario::AccessPoint& ap = scenario_.accessPoint;
+    if (ap.present) {
+        Surface s;
+        s.kind = Surface::Kind::AccessPoint;
+        s.center = ap.position;
+        s.normal = Vector3::down();
+        planeAxes(s.normal, s.right, s.up);
+        s.halfSize = {ap.diameter / 2.0f, ap.diameter / 2.0f};
+        s.disc = true;
+        s.color = ap.color;
+        surfaces_.push_back(s);
+    }
+}
+
+void SimWorld::buildFeatureCandidates() {
+    std::mt19937 gen(scenario_.seed ^ 0x9e3779b9u);
+    for (const Surface& s : surfaces_) {
+        int count = 0;
+        int plane = -1;
+        if (s.kind == Surface::Kind::Plane) {
+            const Scenario::Plane& p = scenario_.planes[static_cast<size_t>(s.index)];
+            const float area = p.size.x * p.size.y;
+            count = static_cast<int>(std::min<float>(p.featureDensity * area, kMaxPointsPerPlane));
+            plane = s.index;
+        } else if (s.kind == Surface::Kind::Device) {
+            count = scenario_.featurePoints.pointsPerDevice;
+        }
+        for (int i = 0; i < count; ++i) {
+            const float a = (unit(gen) * 2.0f - 1.0f) * 0.98f * s.halfSize.x;
+            const float b = (unit(gen) * 2.0f - 1.0f) * 0.98f * s.halfSize.y;
+            candidates_.push_back(
+                FeatureCandidate{s.center + s.right * a + s.up * b, s.normal, plane});
+        }
+    }
+}
+
+int SimWorld::FindDevice(std::string_view mac) const {
+    for (size_t i = 0; i < devices_.size(); ++i)
+        if (devices_[i].spec.mac == mac) return static_cast<int>(i);
+    return -1;
+}
+
+void SimWorld::SetPairing(const std::map<std::string, int>& trackerByMac) {
+    for (Device& d : devices_) {
+        const auto it = trackerByMac.find(d.spec.mac);
+        d.pairedPattern = it == trackerByMac.end() ? std::nullopt : std::optional<int>(it->second);
+    }
+}
+
+std::optional<int> SimWorld::ShownPattern(size_t index) const {
+    if (index >= devices_.size() || !trackersShown_) return std::nullopt;
+    const Device& d = devices_[index];
+    if (!d.spec.showsPattern) return std::nullopt;
+    return d.spec.pattern ? d.spec.pattern : d.pairedPattern;
+}
+
+const std::shared_ptr<engine::Texture2D>& SimWorld::PatternTexture(int number) {
+    auto& texture = patterns_[number];
+    if (!texture) texture = VazizuvIR::PatternGenerator::GeneratePattern(number);
+    return texture;
+}
+
+uint64_t SimWorld::PatternHash(int number) {
+    const auto it = patternHashes_.find(number);
+    if (it != patternHashes_.end()) return it->second;
+    const uint64_t hash = HashPixels(*PatternTexture(number));
+    patternHashes_.emplace(number, hash);
+    return hash;
+}
+
+uint64_t SimWorld::HashPixels(const engine::Texture2D& texture) {
+    uint64_t hash = 0xcbf29ce484222325ull;
+    auto mix = [&hash](uint8_t byte) {
+        hash ^= byte;
+        hash *= 0x100000001b3ull;
+    };
+    for (int v : {texture.width(), texture.height()})
+        for (int shift = 0; shift < 32; shift += 8) mix(static_cast<uint8_t>(v >> shift));
+    for (const engine::Color32& c : texture.GetPixels32()) {
+        mix(c.r);
+        mix(c.g);
+        mix(c.b);
+        mix(c.a);
+    }
+    return hash;
+}
+
+engine::Pose SimWorld::PatternPose(size_t index) const {
+    const Device& d = devices_.at(index);
+    return {d.patternCenter, engine::Quaternion::LookRotation(d.up, d.normal)};
+}
+
+CameraPath SimWorld::BuildCameraPath() const {
+    std::vector<CameraPath::Key> keys;
+    for (const Scenario::CameraKey& k : scenario_.path) {
+        CameraPath::Key key;
+        key.time = k.time;
+        if (!k.aimDevice.empty()) {
+            const int index = FindDevice(k.aimDevice);
+            if (index < 0) continue;  // the scenario checked this
+            const Device& d = devices_[static_cast<size_t>(index)];
+            key.pose.position = d.patternCenter + d.normal * k.aimDistance;
+            key.pose.rotation = engine::Quaternion::LookRotation(-d.normal, Vector3::up());
+        } else {
+            key.pose.position = k.position.value_or(Vector3::zero());
+            key.pose.rotation =
+                k.lookAt
+                    ? engine::Quaternion::LookRotation(*k.lookAt - key.pose.position, Vector3::up())
+                    : engine::Quaternion::Euler(k.eulerDegrees.value_or(Vector3::zero()));
+        }
+        keys.push_back(key);
+    }
+    return CameraPath(std::move(keys));
+}
+
+engine::CameraProjection SimWorld::Projection(const engine::Pose& pose, int width,
+                                              int height) const {
+    engine::CameraProjection p;
+    p.fieldOfView = scenario_.camera.fieldOfView;
+    p.nearClipPlane = kNear;
+    p.farClipPlane = 1000.0f;
+    p.pixelWidth = width;
+    p.pixelHeight = height;
+    p.pose = pose;
+    return p;
+}
+
+void SimWorld::ImageSize(const Scenario& scenario, int& width, int& height) {
+    if (scenario.camera.imageWidth > 0 && scenario.camera.imageHeight > 0) {
+        width = scenario.camera.imageWidth;
+        height = scenario.camera.imageHeight;
+        return;
+    }
+    constexpr int shortSide = 240;
+    const int sw = std::max(1, scenario.screen.width), sh = std::max(1, scenario.screen.height);
+    if (sw <= sh) {
+        width = shortSide;
+        height = std::max(1, static_cast<int>(std::lround(double{shortSide} * sh / sw)));
+    } else {
+        height = shortSide;
+        width = std::max(1, static_cast<int>(std::lround(double{shortSide} * sw / sh)));
+    }
+}
+
+void SimWorld::Render(const engine::Pose& pose, int width, int height,
+                      std::vector<engine::Color32>& pixels) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    pixels.assign(count, scenario_.camera.background);
+    depth_.assign(count, std::numeric_limits<float>::infinity());
+
+    const engine::Quaternion toCamera = engine::Quaternion::Inverse(pose.rotation);
+    const float tanHalf =
+        std::tan(scenario_.camera.fieldOfView * 0.5f * 3.14159265358979f / 180.0f);
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    // Camera-space ray of pixel (col, row) at depth 1: (x0 + col * dx, y0 - row * dy, 1); row 0
+    // is the top of the picture.
+    const float dx = 2.0f * tanHalf * aspect / static_cast<float>(width);
+    const float dy = 2.0f * tanHalf / static_cast<float>(height);
+    const float x0 = -tanHalf * aspect + 0.5f * dx;
+    const float y0 = tanHalf - 0.5f * dy;
+
+    for (const Surface& s : surfaces_) {
+        // Everything in camera space: the camera at the origin looking along +Z.
+        const Vector3 c = toCamera * (s.center - pose.position);
+        const Vector3 n = toCamera * s.normal;
+        const float nc = Vector3::Dot(n, c);
+        if (nc >= 0.0f) continue;  // seen from behind
+        const Vector3 r = toCamera * s.right;
+        const Vector3 u = toCamera * s.up;
+
+        // The pixels it may cover: the box of its outline clipped to the space in front of the
+        // camera.
+        Vector3 outline[8];
+        int points = 0;
+        const Vector3 corners[4] = {
+            c - r * s.halfSize.x - u * s.halfSize.y, c + r * s.halfSize.x - u * s.halfSize.y,
+            c + r * s.halfSize.x + u * s.halfSize.y, c - r * s.halfSize.x + u * s.halfSize.y};
+        for (int k = 0; k < 4; ++k) {
+            const Vector3 a = corners[k], b = corners[(k + 1) % 4];
+            const bool aIn = a.z > kNear, bIn = b.z > kNear;
+            if (aIn) outline[points++] = a;
+            if (aIn != bIn)
+                outline[points++] = Vector3::LerpUnclamped(a, b, (kNear - a.z) / (b.z - a.z));
+        }
+        if (points == 0) continue;
+        float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
+        for (int k = 0; k < points; ++k) {
+            const float z = std::max(outline[k].z, kNear);
+            const float px = (outline[k].x / z - x0) / dx;
+            const float py = (y0 - outline[k].y / z) / dy;
+            minX = std::min(minX, px);
+            maxX = std::max(maxX, px);
+            minY = std::min(minY, py);
+            maxY = std::max(maxY, py);
+        }
+        if (maxX < -1.0f || maxY < -1.0f || minX > width || minY > height) continue;
+        const int cx0 = std::max(0, static_cast<int>(std::floor(minX)) - 1);
+        const int cx1 = std::min(width - 1, static_cast<int>(std::ceil(maxX)) + 1);
+        const int cy0 = std::max(0, static_cast<int>(std::floor(minY)) - 1);
+        const int cy1 = std::min(height - 1, static_cast<int>(std::ceil(maxY)) + 1);
+
+        const Device* device =
+            s.kind == Surface::Kind::Device ? &devices_[static_cast<size_t>(s.index)] : nullptr;
+        const engine::Texture2D* pattern = nullptr;
+        if (device) {
+            if (const auto number = ShownPattern(static_cast<size_t>(s.index)))
+                pattern = PatternTexture(*number).get();
+        }
+        const float patternHalf = device ? device->spec.patternWidth / 2.0f : 0.0f;
+        const engine::Vector2 patternAt = device ? device->spec.patternOffset : engine::Vector2{};
+        const engine::Color32 dark = shade(s.color, 0.92f);
+        const float rc = Vector3::Dot(r, c), uc = Vector3::Dot(u, c);
+
+        for (int row = cy0; row <= cy1; ++row) {
+            const size_t base = static_cast<size_t>(row) * static_cast<size_t>(width);
+            const float y = y0 - static_cast<float>(row) * dy;
+            const float x = x0 + static_cast<float>(cx0) * dx;
+            // n . d, r . d and u . d at the row's first pixel; each moves linearly along the row.
+            float nd = n.x * x + n.y * y + n.z;
+            float rd = r.x * x + r.y * y + r.z;
+            float ud = u.x * x + u.y * y + u.z;
+            const float ndStep = n.x * dx, rdStep = r.x * dx, udStep = u.x * dx;
+            for (int col = cx0; col <= cx1; ++col, nd += ndStep, rd += rdStep, ud += udStep) {
+                if (nd >= -1e-6f) continue;
+                const float t = nc / nd;  // the depth along the camera's forward axis
+                const size_t i = base + static_cast<size_t>(col);
+                if (t <= kNear || t >= depth_[i]) continue;
+                const float a = t * rd - rc, b = t * ud - uc;
+                if (s.disc) {
+                    const float ea = a / s.halfSize.x, eb = b / s.halfSize.y;
+                    if (ea * ea + eb * eb > 1.0f) continue;
+                } else if (std::fabs(a) > s.halfSize.x || std::fabs(b) > s.halfSize.y) {
+                    continue;
+                }
+                depth_[i] = t;
+                engine::Color32 out = s.color;
+                if (s.kind == Surface::Kind::Plane) {
+                    const int tile = static_cast<int>(std::floor(a * 2.0f)) +
+                                     static_cast<int>(std::floor(b * 2.0f));
+                    if (tile & 1) out = dark;
+                } else if (device) {
+                    const float pa = a - patternAt.x, pb = b - patternAt.y;
+                    if (std::fabs(pa) <= patternHalf && std::fabs(pb) <= patternHalf) {
+                        if (pattern) {
+                            // Texture rows count from the bottom; the pattern's top is up.
+                            const int tw = pattern->width(), th = pattern->height();
+                            const int tx = std::clamp(
+                                static_cast<int>((pa / (2.0f * patternHalf) + 0.5f) * tw), 0,
+                                tw - 1);
+                            const int ty = std::clamp(
+                                static_cast<int>((pb / (2.0f * patternHalf) + 0.5f) * th), 0,
+                                th - 1);
+                            out = pattern->GetPixels32()[static_cast<size_t>(ty) *
+                                                             static_cast<size_t>(tw) +
+                                                         static_cast<size_t>(tx)];
+                            out.a = 255;
+                        } else {
+                            out = engine::Color32{8, 8, 10, 255};  // display off
+                        }
+                    }
+                }
+                pixels[i] = out;
+            }
+        }
+    }
+}
+
+}  // namespace Halvorn::Sim

@@ -1,0 +1,123 @@
+#pragma once
+// The virtual world of a scenario: flat surfaces (room planes, the rack's frame, each device's
+// front, the access point's face), the feature points world tracking can pick up on them, and the
+// patterns the devices show.
+//
+// Every surface is a rectangle (the access point a disc) seen from the side its normal points to.
+// A device shows the pattern of its tracker number while the host has asked the devices to show
+// their trackers: the number is the scenario's fixed one, else the one the host's tracker pairing
+// assigned to its MAC. Pattern images are PatternGenerator's, drawn once per number.
+//
+// The camera image is drawn with a pinhole camera of the scenario's vertical field of view:
+// nearest surface per pixel, flat colours (a faint 0.5 m checker on room planes), pattern pixels
+// sampled nearest-neighbour. No lighting, no occlusion between the rack and its devices beyond
+// depth order.
+//
+// Main thread only (PatternGenerator draws with one shared generator).
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/CameraProjection.hpp"
+#include "engine/Color32.hpp"
+#include "engine/Pose.hpp"
+#include "engine/Texture2D.hpp"
+#include "engine/Vector2.hpp"
+#include "engine/Vector3.hpp"
+#include "sim/CameraPath.hpp"
+#include "sim/Scenario.hpp"
+
+namespace Halvorn::Sim {
+
+class SimWorld {
+  public:
+    struct Surface {
+        enum class Kind { Plane, Rack, Device, AccessPoint };
+        Kind kind = Kind::Plane;
+        // Into the scenario's planes or the world's devices.
+        int index = 0;
+        engine::Vector3 center;
+        // Unit axes: right and up in the surface, normal out of its front.
+        engine::Vector3 right, up, normal;
+        engine::Vector2 halfSize;
+        bool disc = false;
+        engine::Color32 color;
+    };
+
+    struct Device {
+        Scenario::Device spec;
+        engine::Vector3 faceCenter;
+        engine::Vector3 patternCenter;
+        // The front's axes (shared by the whole rack).
+        engine::Vector3 right, up, normal;
+        // From the host's pairing.
+        std::optional<int> pairedPattern;
+    };
+
+    struct FeatureCandidate {
+        engine::Vector3 position;
+        engine::Vector3 normal;
+        // The scenario plane it lies on, or -1 (a device's front).
+        int plane = -1;
+    };
+
+    explicit SimWorld(const Scenario& scenario);
+
+    const Scenario& scenario() const { return scenario_; }
+    const std::vector<Surface>& surfaces() const { return surfaces_; }
+    const std::vector<Device>& devices() const { return devices_; }
+    const std::vector<FeatureCandidate>& featureCandidates() const { return candidates_; }
+    // The device of that MAC, or -1.
+    int FindDevice(std::string_view mac) const;
+
+    // The host's tracker pairing: MAC -> tracker number. Devices not named lose their number.
+    void SetPairing(const std::map<std::string, int>& trackerByMac);
+    // "show_trackers" / "hide_trackers".
+    void SetTrackersShown(bool shown) { trackersShown_ = shown; }
+    bool trackersShown() const { return trackersShown_; }
+    // The tracker number device `index` shows now, if any.
+    std::optional<int> ShownPattern(size_t index) const;
+    // The pattern image of a tracker number (drawn on first use) and a hash of its pixels.
+    const std::shared_ptr<engine::Texture2D>& PatternTexture(int number);
+    uint64_t PatternHash(int number);
+    // FNV-1a over a texture's size and RGBA bytes.
+    static uint64_t HashPixels(const engine::Texture2D& texture);
+
+    // The pose a tracked image of the device's pattern has: at the pattern's centre, its up axis
+    // the front's normal, its forward axis the pattern's top.
+    engine::Pose PatternPose(size_t index) const;
+
+    // The scenario's camera keys as poses.
+    CameraPath BuildCameraPath() const;
+
+    // The camera of the scenario at a pose, for a picture of width x height pixels.
+    engine::CameraProjection Projection(const engine::Pose& pose, int width, int height) const;
+    // The camera image size for the scenario's screen and camera settings.
+    static void ImageSize(const Scenario& scenario, int& width, int& height);
+
+    // Draws what a camera at `pose` sees into `pixels` (width * height, first row the top).
+    void Render(const engine::Pose& pose, int width, int height,
+                std::vector<engine::Color32>& pixels);
+
+  private:
+    void buildSurfaces();
+    void buildFeatureCandidates();
+
+    Scenario scenario_;
+    std::vector<Surface> surfaces_;
+    std::vector<Device> devices_;
+    std::vector<FeatureCandidate> candidates_;
+    bool trackersShown_ = false;
+    std::map<int, std::shared_ptr<engine::Texture2D>> patterns_;
+    std::map<int, uint64_t> patternHashes_;
+
+    // Depth per pixel while drawing.
+    std::vector<float> depth_;
+};
+
+}  // namespace Halvorn::Sim
