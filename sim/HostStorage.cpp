@@ -234,11 +234,11 @@ bool HostStorage::BuildStoredRecord(std::string_view upload,
             for (int a = 0; a < 3; ++a) {
                 const JsonValue v = member(position, axes[a]);
                 if (v.IsNull()) continue;
-                if (!isNumber(v)) {
-                    error = fmt::format("devices[{}].position.{} is not a number", i, axes[a]);
+                // The single-precision value the module wrote, exactly.
+                if (!isNumber(v) || !v.GetFloat(xyz[a])) {
+                    error = fmt::format("devices[{}].position.{} is not a float", i, axes[a]);
                     return false;
                 }
-                xyz[a] = static_cast<float>(v.GetDouble());
             }
         }
         w.BeginObject().Key("mac").String(mac.GetString());

@@ -142,6 +142,12 @@ TEST_F(HostStorageTest, WhatCannotBeReadIsNotStoredAndTheEarlierRecordStays) {
     EXPECT_THAT(transcript.texts(Transcript::Kind::Storage).back(),
                 HasSubstr("stored without a tracker seed (not paired): bb:99"));
     EXPECT_FALSE(storage.Handle("show_trackers", ""));
+
+    // Positions keep the module's single-precision values to the last bit (this one reads as a
+    // double halfway between two floats).
+    storage.Handle("spatial_record",
+                   R"({"name":"z","devices":[{"mac":"aa:01","position":{"x":7.038531e-26}}]})");
+    EXPECT_THAT(*storage.storedRecord(), HasSubstr(R"("x":7.038531e-26,)"));
 }
 
 TEST_F(HostStorageTest, AFolderThatCannotBeUsedIsAnError) {
