@@ -32,6 +32,7 @@
 #include "engine/SystemInfo.hpp"
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"
+#include "engine/World.hpp"
 #include "engine/WorldTracking.hpp"
 #include "rack/app/AppManager.hpp"
 #include "rack/scene/RackScene.hpp"
@@ -122,6 +123,8 @@ Simulation::Simulation(const Scenario& scenario, Options options)
 
 Simulation::~Simulation() {
     if (frameSource_ != 0) player_.RemoveFrameSource(frameSource_);
+    // The scene goes while the services and the host it uses are still there.
+    if (started_) engine::World::instance().clear(false);
     host_.reset();
     if (started_) {
         engine::WorldTracking::ResetBackend();
