@@ -2,10 +2,13 @@
 
 #include "common/NativeComManagerBase.hpp"
 #include "engine/Debug.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Object.hpp"
 #include "rack/app/DataProcessorManager.hpp"
 #include "rack/data/DeviceDataProcessor.hpp"
 #include "rack/data/SearchProcessor.hpp"
 #include "rack/data/SupportedDeviceManager.hpp"
+#include "rack/overlay/DeviceUIManager.hpp"
 
 namespace Halvorn::VazizuvIR {
 
@@ -138,10 +141,19 @@ engine::Routine LocalDB::PollDeviceListRoutine() {
     }
 }
 
-// The scene has no rack devices manager yet: no device panel to refresh. Once it exists, this
-// lists its rackDevicesUIList, each panel with its deviceUUID and updateDevice.
+// The scene has no rack devices manager yet: the device panels are those of the scene (inactive
+// ones too), in creation order; a panel that was never set up has no deviceUUID and is passed
+// over. Once the rack devices manager exists, this lists its rackDevicesUIList instead.
 std::vector<LocalDB::DevicePanelEntry> LocalDB::findDevicePanels() {
-    return {};
+    std::vector<DevicePanelEntry> panels;
+    for (DeviceUIManager* panel : engine::GameObject::FindObjectsOfType<DeviceUIManager>(true)) {
+        if (panel->destroyRequested()) continue;
+        panels.push_back({panel->deviceUUID, [ref = engine::Ref<DeviceUIManager>(panel)](
+                                                 const std::shared_ptr<const DeviceData>& device) {
+                              if (DeviceUIManager* target = ref.get()) target->updateDevice(device);
+                          }});
+    }
+    return panels;
 }
 
 // The scene has no HUD manager yet: no transition canvas to clear. Once it exists, this calls its

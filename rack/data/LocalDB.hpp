@@ -76,8 +76,8 @@ class LocalDB : public AR::Common::Singleton<LocalDB> {
 
   private:
     static DeviceDataProcessor& processor();
-    // The rack devices manager's device panels in its list order: none while the scene has no
-    // rack devices manager.
+    // The device panels to refresh: those of the scene, in creation order, until the scene has a
+    // rack devices manager, whose list it then is.
     static std::vector<DevicePanelEntry> findDevicePanels();
     // The HUD's clearing of the transition canvas; nothing while the scene has no HUD manager.
     static void clearTransitionUI();

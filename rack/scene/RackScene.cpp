@@ -24,8 +24,11 @@
 #include "rack/data/PortLayout.hpp"
 #include "rack/data/SupportedDeviceManager.hpp"
 #include "rack/data/SupportedDevices.hpp"
+#include "rack/overlay/AudioManager.hpp"
 #include "rack/overlay/FallbackClientImages.hpp"
+#include "rack/overlay/HapticFeedbackManager.hpp"
 #include "rack/overlay/SpriteLoader.hpp"
+#include "rack/scene/PanelTemplates.hpp"
 #include "rack/tracking/ARPatternPoolManager.hpp"
 #include "rack/tracking/DynamicTrackerRefLibManager.hpp"
 #include "rack/tracking/PrebuiltPatternLibrary.hpp"
@@ -45,6 +48,7 @@ void RackScene::Compose() {
     AddBridge();
     AddSpriteLoader(AddAppShell());
     AddDeviceData();
+    AddPanelFeedback();
     AddARSession();
     AddImageTracking();
     AddMocking();
@@ -102,10 +106,11 @@ void RackScene::SetImageHostPrefix(std::string prefix) {
 
 namespace {
 
-// The port panel of one port of a layout template. The device-panel code has no port panels in
-// the scene yet: the layouts hold none at each port.
-PortUIManager* makePortPanel(engine::GameObject&, const SupportedDevices::PortSlot&) {
-    return nullptr;
+// The port panel of one port of a layout template, with the scene's fallback pictures as they are
+// when the layout is instantiated.
+PortUIManager* makePortPanel(engine::GameObject& portObject,
+                             const SupportedDevices::PortSlot& slot) {
+    return PanelTemplates::BuildPortPanel(portObject, slot, RackScene::FallbackImages());
 }
 
 }  // namespace
@@ -120,6 +125,13 @@ engine::GameObject& RackScene::AddDeviceData() {
     }
     data->AddComponent<LocalDB>();
     return *data;
+}
+
+engine::GameObject& RackScene::AddPanelFeedback() {
+    engine::GameObject* feedback = engine::GameObject::Create(std::string(PanelFeedbackObjectName));
+    feedback->AddComponent<HapticFeedbackManager>();
+    feedback->AddComponent<AudioManager>()->tacTemplate = PanelTemplates::ClickSound();
+    return *feedback;
 }
 
 engine::GameObject& RackScene::AddARSession() {

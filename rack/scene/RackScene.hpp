@@ -29,6 +29,7 @@ class RackScene {
     static constexpr std::string_view MockingObjectName = "Mocking";
     static constexpr std::string_view DevelopmentObjectName = "Development";
     static constexpr std::string_view DeviceDataObjectName = "Device Data";
+    static constexpr std::string_view PanelFeedbackObjectName = "Panel Feedback";
 
     // Registers the scene with the scene manager under Name (again is harmless).
     static void Register();
@@ -45,6 +46,9 @@ class RackScene {
     // The device data: the supported-model catalogue read from the asset folder (with each
     // model's port-layout template) in its SupportedDeviceManager, and LocalDB.
     static engine::GameObject& AddDeviceData();
+    // The device panels' feedback: haptic ticks (HapticFeedbackManager) and the click sound
+    // (AudioManager).
+    static engine::GameObject& AddPanelFeedback();
     // The AR session and the AR camera (main camera).
     static engine::GameObject& AddARSession();
     // Image tracking: the prebuilt pattern library and the tracked-image template set on the image

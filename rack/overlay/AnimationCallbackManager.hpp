@@ -1,0 +1,20 @@
+#pragma once
+// Sits on a device panel's animated background: when the fold or unfold clip ends, its animation
+// event shows or hides the port container. The folding clip plays with a positive speed (ports
+// hidden at its end), the unfolding one with zero or negative speed (ports shown).
+
+#include "engine/Animator.hpp"
+#include "engine/Component.hpp"
+#include "engine/Transform.hpp"
+
+namespace Halvorn::VazizuvIR {
+
+class AnimationCallbackManager : public engine::Component {
+  public:
+    // Set in the template: the device panel's port container.
+    engine::Transform* SwitchOverlayContainerTrans = nullptr;
+
+    void animationCompletedShowPort(const engine::AnimationEvent& animationEvent);
+};
+
+}  // namespace Halvorn::VazizuvIR

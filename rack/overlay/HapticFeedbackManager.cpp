@@ -1,0 +1,16 @@
+#include "rack/overlay/HapticFeedbackManager.hpp"
+
+#include "engine/HapticImpulse.hpp"
+#include "engine/Haptics.hpp"
+
+namespace Halvorn::VazizuvIR {
+
+void HapticFeedbackManager::tic() {
+    engine::Haptics::Instance().Impulse(engine::HapticImpulse::MediumImpact);
+}
+
+void HapticFeedbackManager::tac() {
+    engine::Haptics::Instance().Impulse(engine::HapticImpulse::LightImpact);
+}
+
+}  // namespace Halvorn::VazizuvIR
