@@ -9,6 +9,7 @@
 #include "engine/Screen.hpp"
 #include "rack/app/Version.hpp"
 #include "rack/scene/RackScene.hpp"
+#include "rack/spatial/SpatialRecordManager.hpp"
 
 #include <memory>
 
@@ -98,8 +99,10 @@ class SpriteLoader& AppManager::SpriteLoader() {
 
 void AppManager::ResetAR() {
     engine::Debug::Log("ResetAR");
-    // Deleting the stored rack belongs to the spatial record manager, which this scene does not
-    // hold yet; the scene reload below still happens.
+    if (SpatialRecordManager* records = SpatialRecordManager::Instance())
+        records->deleteSpatialRecord();
+    else
+        engine::Debug::LogError("ResetAR found no SpatialRecordManager: the stored rack is kept");
     ResetARScene();
 }
 

@@ -29,6 +29,9 @@
 #include "rack/overlay/HapticFeedbackManager.hpp"
 #include "rack/overlay/SpriteLoader.hpp"
 #include "rack/scene/PanelTemplates.hpp"
+#include "rack/spatial/ARRack.hpp"
+#include "rack/spatial/CalibrationManager.hpp"
+#include "rack/spatial/SpatialRecordManager.hpp"
 #include "rack/tracking/ARPatternPoolManager.hpp"
 #include "rack/tracking/DynamicTrackerRefLibManager.hpp"
 #include "rack/tracking/PrebuiltPatternLibrary.hpp"
@@ -51,6 +54,7 @@ void RackScene::Compose() {
     AddPanelFeedback();
     AddARSession();
     AddImageTracking();
+    AddSpatialModel();
     AddMocking();
     AddDevelopmentTools();
 }
@@ -169,6 +173,16 @@ engine::GameObject& RackScene::AddImageTracking() {
     images->AddComponent<DynamicTrackerRefLibManager>()->manager = &tracking;
     images->AddComponent<TrackedImageManager>()->trackedImageManager = &tracking;
     return *images;
+}
+
+engine::GameObject& RackScene::AddSpatialModel() {
+    engine::GameObject* rack = engine::GameObject::Create(std::string(ARRackObjectName));
+    rack->AddComponent<ARRack>();
+
+    engine::GameObject* records = engine::GameObject::Create(std::string(SpatialRecordsObjectName));
+    records->AddComponent<SpatialRecordManager>();
+    records->AddComponent<CalibrationManager>();
+    return *records;
 }
 
 engine::GameObject& RackScene::AddMocking() {

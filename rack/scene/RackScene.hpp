@@ -29,6 +29,8 @@ class RackScene {
     static constexpr std::string_view MockingObjectName = "Mocking";
     static constexpr std::string_view DevelopmentObjectName = "Development";
     static constexpr std::string_view DeviceDataObjectName = "Device Data";
+    static constexpr std::string_view ARRackObjectName = "AR Rack";
+    static constexpr std::string_view SpatialRecordsObjectName = "Spatial Records";
     static constexpr std::string_view PanelFeedbackObjectName = "Panel Feedback";
 
     // Registers the scene with the scene manager under Name (again is harmless).
@@ -54,6 +56,9 @@ class RackScene {
     // Image tracking: the prebuilt pattern library and the tracked-image template set on the image
     // tracking service, and the pattern pool, run-time library and tracked image managers.
     static engine::GameObject& AddImageTracking();
+    // The rack model: the AR rack (its object is the rack frame) and, on the returned object, the
+    // spatial record manager and the feature-point calibration.
+    static engine::GameObject& AddSpatialModel();
     // The mocking placeholders.
     static engine::GameObject& AddMocking();
     // Development-only tools, removed outside development builds: screenshot on tap and the

@@ -78,7 +78,8 @@ TEST_F(RackDeviceListFlowTest, DeviceListGoesUpWithTheModelsAndTheAnswerStartsCa
                             "module -> host: device_list",
                             "host -> module: NativeComManager.onSDNDataUpdate",
                             "module -> host: show_trackers",
-                            "state: FetchingDeviceList -> Calibration_CountFeaturePoints"));
+                            "state: FetchingDeviceList -> Calibration_CountFeaturePoints",
+                            "module -> host: spatial_record"));
 
     // The request carries the mounted supported-model list, the answer the file as it is.
     const auto& entries = transcript.entries();

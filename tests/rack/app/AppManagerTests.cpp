@@ -44,7 +44,8 @@ TEST_F(RackSceneTest, StartUpFetchesTheDeviceListThenCalibratesOnceItArrives) {
     ASSERT_TRUE(send("onSDNDataUpdate", list));
     EXPECT_EQ(cap.count(list), 1u);
     player.Step();
-    EXPECT_EQ(host.names(), Strings{"show_trackers"});
+    // The spatial record manager asks for the stored layout as calibration starts.
+    EXPECT_EQ(host.names(), (Strings{"show_trackers", "spatial_record"}));
     EXPECT_EQ(host.calls[0].payload, "");
     EXPECT_EQ(AppManager::CurrentAppState(), AppState::Calibration_CountFeaturePoints);
     EXPECT_TRUE(cap.contains(
