@@ -9,6 +9,7 @@
 #include "rack/data/SearchProcessor.hpp"
 #include "rack/data/SupportedDeviceManager.hpp"
 #include "rack/overlay/DeviceUIManager.hpp"
+#include "rack/overlay/RackDevicesManager.hpp"
 
 namespace Halvorn::VazizuvIR {
 
@@ -141,12 +142,19 @@ engine::Routine LocalDB::PollDeviceListRoutine() {
     }
 }
 
-// The scene has no rack devices manager yet: the device panels are those of the scene (inactive
-// ones too), in creation order; a panel that was never set up has no deviceUUID and is passed
-// over. Once the rack devices manager exists, this lists its rackDevicesUIList instead.
+// The device panels: the rack devices manager's list when the scene has one; otherwise those of
+// the scene (inactive ones too), in creation order. A panel that was never set up has no
+// deviceUUID and is passed over.
 std::vector<LocalDB::DevicePanelEntry> LocalDB::findDevicePanels() {
+    std::vector<DeviceUIManager*> found;
+    if (const RackDevicesManager* devices = RackDevicesManager::Instance()) {
+        for (const engine::Ref<DeviceUIManager>& panel : devices->rackDevicesUIList)
+            if (DeviceUIManager* live = panel.get()) found.push_back(live);
+    } else {
+        found = engine::GameObject::FindObjectsOfType<DeviceUIManager>(true);
+    }
     std::vector<DevicePanelEntry> panels;
-    for (DeviceUIManager* panel : engine::GameObject::FindObjectsOfType<DeviceUIManager>(true)) {
+    for (DeviceUIManager* panel : found) {
         if (panel->destroyRequested()) continue;
         panels.push_back({panel->deviceUUID, [ref = engine::Ref<DeviceUIManager>(panel)](
                                                  const std::shared_ptr<const DeviceData>& device) {

@@ -76,8 +76,8 @@ class LocalDB : public AR::Common::Singleton<LocalDB> {
 
   private:
     static DeviceDataProcessor& processor();
-    // The device panels to refresh: those of the scene, in creation order, until the scene has a
-    // rack devices manager, whose list it then is.
+    // The device panels to refresh: the rack devices manager's list, or, without one, those of the
+    // scene in creation order.
     static std::vector<DevicePanelEntry> findDevicePanels();
     // The HUD's clearing of the transition canvas; nothing while the scene has no HUD manager.
     static void clearTransitionUI();

@@ -7,6 +7,7 @@
 #include "rack/data/PortLayout.hpp"
 #include "rack/data/SupportedDeviceManager.hpp"
 #include "rack/overlay/PortUIManager.hpp"
+#include "rack/overlay/RackDevicesManager.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -169,9 +170,12 @@ void DeviceUIManager::applyFilterVisual(bool status) {
         if (port) port->applyFilterOutOpacity(status);
 }
 
-// The scene has no rack devices manager yet: nothing takes the panel. Once it exists, this calls
-// its registerRackDevice(panel, deviceData, unSupported).
-void DeviceUIManager::registerRackDevice(DeviceUIManager&, const std::shared_ptr<const DeviceData>&,
-                                         bool) {}
+// Without a rack devices manager nothing takes the panel.
+void DeviceUIManager::registerRackDevice(DeviceUIManager& panel,
+                                         const std::shared_ptr<const DeviceData>& deviceData,
+                                         bool unSupported) {
+    if (RackDevicesManager* devices = RackDevicesManager::Instance())
+        devices->registerRackDevice(&panel, deviceData, unSupported);
+}
 
 }  // namespace Halvorn::VazizuvIR

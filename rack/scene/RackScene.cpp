@@ -3,6 +3,7 @@
 #include "engine/AssetPath.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Canvas.hpp"
+#include "engine/Collider.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/ImageTracking.hpp"
 #include "engine/SceneManager.hpp"
@@ -25,8 +26,11 @@
 #include "rack/data/SupportedDeviceManager.hpp"
 #include "rack/data/SupportedDevices.hpp"
 #include "rack/overlay/AudioManager.hpp"
+#include "rack/overlay/DeviceUICollider.hpp"
+#include "rack/overlay/DeviceUIGenerateController.hpp"
 #include "rack/overlay/FallbackClientImages.hpp"
 #include "rack/overlay/HapticFeedbackManager.hpp"
+#include "rack/overlay/RackDevicesManager.hpp"
 #include "rack/overlay/SpriteLoader.hpp"
 #include "rack/scene/PanelTemplates.hpp"
 #include "rack/spatial/ARRack.hpp"
@@ -36,7 +40,6 @@
 #include "rack/tracking/DynamicTrackerRefLibManager.hpp"
 #include "rack/tracking/PrebuiltPatternLibrary.hpp"
 #include "rack/tracking/TrackedImageManager.hpp"
-#include "rack/tracking/TrackedImageSpawner.hpp"
 
 #include <string>
 #include <utility>
@@ -55,6 +58,7 @@ void RackScene::Compose() {
     AddARSession();
     AddImageTracking();
     AddSpatialModel();
+    AddRackDevices();
     AddMocking();
     AddDevelopmentTools();
 }
@@ -151,12 +155,21 @@ engine::GameObject& RackScene::AddARSession() {
 
 namespace {
 
-// What image tracking makes on every recognised pattern. The spawner on its root is the one that
-// TrackedImageManager activates; the device-panel spawner takes its place, with the aim collider
-// on a child object.
+// What image tracking makes on every recognised pattern: the device-panel spawner that
+// TrackedImageManager activates, and below it the aim collider over the pattern's area (the
+// pattern lies in the object's x-z plane), a little larger than the pattern so that an aim just
+// off its edge still counts.
 engine::Template trackedImageTemplate() {
-    return {"Tracked Pattern",
-            [](engine::GameObject& root) { root.AddComponent<TrackedImageSpawner>(); }};
+    return {"Tracked Pattern", [](engine::GameObject& root) {
+                auto* spawner = root.AddComponent<DeviceUIGenerateController>();
+                spawner->deviceCanvasTemplate = PanelTemplates::DevicePanel();
+                engine::GameObject* aim = engine::GameObject::Create(
+                    std::string(RackScene::AimColliderName), &root.transform());
+                auto* collider = aim->AddComponent<engine::Collider>();
+                const float side = DynamicTrackerRefLibManager::PatternPhysicalWidth * 1.5f;
+                collider->size = engine::Vector3{side, 0.005f, side};
+                spawner->deviceUICollider = aim->AddComponent<DeviceUICollider>();
+            }};
 }
 
 }  // namespace
@@ -183,6 +196,12 @@ engine::GameObject& RackScene::AddSpatialModel() {
     records->AddComponent<SpatialRecordManager>();
     records->AddComponent<CalibrationManager>();
     return *records;
+}
+
+engine::GameObject& RackScene::AddRackDevices() {
+    engine::GameObject* devices = engine::GameObject::Create(std::string(RackDevicesObjectName));
+    devices->AddComponent<RackDevicesManager>();
+    return *devices;
 }
 
 engine::GameObject& RackScene::AddMocking() {

@@ -32,6 +32,9 @@ class RackScene {
     static constexpr std::string_view ARRackObjectName = "AR Rack";
     static constexpr std::string_view SpatialRecordsObjectName = "Spatial Records";
     static constexpr std::string_view PanelFeedbackObjectName = "Panel Feedback";
+    static constexpr std::string_view RackDevicesObjectName = "Rack Devices";
+    // The aim collider's object under each tracked pattern.
+    static constexpr std::string_view AimColliderName = "Device UI Collider";
 
     // Registers the scene with the scene manager under Name (again is harmless).
     static void Register();
@@ -53,12 +56,15 @@ class RackScene {
     static engine::GameObject& AddPanelFeedback();
     // The AR session and the AR camera (main camera).
     static engine::GameObject& AddARSession();
-    // Image tracking: the prebuilt pattern library and the tracked-image template set on the image
-    // tracking service, and the pattern pool, run-time library and tracked image managers.
+    // Image tracking: the prebuilt pattern library and the tracked-image template (the device-panel
+    // spawner with its aim collider) set on the image tracking service, and the pattern pool,
+    // run-time library and tracked image managers.
     static engine::GameObject& AddImageTracking();
     // The rack model: the AR rack (its object is the rack frame) and, on the returned object, the
     // spatial record manager and the feature-point calibration.
     static engine::GameObject& AddSpatialModel();
+    // The rack devices manager: the set-up panels, automatic unfolding, client location.
+    static engine::GameObject& AddRackDevices();
     // The mocking placeholders.
     static engine::GameObject& AddMocking();
     // Development-only tools, removed outside development builds: screenshot on tap and the

@@ -1,0 +1,14 @@
+#include "rack/overlay/DeviceButton.hpp"
+
+#include "engine/Button.hpp"
+#include "engine/Graphic.hpp"
+
+namespace Halvorn::VazizuvIR {
+
+void DeviceButton::Enable(bool flag) {
+    if (interactionButton) interactionButton->SetEnabled(flag);
+    for (engine::Graphic* graphic : graphicComponents)
+        if (graphic) graphic->SetEnabled(flag);
+}
+
+}  // namespace Halvorn::VazizuvIR

@@ -1,0 +1,118 @@
+#pragma once
+// Knows every device panel set up in the rack scene and decides which one is unfolded:
+//   - automatically, every frame while autoDeviceToggle is on: the device whose tracker locator
+//     lies closest on screen to the scan window centre, when it lies on screen;
+//   - by the HUD's change-device buttons: the previous or next device of the loaded rack, only
+//     while no device is close enough to be chosen automatically;
+//   - by locating a client: its device, with a ripple on the client's port, until cancelled.
+// In the set-up flow each newly registered device also joins the working spatial record and the
+// HUD's list of scanned devices.
+//
+// The spatial record manager switches automatic unfolding through
+// SpatialRecordManager::setAutoDeviceToggle, which this component sets when it wakes and clears
+// when it goes. What it tells the HUD goes through the hooks of HUD (set by the HUD when it wakes);
+// an unset hook is skipped.
+
+#include "common/Singleton.hpp"
+#include "engine/Object.hpp"
+#include "engine/Routine.hpp"
+#include "engine/Vector2.hpp"
+#include "rack/data/DeviceData.hpp"
+#include "rack/data/LocateRequest.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Halvorn::VazizuvIR {
+
+class DeviceUIManager;
+class PortUIManager;
+
+class RackDevicesManager : public AR::Common::Singleton<RackDevicesManager> {
+  public:
+    // The scan window centre on screen, in pixels from the lower-left corner.
+    using GetWindowCenter = std::function<engine::Vector2()>;
+
+    // What this manager tells the HUD. The HUD sets these when it wakes and clears them when it
+    // goes; unset ones are skipped.
+    struct HUD {
+        // A scanned device joins the list of scanned devices (an unsupported one marked).
+        static inline void (*appendSpatialRecord)(const std::optional<std::string>& deviceModel,
+                                                  const std::optional<std::string>& deviceMacAddr,
+                                                  const std::optional<std::string>& deviceImgUrl,
+                                                  bool unSupported) = nullptr;
+        // The set-up's done button is ready when the working record has a device.
+        static inline void (*toggleDoneButtonReady)(bool ready) = nullptr;
+        // The current-device line: the unfolded device's name and IP address.
+        static inline void (*updateCntDeviceInfo)(const std::optional<std::string>& deviceName,
+                                                  const std::optional<std::string>& deviceIP) =
+            nullptr;
+        // The change-device buttons are enabled exactly when no device is chosen automatically.
+        static inline void (*toggleChangeDeviceButton)(bool enabled) = nullptr;
+        // Back to the plain inspection view (out of the modal layer).
+        static inline void (*showInspectUI)() = nullptr;
+        // Hides the inspect modal manager's search result panel.
+        static inline void (*hideSearchResultPanel)() = nullptr;
+        // The ripple banner: shown (true, with the client's name) or hidden (false).
+        static inline void (*enableRippleBanner)(bool enable,
+                                                 const std::string& clientName) = nullptr;
+
+        static void Clear();
+    };
+
+    // Margin in pixels of the automatic choice.
+    static constexpr int32_t SnapThreshold = 8;
+
+    // Screen position of the scan window centre; the middle of the screen at creation.
+    engine::Vector2 scanWindowCenter;
+    // Registered panels, in registration order.
+    std::vector<engine::Ref<DeviceUIManager>> rackDevicesUIList;
+    bool autoDeviceToggle = false;
+    // No device is chosen automatically: the change-device buttons are enabled.
+    bool allowButtonToggle = false;
+    // The panel unfolded last.
+    engine::Ref<DeviceUIManager> cntUnfoldDeviceManager;
+    // The port panel showing the location ripple.
+    engine::Ref<PortUIManager> cntRipplePortUIManager;
+
+    RackDevicesManager();
+
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // Adds a panel; in the set-up flow its check mark, the HUD's list and, for a supported model,
+    // the working record.
+    void registerRackDevice(DeviceUIManager* newRackDeviceUIManager,
+                            const std::shared_ptr<const DeviceData>& deviceData, bool unSupported);
+    // Unfolds the panel with that MAC and folds all others; click and light haptic.
+    // An empty MAC does nothing.
+    void unfoldSingleRackDevice(std::string_view mac);
+    void clearCntUnfoldDeviceManager() { cntUnfoldDeviceManager = nullptr; }
+    void setAutoDeviceToggle(bool status) { autoDeviceToggle = status; }
+    // The MAC of the panel whose tracker locator is closest to the scan window centre on screen,
+    // or none; updates allowButtonToggle and the HUD's change-device buttons. The text is the
+    // panel's own, valid while the panel lives.
+    std::optional<std::string_view> getClosestDeviceVia2DCoord(int32_t threshhold);
+    // Previous (-1) or next (+1) device of the loaded record, no wrap-around.
+    void handleChangeDeviceUIInput(int32_t dir);
+    void updateScanWindowCenter(GetWindowCenter getWindowCenter);
+    // At the end of the current frame: scanWindowCenter = getWindowCenter().
+    engine::Routine WaitForEndOfFrameRoutine(GetWindowCenter getWindowCenter);
+    // The registered panel of the request's device, or null.
+    DeviceUIManager* locateClientDevice(const LocateRequest& locateRequest) const;
+    // Unfolds the client's device, dims its other ports and ripples the client's port.
+    void locateClient(const std::string& clientName, const LocateRequest& locateRequest);
+    // Ends the ripple; automatic unfolding resumes.
+    void cancelRippleClient();
+
+  private:
+    bool registered_ = false;
+};
+
+}  // namespace Halvorn::VazizuvIR
