@@ -1,15 +1,25 @@
 #include "ap/scene/ApScene.hpp"
 
 #include "ap/APCanvas.hpp"
+#include "ap/AP_Detector.hpp"
+#include "ap/Anchorer.hpp"
 #include "ap/AppManager.hpp"
+#include "ap/Calibration.hpp"
 #include "ap/Cursor.hpp"
+#include "ap/MovementChecker.hpp"
 #include "ap/NativeComManager.hpp"
+#include "ap/PlacementController.hpp"
+#include "ap/ProgressLoader.hpp"
 #include "ap/RFVisualisation.hpp"
 #include "ap/UIController.hpp"
 #include "ap/UserPrompt.hpp"
 #include "ap/WaveController.hpp"
+#include "ap/scene/ApPlacementTemplates.hpp"
+#include "engine/ARCameraPoseDriver.hpp"
 #include "engine/AnimationCurve.hpp"
 #include "engine/Button.hpp"
+#include "engine/Camera.hpp"
+#include "engine/CameraFrames.hpp"
 #include "engine/Canvas.hpp"
 #include "engine/Color.hpp"
 #include "engine/GameObject.hpp"
@@ -77,7 +87,11 @@ void ApScene::Register() {
 void ApScene::Compose() {
     AddBridge();
     auto* app = AddAppShell().GetComponent<AppManager>();
-    AddScreenUI(*app);
+    engine::GameObject& ui = AddScreenUI(*app);
+    AddProgressBar(ui.transform());
+    AddARCamera();
+    AddDetector();
+    AddAnchorer();
     AddCalibrationStage(*app);
     AddPlacementStage(*app);
     AddExperienceStage(*app);
@@ -129,12 +143,15 @@ engine::GameObject& ApScene::AddScreenUI(AppManager& app) {
 
 engine::GameObject& ApScene::AddCalibrationStage(AppManager& app) {
     engine::GameObject& stage = addStage(std::string(CalibrationObjectName));
+    stage.AddComponent<Calibration>();
     app.calibrationContainer = &stage;
     return stage;
 }
 
 engine::GameObject& ApScene::AddPlacementStage(AppManager& app) {
     engine::GameObject& stage = addStage(std::string(PlacementObjectName));
+    engine::GameObject::Create(std::string(PlacementControllerObjectName), &stage.transform())
+        ->AddComponent<PlacementController>();
     app.placementContainer = &stage;
     return stage;
 }
@@ -162,6 +179,43 @@ engine::GameObject& ApScene::AddAPCanvas(engine::Transform& parent) {
     canvas->wifiExperience = &addLabel("WiFi Experience", panel.transform(), 0.375f, line, 40);
     canvas->noOfClients = &addLabel("No Of Clients", panel.transform(), 0.125f, line, 40);
     panel.SetActive(false);
+    return *object;
+}
+
+engine::GameObject& ApScene::AddProgressBar(engine::Transform& parent) {
+    engine::GameObject& bar = addElement(std::string(ProgressBarObjectName), parent, 0.5f, 0.0f,
+                                         {800.0f, 24.0f}, {0.0f, 120.0f});
+    bar.AddComponent<engine::Image>()->color = engine::Color(0.0f, 0.0f, 0.0f, 0.4f);
+    engine::GameObject& fill = addElement("Fill", bar.transform(), 0.5f, 0.5f, {800.0f, 24.0f});
+    auto* image = fill.AddComponent<engine::Image>();
+    image->type = engine::Image::Type::Filled;
+    image->SetFillAmount(0.0f);
+    fill.AddComponent<ProgressLoader>();
+    return bar;
+}
+
+engine::GameObject& ApScene::AddARCamera() {
+    engine::GameObject* camera = engine::GameObject::Create(std::string(ARCameraObjectName));
+    camera->tag = engine::Camera::MainCameraTag;
+    camera->AddComponent<engine::Camera>();
+    camera->AddComponent<engine::ARCameraPoseDriver>();
+    camera->AddComponent<MovementChecker>();
+    return *camera;
+}
+
+engine::GameObject& ApScene::AddDetector() {
+    engine::GameObject* object = engine::GameObject::Create(std::string(DetectorObjectName));
+    auto* det = object->AddComponent<AP_Detector>();
+    det->UseAvailableModel();
+    det->cameraManager = engine::CameraFrames::InstalledBackend();
+    return *object;
+}
+
+engine::GameObject& ApScene::AddAnchorer() {
+    engine::GameObject* object = engine::GameObject::Create(std::string(AnchorerObjectName));
+    auto* anchorer = object->AddComponent<Anchorer>();
+    anchorer->proxyAnchorTemplate = &ApPlacementTemplates::Proxy();
+    anchorer->anchorTemplate = &ApPlacementTemplates::AnchorContent();
     return *object;
 }
 

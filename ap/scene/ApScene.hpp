@@ -31,6 +31,11 @@ class ApScene {
     static constexpr std::string_view PlacementObjectName = "Placement";
     static constexpr std::string_view ExperienceObjectName = "Experience";
     static constexpr std::string_view APCanvasObjectName = "AP Canvas";
+    static constexpr std::string_view ProgressBarObjectName = "Progress Bar";
+    static constexpr std::string_view ARCameraObjectName = "AR Camera";
+    static constexpr std::string_view DetectorObjectName = "AP_Detector";
+    static constexpr std::string_view AnchorerObjectName = "Anchorer";
+    static constexpr std::string_view PlacementControllerObjectName = "Placement Controller";
 
     // Registers the scene with the scene manager under Name (again is harmless).
     static void Register();
@@ -44,6 +49,15 @@ class ApScene {
     // The screen UI, wired into the app manager: the notification banner, the quit button, the
     // place-anchor button (shown in the user-prompt state only) and the cursor.
     static engine::GameObject& AddScreenUI(AppManager& app);
+    // The progress bar of calibration and placement under the screen UI: the fill image with the
+    // ProgressLoader, hidden until calibration.
+    static engine::GameObject& AddProgressBar(engine::Transform& parent);
+    // The AR camera (the main camera, posed by world tracking) with the stillness watcher.
+    static engine::GameObject& AddARCamera();
+    // The access-point detector on the installed camera frames.
+    static engine::GameObject& AddDetector();
+    // The Anchorer with the proxy and content templates placement puts under the anchor.
+    static engine::GameObject& AddAnchorer();
     // The stage containers, hidden at the start and wired into the app manager; each stage's
     // components start when the app manager first shows their container.
     static engine::GameObject& AddCalibrationStage(AppManager& app);

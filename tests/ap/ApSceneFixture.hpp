@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "ap/AP_Detector.hpp"
 #include "ap/AppManager.hpp"
+#include "ap/MovementChecker.hpp"
 #include "ap/scene/ApScene.hpp"
 #include "engine/Component.hpp"
 #include "engine/Event.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/Object.hpp"
 #include "engine/Player.hpp"
 #include "engine/RectTransform.hpp"
 #include "engine/SceneManager.hpp"
@@ -40,7 +43,15 @@ struct ApSceneTest : ::testing::Test {
 
     ApSceneTest() { ApScene::Register(); }
 
-    void load() { engine::SceneManager::LoadScene(std::string(ApScene::Name)); }
+    void load() {
+        engine::SceneManager::LoadScene(std::string(ApScene::Name));
+        // The stand-in sources drive the app manager here: the scene's own detector and
+        // stillness watcher would connect at their start and report from the (still) camera.
+        if (auto* detector = Halvorn::AP_RF_AR::AP_Detector::Instance())
+            engine::Object::DestroyImmediate(&detector->gameObject());
+        if (auto* watcher = Halvorn::AP_RF_AR::MovementChecker::Instance())
+            engine::Object::DestroyImmediate(watcher);
+    }
     // Loads the scene and runs until FetchingAPInfo.
     void loadAndStart() {
         load();

@@ -1,0 +1,11 @@
+#include "ap/APAnchorDebugAxis.hpp"
+
+#include "engine/GameObject.hpp"
+
+namespace Halvorn::AP_RF_AR {
+
+void APAnchorDebugAxis::Awake() {
+    gameObject().SetActive(false);
+}
+
+}  // namespace Halvorn::AP_RF_AR

@@ -1,0 +1,18 @@
+#pragma once
+// Marks the proxy placed under the anchor while a placement is confirmed. debugObject is what
+// the proxy template shows for debugging; nothing reads it.
+
+#include "engine/Component.hpp"
+
+namespace engine {
+class GameObject;
+}
+
+namespace Halvorn::AP_RF_AR {
+
+class ProxyAnchor : public engine::Component {
+  public:
+    engine::GameObject* debugObject = nullptr;
+};
+
+}  // namespace Halvorn::AP_RF_AR
