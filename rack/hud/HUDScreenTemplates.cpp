@@ -1,0 +1,498 @@
+#include "rack/hud/HUDScreenTemplates.hpp"
+
+#include "engine/Button.hpp"
+#include "engine/Canvas.hpp"
+#include "engine/Color.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Graphic.hpp"
+#include "engine/Image.hpp"
+#include "engine/InputField.hpp"
+#include "engine/RectTransform.hpp"
+#include "engine/ScrollRect.hpp"
+#include "engine/Text.hpp"
+#include "engine/Transform.hpp"
+#include "rack/hud/Cali_LayoutAdjustManager.hpp"
+#include "rack/hud/Cali_LayoutAdjustManager_iPad.hpp"
+#include "rack/hud/CalibrationBar.hpp"
+#include "rack/hud/HUDWidgetTemplates.hpp"
+#include "rack/hud/Inspect_LayoutAdjustManager.hpp"
+#include "rack/hud/Setup_LayoutAdjustManager.hpp"
+#include "rack/hud/Setup_LayoutAdjustManager_iPad.hpp"
+#include "rack/hud/TintBox.hpp"
+#include "rack/hud/VideoManager.hpp"
+#include "rack/overlay/DeviceButton.hpp"
+
+#include <string>
+
+namespace Halvorn::VazizuvIR {
+
+namespace {
+
+using engine::Vector2;
+
+// The accent colour of the HUD, and the record panel's base in a tablet's landscape layout.
+constexpr engine::Color Accent(0.0f, 0.835f, 1.0f, 1.0f);
+constexpr engine::Color RecordPanelBase(0.11f, 0.13f, 0.16f, 0.92f);
+constexpr engine::Color DefaultTint(1.0f, 1.0f, 1.0f, 0.0f);
+// Status bar height as the canvases come (the layout managers grow it on phones without a notch).
+constexpr float InitialStatusBarHeight = 44.0f;
+
+engine::GameObject* ui(std::string_view name, engine::Transform& parent) {
+    return engine::GameObject::Create(std::string(name), &parent, true);
+}
+
+engine::RectTransform& rectOf(engine::GameObject& object) {
+    return *dynamic_cast<engine::RectTransform*>(&object.transform());
+}
+
+// A rectangle stretched over its parent with the given edge insets (left, bottom, right, top).
+engine::RectTransform& stretch(engine::GameObject& object, Vector2 anchorMin = {0.0f, 0.0f},
+                               Vector2 anchorMax = {1.0f, 1.0f}) {
+    engine::RectTransform& rect = rectOf(object);
+    rect.SetAnchorMin(anchorMin);
+    rect.SetAnchorMax(anchorMax);
+    rect.SetSizeDelta(Vector2(0.0f, 0.0f));
+    rect.SetAnchoredPosition(Vector2(0.0f, 0.0f));
+    return rect;
+}
+
+engine::RectTransform& place(engine::GameObject& object, Vector2 anchor, Vector2 position,
+                             Vector2 size) {
+    engine::RectTransform& rect = rectOf(object);
+    rect.SetAnchorMin(anchor);
+    rect.SetAnchorMax(anchor);
+    rect.SetAnchoredPosition(position);
+    rect.SetSizeDelta(size);
+    return rect;
+}
+
+engine::Text* label(std::string_view name, engine::Transform& parent, int fontSize,
+                    std::string text = {}) {
+    auto* t = ui(name, parent)->AddComponent<engine::Text>();
+    t->fontSize = fontSize;
+    t->alignment = engine::TextAnchor::MiddleCenter;
+    t->SetText(std::move(text));
+    return t;
+}
+
+engine::Button* button(std::string_view name, engine::Transform& parent, std::string caption) {
+    engine::GameObject* object = ui(name, parent);
+    object->AddComponent<engine::Image>();
+    auto* b = object->AddComponent<engine::Button>();
+    label("Label", object->transform(), 16, std::move(caption));
+    return b;
+}
+
+// A change-device button: its button, image and caption switch together.
+DeviceButton* deviceButton(std::string_view name, engine::Transform& parent, std::string caption) {
+    engine::Button* b = button(name, parent, std::move(caption));
+    auto* device = b->gameObject().AddComponent<DeviceButton>();
+    device->interactionButton = b;
+    device->graphicComponents = b->gameObject().GetComponentsInChildren<engine::Graphic>(true);
+    return device;
+}
+
+engine::Image* image(std::string_view name, engine::Transform& parent,
+                     engine::Color colour = engine::Color::white()) {
+    auto* i = ui(name, parent)->AddComponent<engine::Image>();
+    i->color = colour;
+    return i;
+}
+
+engine::Image* radialFill(std::string_view name, engine::Transform& parent) {
+    engine::Image* i = image(name, parent, Accent);
+    i->type = engine::Image::Type::Filled;
+    i->fillMethod = engine::Image::FillMethod::Radial360;
+    i->SetFillAmount(0.0f);
+    return i;
+}
+
+engine::GameObject* canvasRoot(engine::GameObject& root) {
+    root.AddComponent<engine::Canvas>();
+    return &root;
+}
+
+engine::RectTransform* statusBar(engine::GameObject& root) {
+    engine::GameObject* bar = ui(HUDScreenTemplates::StatusBarName, root.transform());
+    bar->AddComponent<engine::Image>()->color = engine::Color(0.0f, 0.0f, 0.0f, 0.6f);
+    engine::RectTransform& rect = rectOf(*bar);
+    rect.SetAnchorMin(Vector2(0.0f, 1.0f));
+    rect.SetAnchorMax(Vector2(1.0f, 1.0f));
+    rect.SetPivot(Vector2(0.5f, 1.0f));
+    rect.SetAnchoredPosition(Vector2(0.0f, 0.0f));
+    rect.SetSizeDelta(Vector2(0.0f, InitialStatusBarHeight));
+    return &rect;
+}
+
+// The portrait and landscape frames with their slots, paired by index: the portrait frame stacks
+// its slots, the landscape frame lines them up left to right.
+struct Frames {
+    LayoutFrames frames;
+    std::vector<engine::Transform*> portrait;
+    std::vector<engine::Transform*> landscape;
+    engine::Transform* landscapeGrid = nullptr;
+};
+
+Frames frames(engine::Transform& parent, const std::vector<std::string_view>& slotNames) {
+    Frames out;
+    engine::GameObject* portrait = ui(HUDScreenTemplates::PortraitFrameName, parent);
+    stretch(*portrait);
+    engine::GameObject* landscape = ui(HUDScreenTemplates::LandscapeFrameName, parent);
+    stretch(*landscape);
+    engine::GameObject* grid = ui("Landscape Grids", landscape->transform());
+    stretch(*grid);
+    const float n = static_cast<float>(slotNames.size());
+    for (size_t i = 0; i < slotNames.size(); ++i) {
+        const float k = static_cast<float>(i);
+        engine::GameObject* p = ui(slotNames[i], portrait->transform());
+        stretch(*p, Vector2(0.0f, 1.0f - (k + 1.0f) / n), Vector2(1.0f, 1.0f - k / n));
+        out.portrait.push_back(&p->transform());
+        engine::GameObject* l = ui(slotNames[i], grid->transform());
+        place(*l, Vector2((k + 0.5f) / n, 0.5f), Vector2(0.0f, 0.0f), Vector2(300.0f, 600.0f));
+        out.landscape.push_back(&l->transform());
+    }
+    landscape->SetActive(false);
+    out.frames = {portrait, landscape};
+    out.landscapeGrid = &grid->transform();
+    return out;
+}
+
+void video(engine::Transform& parent, DynamicalCaliUIComps& comps) {
+    engine::GameObject* clip = engine::Instantiate(HUDWidgetTemplates::CalibrationVideo(), &parent);
+    place(*clip, Vector2(0.5f, 0.5f), Vector2(0.0f, 0.0f), Vector2(320.0f, 320.0f));
+    comps.videoManager = clip->GetComponent<VideoManager>();
+}
+
+// ---- Calibration ----
+
+void buildPhoneCalibration(engine::GameObject& root) {
+    canvasRoot(root);
+    auto* manager = root.AddComponent<Cali_LayoutAdjustManager>();
+    manager->appCanvasTrans = &rectOf(root);
+    manager->statusBarTrans = statusBar(root);
+    engine::GameObject* content = ui("App Content", root.transform());
+    engine::RectTransform& contentRect = stretch(*content);
+    contentRect.SetSizeDelta(Vector2(0.0f, -InitialStatusBarHeight - 72.0f));
+    contentRect.SetAnchoredPosition(Vector2(0.0f, -InitialStatusBarHeight / 2.0f - 36.0f));
+    manager->appContentTrans = &contentRect;
+
+    Frames f = frames(content->transform(), {"Left", "Center", "Right"});
+    manager->layoutFrames = f.frames;
+    manager->layoutRootsPortrait = f.portrait;
+    manager->layoutRootsLandscape = f.landscape;
+    manager->landscapeLayoutGrids = f.landscapeGrid;
+
+    DynamicalCaliUIComps& comps = manager->uiComps;
+    // First slot: title, description and the back button.
+    engine::Transform& top = *f.portrait[0];
+    comps.caliTitle = label("Cali Title", top, 28);
+    comps.caliDescription = label("Cali Description", top, 16);
+    manager->descriptionRect = comps.caliDescription->rectTransform();
+    comps.cancelButton = button(HUDScreenTemplates::CancelButtonName, top, "Back");
+    manager->exitButton = dynamic_cast<engine::RectTransform*>(&comps.cancelButton->transform());
+
+    // Second slot: the calibration window with its outline, circles and video.
+    engine::Transform& middle = *f.portrait[1];
+    // The window and the state line sit inside holders, which are what moves between slots.
+    engine::GameObject* windowHolder = ui("Cali Window Holder", middle);
+    stretch(*windowHolder);
+    engine::GameObject* window = ui(HUDScreenTemplates::ScanWindowName, windowHolder->transform());
+    manager->caliWindowRectTrans = &stretch(*window);
+    comps.windowOutlineDashed =
+        image("Outline Dashed", window->transform(), engine::Color(1.0f, 1.0f, 1.0f, 0.5f));
+    comps.windowOutlineFilled = radialFill("Outline Filled", window->transform());
+    for (int i = 0; i < 3; ++i) {
+        comps.caliCirclesDashed.push_back(image("Circle Dashed " + std::to_string(i),
+                                                window->transform(),
+                                                engine::Color(1.0f, 1.0f, 1.0f, 0.5f)));
+        comps.caliCirclesFilled.push_back(
+            radialFill("Circle Filled " + std::to_string(i), window->transform()));
+    }
+    video(window->transform(), comps);
+    comps.calibrationCompletedSign = image("Completed Sign", window->transform(), Accent);
+
+    // Third slot: the state line.
+    engine::Transform& bottom = *f.portrait[2];
+    engine::GameObject* stateHolder = ui("Cali State Holder", bottom);
+    stretch(*stateHolder);
+    engine::GameObject* state = ui("Cali State", stateHolder->transform());
+    manager->caliStateRectTrans = &stretch(*state, Vector2(0.0f, 0.0f), Vector2(1.0f, 0.0f));
+    comps.caliState = label("Cali State Text", state->transform(), 16);
+}
+
+void buildTabletCalibration(engine::GameObject& root) {
+    canvasRoot(root);
+    auto* manager = root.AddComponent<Cali_LayoutAdjustManager_iPad>();
+    DynamicalCaliUIComps& comps = manager->uiComps;
+    engine::GameObject* header = ui("Header", root.transform());
+    stretch(*header, Vector2(0.0f, 0.8f), Vector2(1.0f, 1.0f));
+    comps.caliTitle = label("Cali Title", header->transform(), 36);
+    comps.caliDescription = label("Cali Description", header->transform(), 20);
+    manager->descriptionRect = comps.caliDescription->rectTransform();
+    comps.cancelButton = button(HUDScreenTemplates::CancelButtonName, header->transform(), "Back");
+    manager->exitButton = dynamic_cast<engine::RectTransform*>(&comps.cancelButton->transform());
+
+    engine::GameObject* window = ui(HUDScreenTemplates::ScanWindowName, root.transform());
+    stretch(*window, Vector2(0.2f, 0.25f), Vector2(0.8f, 0.8f));
+    comps.windowOutlineDashed =
+        image("Outline Dashed", window->transform(), engine::Color(1.0f, 1.0f, 1.0f, 0.5f));
+    comps.windowOutlineFilled = radialFill("Outline Filled", window->transform());
+    video(window->transform(), comps);
+    comps.calibrationCompletedSign = image("Completed Sign", window->transform(), Accent);
+
+    engine::GameObject* footer = ui("Footer", root.transform());
+    stretch(*footer, Vector2(0.0f, 0.0f), Vector2(1.0f, 0.25f));
+    engine::GameObject* bar =
+        engine::Instantiate(HUDWidgetTemplates::CalibrationBarWidget(), &footer->transform());
+    comps.calibrationBar = bar->GetComponent<CalibrationBar>();
+    comps.caliState = label("Cali State Text", footer->transform(), 20);
+}
+
+// ---- Set-up ----
+
+// The scan window with the example pattern and the found border; the outline is what the scan
+// window centre is taken from.
+void scanWindow(engine::Transform& parent, engine::GameObject& root, Vector2 size,
+                DynamicalAppUIComps& comps, std::optional<ScanWindowPositionManager>& position) {
+    engine::GameObject* window = ui(HUDScreenTemplates::ScanWindowName, parent);
+    engine::RectTransform& outline = place(*window, Vector2(0.5f, 0.5f), Vector2(0.0f, 0.0f), size);
+    image("Outline", window->transform(), engine::Color(1.0f, 1.0f, 1.0f, 0.8f));
+    comps.imageMarkerExample =
+        image("Marker Example", window->transform(), engine::Color(1.0f, 1.0f, 1.0f, 0.6f));
+    engine::GameObject* border =
+        engine::Instantiate(HUDWidgetTemplates::FoundBorder(), &window->transform());
+    stretch(*border);
+    comps.imageDetectedBorder = border->GetComponentInChildren<engine::Image>(true);
+    position = ScanWindowPositionManager{&outline, root.GetComponent<engine::Canvas>()};
+}
+
+void scannedList(engine::Transform& parent, DynamicalAppUIComps& comps) {
+    engine::GameObject* view = ui("Detected Devices", parent);
+    stretch(*view);
+    auto* scroll = view->AddComponent<engine::ScrollRect>();
+    scroll->horizontal = false;
+    engine::GameObject* content = ui("Spatial Record List", view->transform());
+    engine::RectTransform& contentRect = rectOf(*content);
+    contentRect.SetAnchorMin(Vector2(0.0f, 1.0f));
+    contentRect.SetAnchorMax(Vector2(0.0f, 1.0f));
+    contentRect.SetPivot(Vector2(0.0f, 1.0f));
+    scroll->content = &contentRect;
+    comps.detectedScrollRect = scroll;
+    comps.spatialRecordList = &content->transform();
+}
+
+void setupTexts(engine::Transform& parent, DynamicalAppUIComps& comps, int titleSize) {
+    comps.introTitle = label("Intro Title", parent, titleSize);
+    comps.introDescription = label("Intro Description", parent, titleSize / 2 + 2);
+    comps.trackingState = label("Tracking State", parent, 16);
+}
+
+void buildPhoneSetup(engine::GameObject& root) {
+    canvasRoot(root);
+    auto* manager = root.AddComponent<Setup_LayoutAdjustManager>();
+    manager->appCanvasTrans = &rectOf(root);
+    manager->statusBarTrans = statusBar(root);
+    Frames f = frames(root.transform(), {"Guidance", "Scan", "Devices"});
+    manager->layoutFrames = f.frames;
+    manager->layoutRootsPortrait = f.portrait;
+    manager->layoutRootsLandscape = f.landscape;
+
+    DynamicalAppUIComps& comps = manager->uiComps;
+    setupTexts(*f.portrait[0], comps, 28);
+    comps.cancelButton = button(HUDScreenTemplates::CancelButtonName, *f.portrait[0], "Cancel");
+    scanWindow(*f.portrait[1], root, Vector2(280.0f, 280.0f), comps,
+               manager->scanWindowPositionManager);
+    engine::GameObject* devices = ui("Detected Device", *f.portrait[2]);
+    manager->detectedDeviceTrans = &stretch(*devices);
+    scannedList(devices->transform(), comps);
+    comps.doneButton = button(HUDScreenTemplates::DoneButtonName, *f.portrait[2], "Done");
+}
+
+void buildTabletSetup(engine::GameObject& root) {
+    canvasRoot(root);
+    auto* manager = root.AddComponent<Setup_LayoutAdjustManager_iPad>();
+    manager->statusBarTrans = statusBar(root);
+    manager->RecordPanelBaseColor = RecordPanelBase;
+    manager->defaultUITintColor = DefaultTint;
+    Frames f = frames(root.transform(), {"Scan Panel", "Record Panel"});
+    manager->layoutFrames = f.frames;
+    manager->layoutRootsPortrait = f.portrait;
+    manager->layoutRootsLandscape = f.landscape;
+
+    DynamicalAppUIComps& comps = manager->uiComps;
+    engine::GameObject* scan = ui("Scan Panel Content", *f.portrait[0]);
+    manager->scanPanelTrans = &stretch(*scan);
+    setupTexts(scan->transform(), comps, 36);
+    comps.cancelButton = button(HUDScreenTemplates::CancelButtonName, scan->transform(), "Cancel");
+    scanWindow(scan->transform(), root, Vector2(400.0f, 400.0f), comps,
+               manager->scanWindowPositionManager);
+
+    engine::GameObject* record = ui("Record Panel Content", *f.portrait[1]);
+    manager->recordPanelTrans = &stretch(*record);
+    manager->navRecordPanelBaseImage = image("Record Panel Base", record->transform(), DefaultTint);
+    scannedList(record->transform(), comps);
+    comps.doneButton = button(HUDScreenTemplates::DoneButtonName, record->transform(), "Done");
+}
+
+// ---- Inspection ----
+
+void buildInspection(engine::GameObject& root, bool tablet) {
+    canvasRoot(root);
+    auto* manager = root.AddComponent<Inspect_LayoutAdjustManager>();
+    DynamicalInspectUIComps& comps = manager->uiComps;
+    engine::RectTransform* bar = statusBar(root);
+    manager->inspectOrientationManager = {nullptr, manager, &bar->gameObject()};
+
+    const float scale = tablet ? 1.5f : 1.0f;
+    engine::GameObject* window = ui(HUDScreenTemplates::ScanWindowName, root.transform());
+    engine::RectTransform& outline = place(*window, Vector2(0.5f, 0.5f), Vector2(0.0f, 0.0f),
+                                           Vector2(280.0f * scale, 280.0f * scale));
+    image("Outline", window->transform(), engine::Color(1.0f, 1.0f, 1.0f, 0.4f));
+    manager->scanWindowPositionManager =
+        ScanWindowPositionManager{&outline, root.GetComponent<engine::Canvas>()};
+
+    // The plain view.
+    engine::GameObject* plain = ui(HUDScreenTemplates::InspectUIContainerName, root.transform());
+    stretch(*plain);
+    engine::GameObject* info = ui("Device Info", plain->transform());
+    place(*info, Vector2(0.5f, 0.0f), Vector2(0.0f, 160.0f * scale),
+          Vector2(400.0f * scale, 90.0f * scale));
+    comps.deviceInfo = info;
+    comps.deviceInfoName = label("Device Name", info->transform(), static_cast<int>(22 * scale));
+    comps.deviceInfoIP = label("Device IP", info->transform(), static_cast<int>(16 * scale));
+    comps.changeDeviceBtnUp = deviceButton("Change Device Up", plain->transform(), "^");
+    comps.changeDeviceBtnDown = deviceButton("Change Device Down", plain->transform(), "v");
+    comps.settingsButton = button("Settings Button", plain->transform(), "Settings");
+    comps.searchOpenBtn = button("Search Button", plain->transform(), "Search");
+    comps.quitARButton = button("Quit AR Button", plain->transform(), "Exit");
+    comps.exitARButton = comps.quitARButton;
+
+    // The modal layer.
+    engine::GameObject* modals = ui(HUDScreenTemplates::ModalsContainerName, root.transform());
+    stretch(*modals);
+    engine::GameObject* settings = ui(HUDScreenTemplates::SettingsModalName, modals->transform());
+    stretch(*settings);
+    engine::GameObject* options = ui("Options", settings->transform());
+    button("Exit AR", options->transform(), "Exit AR Mode");
+    button("Delete AR Rack", options->transform(), "Delete AR Rack");
+    comps.settingsCloseBtn = button("Settings Close", settings->transform(), "Close");
+    engine::GameObject* confirmation = ui("Confirmation", settings->transform());
+    label("Title", confirmation->transform(), 22, "Title");
+    label("Description", confirmation->transform(), 16, "Description");
+    button("Confirm", confirmation->transform(), "Confirm");
+    button("Cancel", confirmation->transform(), "Cancel");
+    confirmation->SetActive(false);
+
+    engine::GameObject* filter = ui(HUDScreenTemplates::FilterModalName, modals->transform());
+    stretch(*filter);
+    engine::GameObject* field = ui("Search Field", filter->transform());
+    auto* input = field->AddComponent<engine::InputField>();
+    input->textComponent = label("Text", field->transform(), 16);
+    comps.searchFilterInput = input;
+    comps.searchCloseBtn = button("Search Close", filter->transform(), "Close");
+    engine::GameObject* results = ui("Search Result Panel", filter->transform());
+    stretch(*results, Vector2(0.0f, 0.0f), Vector2(1.0f, 0.85f));
+    auto* scroll = results->AddComponent<engine::ScrollRect>();
+    scroll->horizontal = false;
+    engine::GameObject* list = ui("Search Results", results->transform());
+    engine::RectTransform& listRect = rectOf(*list);
+    listRect.SetAnchorMin(Vector2(0.0f, 1.0f));
+    listRect.SetAnchorMax(Vector2(0.0f, 1.0f));
+    listRect.SetPivot(Vector2(0.0f, 1.0f));
+    scroll->content = &listRect;
+    comps.searchResultTrans = &list->transform();
+    modals->SetActive(false);
+
+    // The ripple banner of a located client, hidden until a location.
+    engine::GameObject* ripple = ui("Ripple Banner", root.transform());
+    place(*ripple, Vector2(0.5f, 1.0f), Vector2(0.0f, -120.0f * scale),
+          Vector2(420.0f * scale, 64.0f * scale));
+    label("Device Text", ripple->transform(), 18);
+    button("Close Ripple", ripple->transform(), "x");
+    ripple->SetActive(false);
+}
+
+engine::Template row(std::string name, std::string_view labelName, bool withPicture,
+                     std::string text = {}) {
+    return {std::move(name),
+            [labelName, withPicture, text](engine::GameObject& root) {
+                place(root, Vector2(0.0f, 1.0f), Vector2(0.0f, 0.0f), Vector2(600.0f, 72.0f));
+                label(labelName, root.transform(), 18, text);
+                if (withPicture) {
+                    image("Picture", root.transform());
+                    root.AddComponent<engine::Button>();
+                }
+            },
+            true};
+}
+
+}  // namespace
+
+engine::Template HUDScreenTemplates::CalibrationCanvas(bool tablet) {
+    return {std::string(CalibrationCanvasName),
+            tablet ? &buildTabletCalibration : &buildPhoneCalibration, true};
+}
+
+CalibrationUITemplate HUDScreenTemplates::CalibrationTemplates() {
+    return {CalibrationCanvas(false), CalibrationCanvas(true)};
+}
+
+engine::Template HUDScreenTemplates::SetupCanvas(bool tablet) {
+    return {std::string(SetupCanvasName), tablet ? &buildTabletSetup : &buildPhoneSetup, true};
+}
+
+engine::Template HUDScreenTemplates::ScannedDeviceEntry() {
+    return {"Spatial Record Entry",
+            [](engine::GameObject& root) {
+                place(root, Vector2(0.0f, 1.0f), Vector2(0.0f, 0.0f), Vector2(600.0f, 80.0f));
+                label("Device Model", root.transform(), 18);
+                label("Device MAC", root.transform(), 14);
+                image("Check Mark", root.transform(), Accent);
+                image("Device Image", root.transform());
+            },
+            true};
+}
+
+AppUITemplateSets HUDScreenTemplates::AppTemplates() {
+    return {{SetupCanvas(false), ScannedDeviceEntry()}, {SetupCanvas(true), ScannedDeviceEntry()}};
+}
+
+engine::Template HUDScreenTemplates::InspectCanvas(bool tablet) {
+    return {std::string(InspectCanvasName),
+            [tablet](engine::GameObject& root) { buildInspection(root, tablet); }, true};
+}
+
+engine::Template HUDScreenTemplates::DeviceTitleRow() {
+    return row("Device Title Row", "Device Title", false);
+}
+
+engine::Template HUDScreenTemplates::ClientResultRow() {
+    return row("Client Result Row", "Title", true);
+}
+
+engine::Template HUDScreenTemplates::NoResultRow() {
+    return row("No Result Row", "Message", false, "No results found");
+}
+
+InspectUITemplateSets HUDScreenTemplates::InspectTemplates() {
+    const InspectUITemplateSet phone{InspectCanvas(false), DeviceTitleRow(), ClientResultRow(),
+                                     NoResultRow()};
+    const InspectUITemplateSet tablet{InspectCanvas(true), DeviceTitleRow(), ClientResultRow(),
+                                      NoResultRow()};
+    return {phone, tablet};
+}
+
+engine::Template HUDScreenTemplates::TintBoxTemplate() {
+    return {std::string(TintBoxName),
+            [](engine::GameObject& root) {
+                root.AddComponent<engine::Canvas>()->sortingOrder = -100;
+                root.AddComponent<TintBox>();
+                auto* tint = root.AddComponent<engine::Image>();
+                tint->color = engine::Color(0.0f, 0.0f, 0.0f, 0.35f);
+                tint->raycastTarget = false;
+                tint->SetEnabled(false);
+            },
+            true};
+}
+
+}  // namespace Halvorn::VazizuvIR

@@ -1,0 +1,16 @@
+#pragma once
+// One variant of the inspection canvas: the canvas and its search result rows (a device
+// title, an attachment on a port, the row shown when nothing matches).
+
+#include "engine/Template.hpp"
+
+namespace Halvorn::VazizuvIR {
+
+struct InspectUITemplateSet {
+    engine::Template inspectCanvasPreset;
+    engine::Template deviceTitleTemplate;
+    engine::Template clientResultTemplate;
+    engine::Template noResultTemplate;
+};
+
+}  // namespace Halvorn::VazizuvIR

@@ -1,0 +1,12 @@
+#include "rack/hud/LayoutFrames.hpp"
+
+#include "engine/GameObject.hpp"
+
+namespace Halvorn::VazizuvIR {
+
+void LayoutFrames::show(bool landscapeShown) const {
+    if (portrait) portrait->SetActive(!landscapeShown);
+    if (landscape) landscape->SetActive(landscapeShown);
+}
+
+}  // namespace Halvorn::VazizuvIR
