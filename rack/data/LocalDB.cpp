@@ -8,6 +8,7 @@
 #include "rack/data/DeviceDataProcessor.hpp"
 #include "rack/data/SearchProcessor.hpp"
 #include "rack/data/SupportedDeviceManager.hpp"
+#include "rack/hud/HUDUIManager.hpp"
 #include "rack/overlay/DeviceUIManager.hpp"
 #include "rack/overlay/RackDevicesManager.hpp"
 
@@ -164,8 +165,9 @@ std::vector<LocalDB::DevicePanelEntry> LocalDB::findDevicePanels() {
     return panels;
 }
 
-// The scene has no HUD manager yet: no transition canvas to clear. Once it exists, this calls its
-// clearTransitionUI().
-void LocalDB::clearTransitionUI() {}
+// The HUD's clearing of the transition canvas; nothing without a HUD in the scene.
+void LocalDB::clearTransitionUI() {
+    if (HUDUIManager* hud = HUDUIManager::Instance()) hud->clearTransitionUI();
+}
 
 }  // namespace Halvorn::VazizuvIR

@@ -1,12 +1,14 @@
 #include "rack/scene/RackScene.hpp"
 
 #include "engine/AssetPath.hpp"
+#include "engine/Button.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Canvas.hpp"
 #include "engine/Collider.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/ImageTracking.hpp"
 #include "engine/SceneManager.hpp"
+#include "engine/Template.hpp"
 #include "engine/Text.hpp"
 #include "engine/Transform.hpp"
 #include "rack/app/ARSessionManager.hpp"
@@ -25,6 +27,9 @@
 #include "rack/data/PortLayout.hpp"
 #include "rack/data/SupportedDeviceManager.hpp"
 #include "rack/data/SupportedDevices.hpp"
+#include "rack/hud/HUDScreenTemplates.hpp"
+#include "rack/hud/HUDUIManager.hpp"
+#include "rack/hud/HUDWidgetTemplates.hpp"
 #include "rack/overlay/AudioManager.hpp"
 #include "rack/overlay/DeviceUICollider.hpp"
 #include "rack/overlay/DeviceUIGenerateController.hpp"
@@ -59,6 +64,7 @@ void RackScene::Compose() {
     AddImageTracking();
     AddSpatialModel();
     AddRackDevices();
+    AddHUD();
     AddMocking();
     AddDevelopmentTools();
 }
@@ -202,6 +208,40 @@ engine::GameObject& RackScene::AddRackDevices() {
     engine::GameObject* devices = engine::GameObject::Create(std::string(RackDevicesObjectName));
     devices->AddComponent<RackDevicesManager>();
     return *devices;
+}
+
+namespace {
+
+engine::Button* findButton(engine::Transform& root, std::string_view panel,
+                           std::string_view button) {
+    engine::Transform* canvas = root.Find(HUDWidgetTemplates::TransitionCanvasName);
+    engine::Transform* panelTransform = canvas ? canvas->Find(panel) : nullptr;
+    engine::Transform* buttonTransform = panelTransform ? panelTransform->Find(button) : nullptr;
+    return buttonTransform ? buttonTransform->gameObject().GetComponent<engine::Button>() : nullptr;
+}
+
+}  // namespace
+
+engine::GameObject& RackScene::AddHUD() {
+    engine::GameObject* hudObject = engine::GameObject::Create(std::string(HUDObjectName));
+    auto* hud = hudObject->AddComponent<HUDUIManager>();
+    hud->calibrationUITemplate = HUDScreenTemplates::CalibrationTemplates();
+    hud->appUITemplateSets = HUDScreenTemplates::AppTemplates();
+    hud->inspectionUITemplates = HUDScreenTemplates::InspectTemplates();
+
+    engine::Instantiate(HUDScreenTemplates::TintBoxTemplate());
+    engine::GameObject* transition = engine::Instantiate(HUDWidgetTemplates::TransitionUI());
+    hud->exitARTransitionButton =
+        findButton(transition->transform(), HUDWidgetTemplates::TransitionPanelName,
+                   HUDWidgetTemplates::ExitButtonName);
+    hud->exitARActionButton =
+        findButton(transition->transform(), HUDWidgetTemplates::ActionPanelName,
+                   HUDWidgetTemplates::ExitButtonName);
+    hud->confirmButton = findButton(transition->transform(), HUDWidgetTemplates::ActionPanelName,
+                                    HUDWidgetTemplates::ConfirmButtonName);
+    engine::Instantiate(HUDWidgetTemplates::GuidanceMessages(hud));
+    engine::Instantiate(HUDWidgetTemplates::TrackingBanner());
+    return *hudObject;
 }
 
 engine::GameObject& RackScene::AddMocking() {

@@ -33,6 +33,7 @@ class RackScene {
     static constexpr std::string_view SpatialRecordsObjectName = "Spatial Records";
     static constexpr std::string_view PanelFeedbackObjectName = "Panel Feedback";
     static constexpr std::string_view RackDevicesObjectName = "Rack Devices";
+    static constexpr std::string_view HUDObjectName = "HUD";
     // The aim collider's object under each tracked pattern.
     static constexpr std::string_view AimColliderName = "Device UI Collider";
 
@@ -66,6 +67,10 @@ class RackScene {
     // The rack devices manager: the set-up panels, automatic unfolding, client location.
     static engine::GameObject& AddRackDevices();
     // The mocking placeholders.
+    // The screen HUD: the HUD manager with its phone and tablet canvas templates, the tint box,
+    // the transition canvas (its exit and confirm buttons handed to the HUD), the guidance
+    // messages writing into the HUD's labels and the tracking-state banner.
+    static engine::GameObject& AddHUD();
     static engine::GameObject& AddMocking();
     // Development-only tools, removed outside development builds: screenshot on tap and the
     // version label.
