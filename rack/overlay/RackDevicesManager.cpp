@@ -117,6 +117,9 @@ std::optional<std::string_view> RackDevicesManager::getClosestDeviceVia2DCoord(i
             const engine::Transform* locator = panel->TrackerLocatorTrans();
             if (!locator) continue;
             const engine::Vector3 screen = projection.WorldToScreenPoint(locator->position());
+            // A locator behind the camera projects through the eye onto the picture, mirrored:
+            // it is not on screen, however near its mirror image falls to the scan window.
+            if (screen.z <= 0.0f) continue;
             const engine::Vector2 p{screen.x, screen.y};
             const float d = engine::Vector2::Distance(p, c);
             if (d < b1 && d < engine::Vector2::Distance(best, c)) {

@@ -96,8 +96,8 @@ class RackDevicesManager : public AR::Common::Singleton<RackDevicesManager> {
     void clearCntUnfoldDeviceManager() { cntUnfoldDeviceManager = nullptr; }
     void setAutoDeviceToggle(bool status) { autoDeviceToggle = status; }
     // The MAC of the panel whose tracker locator is closest to the scan window centre on screen,
-    // or none; updates allowButtonToggle and the HUD's change-device buttons. The text is the
-    // panel's own, valid while the panel lives.
+    // or none; updates allowButtonToggle and the HUD's change-device buttons. Locators behind the
+    // camera are passed over. The text is the panel's own, valid while the panel lives.
     std::optional<std::string_view> getClosestDeviceVia2DCoord(int32_t threshhold);
     // Previous (-1) or next (+1) device of the loaded record, no wrap-around.
     void handleChangeDeviceUIInput(int32_t dir);

@@ -1,0 +1,302 @@
+// The rack devices manager in the rack scene: automatic unfolding of the device closest to the
+// scan window over frames, the change-device buttons over the loaded rack, locating a client with
+// a ripple on its port, and the automatic-unfolding switch of the spatial record manager.
+#include "engine/CanvasGroup.hpp"
+#include "engine/Debug.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/HapticImpulse.hpp"
+#include "engine/Image.hpp"
+#include "engine/Transform.hpp"
+#include "rack/data/LocalDB.hpp"
+#include "rack/data/LocateRequest.hpp"
+#include "rack/data/PortLayout.hpp"
+#include "rack/overlay/DeviceUIManager.hpp"
+#include "rack/overlay/PortUIManager.hpp"
+#include "rack/overlay/RackDevicesManager.hpp"
+#include "rack/scene/PanelTemplates.hpp"
+#include "tests/rack/overlay/RackOverlayFixture.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Vector2;
+using engine::Vector3;
+using Halvorn::VazizuvIR::DeviceUIManager;
+using Halvorn::VazizuvIR::LocalDB;
+using Halvorn::VazizuvIR::LocateRequest;
+using Halvorn::VazizuvIR::PanelTemplates;
+using Halvorn::VazizuvIR::PortUIManager;
+using Halvorn::VazizuvIR::RackDevicesManager;
+using halvorn_test::kRackDevices;
+
+struct RackDevicesManagerTest : halvorn_test::RackOverlayTest {
+    ~RackDevicesManagerTest() override { RackDevicesManager::HUD::Clear(); }
+
+    static RackDevicesManager& manager() { return *RackDevicesManager::Instance(); }
+
+    // The scene with the device list, outside the set-up flow.
+    void start() {
+        loadAndStart();
+        ASSERT_TRUE(send("onSDNDataUpdate", kRackDevices));
+        player.Step();
+    }
+    // A panel set up with the listed device of `mac` (registering it with the manager).
+    DeviceUIManager& panel(const std::string& mac) {
+        engine::GameObject* object = engine::Instantiate(PanelTemplates::DevicePanel());
+        auto* ui = object->GetComponent<DeviceUIManager>();
+        ui->setupDevice(LocalDB::Instance()->pickDeviceByMac(mac), "tr-x");
+        return *ui;
+    }
+    // Puts the panel's tracker locator where it shows at this screen point, a metre ahead.
+    static void showAt(DeviceUIManager& ui, Vector2 screen) {
+        ui.trackerLocatorImg->transform().SetPosition(
+            engine::Camera::main()->ScreenToWorldPoint({screen.x, screen.y, 1.0f}));
+    }
+    static std::optional<std::string> unfolded() {
+        const DeviceUIManager* ui = manager().cntUnfoldDeviceManager.get();
+        return ui ? ui->deviceMacAddr : std::nullopt;
+    }
+    size_t lightTicks() const {
+        return static_cast<size_t>(std::count(haptics->impulses.begin(), haptics->impulses.end(),
+                                              engine::HapticImpulse::LightImpact));
+    }
+
+    static constexpr Vector2 Middle{ScreenWidth * 0.5f, ScreenHeight * 0.5f};
+};
+
+TEST_F(RackDevicesManagerTest, WakesWithTheScreenCentreAndTheSwitchOfTheSpatialRecordManager) {
+    start();
+    EXPECT_EQ(manager().scanWindowCenter, Middle);
+    EXPECT_FALSE(manager().autoDeviceToggle);
+    ASSERT_NE(Records::setAutoDeviceToggle, nullptr);
+    Records::Instance()->updateSetupFlowSign(false);
+    EXPECT_TRUE(manager().autoDeviceToggle);
+    Records::Instance()->updateSetupFlowSign(true);
+    EXPECT_FALSE(manager().autoDeviceToggle);
+
+    // The scan window centre follows its provider at the end of the frame asked in.
+    manager().updateScanWindowCenter([] { return Vector2{100.0f, 200.0f}; });
+    EXPECT_EQ(manager().scanWindowCenter, Middle);
+    player.Step();
+    EXPECT_EQ(manager().scanWindowCenter, (Vector2{100.0f, 200.0f}));
+
+    engine::Object::DestroyImmediate(&manager().gameObject());
+    EXPECT_EQ(Records::setAutoDeviceToggle, nullptr);
+}
+
+TEST_F(RackDevicesManagerTest, UnfoldsTheDeviceClosestToTheScanWindowFrameByFrame) {
+    start();
+    static std::vector<bool> buttons;
+    buttons.clear();
+    RackDevicesManager::HUD::toggleChangeDeviceButton = [](bool on) { buttons.push_back(on); };
+    DeviceUIManager& a = panel("AA:01");
+    DeviceUIManager& b = panel("AA:02");
+    DeviceUIManager& c = panel("AA:03");
+    ASSERT_EQ(manager().rackDevicesUIList.size(), 3u);
+    showAt(a, {Middle.x, Middle.y + 300.0f});
+    showAt(b, {Middle.x, Middle.y - 100.0f});
+    showAt(c, {Middle.x + 100.0f, Middle.y});
+
+    // Off: nothing is chosen.
+    player.StepFrames(2);
+    EXPECT_EQ(unfolded(), std::nullopt);
+    EXPECT_TRUE(buttons.empty());
+
+    Records::setAutoDeviceToggle(true);
+    // b and c are equally near: the one registered first wins; the others fold. The click and
+    // tick come once, not every frame.
+    player.StepFrames(3);
+    EXPECT_EQ(unfolded(), "AA:02");
+    EXPECT_TRUE(b.unfold);
+    EXPECT_FALSE(a.unfold);
+    EXPECT_FALSE(c.unfold);
+    EXPECT_EQ(lightTicks(), 1u);
+    EXPECT_FALSE(manager().allowButtonToggle);
+    EXPECT_EQ(buttons.back(), false);
+
+    // b moves away: c is now the closest.
+    showAt(b, {Middle.x, Middle.y - 600.0f});
+    player.Step();
+    EXPECT_EQ(unfolded(), "AA:03");
+    EXPECT_TRUE(c.unfold);
+    EXPECT_FALSE(b.unfold);
+    EXPECT_EQ(lightTicks(), 2u);
+
+    // The nearest locator off screen (left of it), the others far out: nothing chosen, c stays
+    // unfolded, the buttons come on.
+    showAt(a, {-10.0f, Middle.y});
+    showAt(b, {-400.0f, Middle.y});
+    showAt(c, {Middle.x, -500.0f});
+    player.StepFrames(2);
+    EXPECT_EQ(unfolded(), "AA:03");
+    EXPECT_TRUE(c.unfold);
+    EXPECT_TRUE(manager().allowButtonToggle);
+    EXPECT_EQ(buttons.back(), true);
+    EXPECT_EQ(lightTicks(), 2u);
+}
+
+TEST_F(RackDevicesManagerTest, ChangeDeviceButtonsStepThroughTheLoadedRack) {
+    startResume(kRackDevices, halvorn_test::storedRecord());
+    pattern("tr-00", {0.0f, 0.0f, 0.5f});
+    player.StepFrames(4);
+    ASSERT_EQ(manager().rackDevicesUIList.size(), 3u);
+    // Looking away from the rack (the panels behind the camera): no device can be chosen
+    // automatically.
+    camera().SetPositionAndRotation({0.0f, 0.0f, 0.0f}, engine::Quaternion::Euler(0, 180, 0));
+    player.Step();
+    ASSERT_TRUE(manager().allowButtonToggle);
+    manager().unfoldSingleRackDevice("AA:01");
+
+    // The loaded record's order, no wrap-around at either end.
+    manager().handleChangeDeviceUIInput(-1);
+    EXPECT_EQ(unfolded(), "AA:01");
+    for (const char* expected : {"AA:02", "AA:03", "AA:03"}) {
+        manager().handleChangeDeviceUIInput(+1);
+        EXPECT_EQ(unfolded(), expected);
+        player.Step();
+    }
+    manager().handleChangeDeviceUIInput(-1);
+    EXPECT_EQ(unfolded(), "AA:02");
+
+    // While a device is chosen automatically the buttons do nothing.
+    manager().setAutoDeviceToggle(false);
+    manager().allowButtonToggle = false;
+    manager().handleChangeDeviceUIInput(+1);
+    EXPECT_EQ(unfolded(), "AA:02");
+
+    // An unfolded device that the record lacks.
+    manager().allowButtonToggle = true;
+    DeviceUIManager& stranger = *manager().cntUnfoldDeviceManager;
+    stranger.deviceMacAddr = "FF:FF";
+    engine::LogCapture log;
+    manager().handleChangeDeviceUIInput(+1);
+    EXPECT_TRUE(log.contains("Unfold device mac address was not found in loaded spatial record!"));
+}
+
+TEST_F(RackDevicesManagerTest, ChangeDeviceButtonsNeedALoadedRackAndAnUnfoldedDevice) {
+    start();
+    manager().allowButtonToggle = true;
+    engine::LogCapture log;
+    manager().handleChangeDeviceUIInput(+1);
+    EXPECT_TRUE(log.contains("Need to load spatial record before device toggle with buttons."));
+
+    answer(halvorn_test::storedRecord());
+    manager().handleChangeDeviceUIInput(+1);
+    EXPECT_TRUE(log.contains("Need to have a unfolded device first"));
+    EXPECT_EQ(unfolded(), std::nullopt);
+}
+
+TEST_F(RackDevicesManagerTest, LocatingAClientRipplesItsPortUntilCancelled) {
+    start();
+    static std::vector<std::string> banner;
+    banner.clear();
+    RackDevicesManager::HUD::enableRippleBanner = [](bool on, const std::string& name) {
+        banner.push_back((on ? "on " : "off ") + name);
+    };
+    DeviceUIManager& core = panel("AA:01");
+    DeviceUIManager& gateway = panel("AA:02");
+    gateway.setFoldStatus(true);
+    showAt(core, Middle);
+    showAt(gateway, {Middle.x, Middle.y + 50.0f});
+    Records::setAutoDeviceToggle(true);
+    player.Step();
+    EXPECT_EQ(unfolded(), "AA:01");
+    // Then the gateway moves under the scan window, and the core folds.
+    showAt(core, {Middle.x, Middle.y + 300.0f});
+    showAt(gateway, Middle);
+    player.Step();
+    ASSERT_EQ(unfolded(), "AA:02");
+    ASSERT_FALSE(core.unfold);
+
+    // Locating a client on port 3 of the folded core switch.
+    manager().locateClient("Printer", LocateRequest("AA:01", 3));
+    EXPECT_EQ(unfolded(), "AA:01");
+    EXPECT_TRUE(core.unfold);
+    EXPECT_FALSE(gateway.unfold);
+    EXPECT_FALSE(manager().autoDeviceToggle);
+    EXPECT_THAT(banner, ::testing::ElementsAre("on Printer"));
+    PortUIManager* port3 = core._portLayout->GetPortAtIndex(2);
+    PortUIManager* port4 = core._portLayout->GetPortAtIndex(3);
+    EXPECT_EQ(manager().cntRipplePortUIManager.get(), port3);
+    EXPECT_FLOAT_EQ(port3->portUICanvasGroup->alpha(), 1.0f);
+    EXPECT_FLOAT_EQ(port4->portUICanvasGroup->alpha(), 0.5f);
+    const auto ripples = [&] {
+        size_t n = 0;
+        for (engine::Transform* child : port3->portUIGroup->children())
+            if (child->gameObject().name() == port3->RippleInstanceName() &&
+                !child->gameObject().destroyRequested())
+                ++n;
+        return n;
+    };
+    EXPECT_EQ(ripples(), 1u);
+
+    // Automatic unfolding has stopped: the gateway under the window does not take over.
+    player.StepFrames(3);
+    EXPECT_EQ(unfolded(), "AA:01");
+
+    // Cancelling (a change of the search text): the ripple goes, the ports come back, automatic
+    // unfolding resumes.
+    engine::LogCapture log;
+    manager().cancelRippleClient();
+    EXPECT_TRUE(log.contains("rippling turned off."));
+    EXPECT_EQ(ripples(), 0u);
+    EXPECT_FLOAT_EQ(port4->portUICanvasGroup->alpha(), 1.0f);
+    EXPECT_TRUE(manager().autoDeviceToggle);
+    EXPECT_EQ(manager().cntRipplePortUIManager.get(), nullptr);
+    player.Step();
+    EXPECT_EQ(unfolded(), "AA:02");
+    manager().cancelRippleClient();
+    EXPECT_TRUE(log.contains("No current rippling client found."));
+}
+
+TEST_F(RackDevicesManagerTest, LocatingAClientThatCannotBeFoundChangesNothing) {
+    start();
+    engine::LogCapture log;
+    manager().locateClient("Printer", LocateRequest("AA:01", 3));
+    EXPECT_TRUE(log.contains(engine::LogLevel::Warning,
+                             "locateClient client device was not located. Request mac: AA:01"));
+
+    DeviceUIManager& core = panel("AA:01");
+    manager().setAutoDeviceToggle(true);
+    struct Case {
+        std::string mac;
+        int32_t port;
+        std::string warning;
+    };
+    for (const Case& c :
+         {Case{"AA:09", 3, "locateClient client device was not located. Request mac: AA:09"},
+          Case{"AA:01", 27, "locateClient clientPortTrans NULL - returning. Request mac: AA:01"},
+          Case{"AA:01", 0, "locateClient clientPortTrans NULL - returning. Request mac: AA:01"}}) {
+        manager().locateClient("Printer", LocateRequest(c.mac, c.port));
+        EXPECT_TRUE(log.contains(engine::LogLevel::Warning, c.warning)) << c.mac << " " << c.port;
+        EXPECT_TRUE(manager().autoDeviceToggle);
+        EXPECT_EQ(manager().cntRipplePortUIManager.get(), nullptr);
+    }
+    EXPECT_EQ(unfolded(), std::nullopt);
+    (void)core;
+}
+
+TEST_F(RackDevicesManagerTest, ASecondLocationMovesTheRippleAndUndimsTheFirstDevice) {
+    start();
+    DeviceUIManager& core = panel("AA:01");
+    DeviceUIManager& gateway = panel("AA:02");
+    manager().locateClient("Printer", LocateRequest("AA:01", 3));
+    manager().locateClient("Camera", LocateRequest("AA:02", 1));
+    EXPECT_EQ(unfolded(), "AA:02");
+    PortUIManager* first = core._portLayout->GetPortAtIndex(2);
+    for (PortUIManager* port : core._portLayout->Ports())
+        EXPECT_FLOAT_EQ(port->portUICanvasGroup->alpha(), 1.0f) << port->portNumber;
+    EXPECT_NE(manager().cntRipplePortUIManager.get(), first);
+    EXPECT_EQ(manager().cntRipplePortUIManager.get(), gateway._portLayout->GetPortAtIndex(0));
+    manager().cancelRippleClient();
+    for (PortUIManager* port : gateway._portLayout->Ports())
+        EXPECT_FLOAT_EQ(port->portUICanvasGroup->alpha(), 1.0f) << port->portNumber;
+}
+
+}  // namespace
