@@ -16,6 +16,7 @@
 #include "rack/hud/CalibrationBar.hpp"
 #include "rack/hud/HUDWidgetTemplates.hpp"
 #include "rack/hud/Inspect_LayoutAdjustManager.hpp"
+#include "rack/hud/ModalTemplates.hpp"
 #include "rack/hud/Setup_LayoutAdjustManager.hpp"
 #include "rack/hud/Setup_LayoutAdjustManager_iPad.hpp"
 #include "rack/hud/TintBox.hpp"
@@ -367,49 +368,8 @@ void buildInspection(engine::GameObject& root, bool tablet) {
     comps.quitARButton = button("Quit AR Button", plain->transform(), "Exit");
     comps.exitARButton = comps.quitARButton;
 
-    // The modal layer.
-    engine::GameObject* modals = ui(HUDScreenTemplates::ModalsContainerName, root.transform());
-    stretch(*modals);
-    engine::GameObject* settings = ui(HUDScreenTemplates::SettingsModalName, modals->transform());
-    stretch(*settings);
-    engine::GameObject* options = ui("Options", settings->transform());
-    button("Exit AR", options->transform(), "Exit AR Mode");
-    button("Delete AR Rack", options->transform(), "Delete AR Rack");
-    comps.settingsCloseBtn = button("Settings Close", settings->transform(), "Close");
-    engine::GameObject* confirmation = ui("Confirmation", settings->transform());
-    label("Title", confirmation->transform(), 22, "Title");
-    label("Description", confirmation->transform(), 16, "Description");
-    button("Confirm", confirmation->transform(), "Confirm");
-    button("Cancel", confirmation->transform(), "Cancel");
-    confirmation->SetActive(false);
-
-    engine::GameObject* filter = ui(HUDScreenTemplates::FilterModalName, modals->transform());
-    stretch(*filter);
-    engine::GameObject* field = ui("Search Field", filter->transform());
-    auto* input = field->AddComponent<engine::InputField>();
-    input->textComponent = label("Text", field->transform(), 16);
-    comps.searchFilterInput = input;
-    comps.searchCloseBtn = button("Search Close", filter->transform(), "Close");
-    engine::GameObject* results = ui("Search Result Panel", filter->transform());
-    stretch(*results, Vector2(0.0f, 0.0f), Vector2(1.0f, 0.85f));
-    auto* scroll = results->AddComponent<engine::ScrollRect>();
-    scroll->horizontal = false;
-    engine::GameObject* list = ui("Search Results", results->transform());
-    engine::RectTransform& listRect = rectOf(*list);
-    listRect.SetAnchorMin(Vector2(0.0f, 1.0f));
-    listRect.SetAnchorMax(Vector2(0.0f, 1.0f));
-    listRect.SetPivot(Vector2(0.0f, 1.0f));
-    scroll->content = &listRect;
-    comps.searchResultTrans = &list->transform();
-    modals->SetActive(false);
-
-    // The ripple banner of a located client, hidden until a location.
-    engine::GameObject* ripple = ui("Ripple Banner", root.transform());
-    place(*ripple, Vector2(0.5f, 1.0f), Vector2(0.0f, -120.0f * scale),
-          Vector2(420.0f * scale, 64.0f * scale));
-    label("Device Text", ripple->transform(), 18);
-    button("Close Ripple", ripple->transform(), "x");
-    ripple->SetActive(false);
+    // The modal layer, the flow switch and the ripple banner.
+    ModalTemplates::BuildInspectFlow(root, *plain, manager, comps, tablet);
 }
 
 engine::Template row(std::string name, std::string_view labelName, bool withPicture,
@@ -441,20 +401,9 @@ engine::Template HUDScreenTemplates::SetupCanvas(bool tablet) {
     return {std::string(SetupCanvasName), tablet ? &buildTabletSetup : &buildPhoneSetup, true};
 }
 
-engine::Template HUDScreenTemplates::ScannedDeviceEntry() {
-    return {"Spatial Record Entry",
-            [](engine::GameObject& root) {
-                place(root, Vector2(0.0f, 1.0f), Vector2(0.0f, 0.0f), Vector2(600.0f, 80.0f));
-                label("Device Model", root.transform(), 18);
-                label("Device MAC", root.transform(), 14);
-                image("Check Mark", root.transform(), Accent);
-                image("Device Image", root.transform());
-            },
-            true};
-}
-
-AppUITemplateSets HUDScreenTemplates::AppTemplates() {
-    return {{SetupCanvas(false), ScannedDeviceEntry()}, {SetupCanvas(true), ScannedDeviceEntry()}};
+AppUITemplateSets HUDScreenTemplates::AppTemplates(const FallbackClientImages& fallbacks) {
+    return {{SetupCanvas(false), ModalTemplates::ScannedDeviceEntry(fallbacks)},
+            {SetupCanvas(true), ModalTemplates::ScannedDeviceEntry(fallbacks)}};
 }
 
 engine::Template HUDScreenTemplates::InspectCanvas(bool tablet) {
@@ -462,23 +411,15 @@ engine::Template HUDScreenTemplates::InspectCanvas(bool tablet) {
             [tablet](engine::GameObject& root) { buildInspection(root, tablet); }, true};
 }
 
-engine::Template HUDScreenTemplates::DeviceTitleRow() {
-    return row("Device Title Row", "Device Title", false);
-}
-
-engine::Template HUDScreenTemplates::ClientResultRow() {
-    return row("Client Result Row", "Title", true);
-}
-
 engine::Template HUDScreenTemplates::NoResultRow() {
     return row("No Result Row", "Message", false, "No results found");
 }
 
-InspectUITemplateSets HUDScreenTemplates::InspectTemplates() {
-    const InspectUITemplateSet phone{InspectCanvas(false), DeviceTitleRow(), ClientResultRow(),
-                                     NoResultRow()};
-    const InspectUITemplateSet tablet{InspectCanvas(true), DeviceTitleRow(), ClientResultRow(),
-                                      NoResultRow()};
+InspectUITemplateSets HUDScreenTemplates::InspectTemplates(const FallbackClientImages& fallbacks) {
+    const InspectUITemplateSet phone{InspectCanvas(false), ModalTemplates::DeviceTitleRow(),
+                                     ModalTemplates::ClientResultRow(fallbacks), NoResultRow()};
+    const InspectUITemplateSet tablet{InspectCanvas(true), ModalTemplates::DeviceTitleRow(),
+                                      ModalTemplates::ClientResultRow(fallbacks), NoResultRow()};
     return {phone, tablet};
 }
 

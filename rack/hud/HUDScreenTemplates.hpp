@@ -7,6 +7,7 @@
 #include "rack/hud/AppUITemplateSets.hpp"
 #include "rack/hud/CalibrationUITemplate.hpp"
 #include "rack/hud/InspectUITemplateSets.hpp"
+#include "rack/overlay/FallbackClientImages.hpp"
 
 #include <string_view>
 
@@ -24,9 +25,6 @@ class HUDScreenTemplates {
     static constexpr std::string_view DoneButtonName = "Done Button";
     static constexpr std::string_view CancelButtonName = "Cancel Button";
     static constexpr std::string_view InspectUIContainerName = "Inspect UI";
-    static constexpr std::string_view ModalsContainerName = "Modals";
-    static constexpr std::string_view SettingsModalName = "Settings";
-    static constexpr std::string_view FilterModalName = "Filter";
     static constexpr std::string_view TintBoxName = "Tint Box";
 
     // Calibration: the phone canvas shows progress on the window outline and three circles, the
@@ -37,17 +35,16 @@ class HUDScreenTemplates {
     // Set-up: scan window with the example pattern and the found border, guidance texts, the list
     // of scanned devices and the done and cancel buttons.
     static engine::Template SetupCanvas(bool tablet);
-    static engine::Template ScannedDeviceEntry();
-    static AppUITemplateSets AppTemplates();
+    // With the scanned-device entry of the modal templates.
+    static AppUITemplateSets AppTemplates(const FallbackClientImages& fallbacks = {});
 
     // Inspection: the plain view (current device, change-device buttons, settings, search, quit)
-    // and the modal layer ("Settings", "Filter" with the search field and results), the ripple
-    // banner.
+    // and, from the modal templates, the modal layer ("Settings", "Filter" with the search field
+    // and results), the flow switch and the ripple banner.
     static engine::Template InspectCanvas(bool tablet);
-    static engine::Template DeviceTitleRow();
-    static engine::Template ClientResultRow();
     static engine::Template NoResultRow();
-    static InspectUITemplateSets InspectTemplates();
+    // With the search rows of the modal templates.
+    static InspectUITemplateSets InspectTemplates(const FallbackClientImages& fallbacks = {});
 
     // A full-screen dark image behind the HUD, marked by TintBox.
     static engine::Template TintBoxTemplate();

@@ -287,10 +287,12 @@ engine::Routine HUDUIManager::finishCaliUIWaitForVideo() {
     video->PlayCheckmarkCompleted();
     if (IntroMessageManager* messages = intro())
         messages->updateCaliStep(IntroMessageManager::CalibrationMessages::Complete);
-    engine::Ref<VideoManager> watched(video);
     // A canvas that goes before the video ends takes its video along: nothing is left to finish.
-    co_await engine::WaitUntil([watched] { return !watched || watched->videoCheckMarkEnded; });
-    if (!watched) co_return;
+    co_await engine::WaitUntil([this, video] {
+        VideoManager* live = videoManager.get();
+        return live != video || live->videoCheckMarkEnded;
+    });
+    if (videoManager.get() != video) co_return;
     finishCaliUI();
 }
 

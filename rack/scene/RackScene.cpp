@@ -226,8 +226,8 @@ engine::GameObject& RackScene::AddHUD() {
     engine::GameObject* hudObject = engine::GameObject::Create(std::string(HUDObjectName));
     auto* hud = hudObject->AddComponent<HUDUIManager>();
     hud->calibrationUITemplate = HUDScreenTemplates::CalibrationTemplates();
-    hud->appUITemplateSets = HUDScreenTemplates::AppTemplates();
-    hud->inspectionUITemplates = HUDScreenTemplates::InspectTemplates();
+    hud->appUITemplateSets = HUDScreenTemplates::AppTemplates(FallbackImages());
+    hud->inspectionUITemplates = HUDScreenTemplates::InspectTemplates(FallbackImages());
 
     engine::Instantiate(HUDScreenTemplates::TintBoxTemplate());
     engine::GameObject* transition = engine::Instantiate(HUDWidgetTemplates::TransitionUI());

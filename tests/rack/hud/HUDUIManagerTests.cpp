@@ -181,7 +181,7 @@ TEST_F(HUDTest, ANewRackListsEveryScannedDeviceAndShowsTheDoneButton) {
                   ->gameObject()
                   .GetComponentInChildren<engine::Text>()
                   ->text(),
-              "XR-9");
+              "XR-9 <size=16>(Unsupported)</size>");
     EXPECT_FLOAT_EQ(hud->detectedScrollRect->verticalNormalizedPosition(), 0.0f);
 }
 
