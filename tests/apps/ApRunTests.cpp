@@ -40,23 +40,26 @@ TEST(ApRun, PollsTheApInfoFromTheFileAndShowsTheSearch) {
     const auto all = lines(out.str());
 
     EXPECT_THAT(matching(all, "scene "), ElementsAre("scene          APRFARScene loaded"));
+    // The headless camera never moves: standing still for 4 s starts calibration.
     EXPECT_THAT(matching(all, "state "), ElementsAre("state          None -> FetchingAPInfo",
-                                                     "state          FetchingAPInfo -> FindAP"));
+                                                     "state          FetchingAPInfo -> FindAP",
+                                                     "state          FindAP -> Calibration"));
     EXPECT_EQ(matching(all, "module -> host fetch_ap_info \"\"").size(), 3u);  // 0.1, 5.1, 10.1 s
     EXPECT_EQ(matching(all, "host -> module NativeComManager.onAPInfoUpdate \"[").size(), 3u);
     EXPECT_THAT(matching(all, "screen "),
                 ElementsAre("screen         banner: \"Fetching device info...\"",
-                            "screen         banner: \"Point Your camera towards Access Point\""));
+                            "screen         banner: \"Point Your camera towards Access Point\"",
+                            "screen         banner: \"Keep pointing...\""));
     EXPECT_THAT(matching(all, "AP info read"),
                 testing::Each(HasSubstr("AP info read: 3 access point(s); closest \"Meeting Room "
                                         "AP\" (QTR9KZ, -47 dBm, 3 client(s))")));
     EXPECT_THAT(all.back(), HasSubstr("stopped: time is up after 11.000 s"));
 }
 
-TEST(ApRun, ThePromptPlacesTheAnchorAndQuitSuspendsAr) {
+TEST(ApRun, StandingStillBeatsThePromptAndQuitSuspendsAr) {
     ApRun::Options options;
     options.apInfoPath = SampleApInfo;
-    options.userPrompt = true;
+    options.userPrompt = true;  // due at 5 s of looking, but standing still starts calibration first
     options.placeAnchorAt = 6.0;
     options.quitAt = 7.0;
     std::ostringstream out, err;
@@ -65,14 +68,10 @@ TEST(ApRun, ThePromptPlacesTheAnchorAndQuitSuspendsAr) {
     EXPECT_THAT(matching(all, "state "),
                 ElementsAre("state          None -> FetchingAPInfo",
                             "state          FetchingAPInfo -> FindAP",
-                            "state          FindAP -> FindAP_UserPrompt",
-                            "state          FindAP_UserPrompt -> Calibration"));
-    EXPECT_THAT(matching(all, "screen "),
-                ElementsAre("screen         banner: \"Fetching device info...\"",
-                            "screen         banner: \"Point Your camera towards Access Point\"",
-                            "screen         place-anchor button: shown",
-                            "screen         banner: \"Keep pointing...\"",
-                            "screen         place-anchor button: hidden"));
+                            "state          FindAP -> Calibration"));
+    // The prompt never came, so the press at 6 s finds no button.
+    EXPECT_THAT(matching(all, "screen         place-anchor"), testing::IsEmpty());
+    EXPECT_THAT(matching(all, "place-anchor button is not shown"), testing::SizeIs(1));
     EXPECT_THAT(matching(all, "suspend_ar"), ElementsAre("module -> host suspend_ar \"\""));
     EXPECT_THAT(all.back(),
                 HasSubstr("stopped: the module asked the host to suspend AR after 7.0"));

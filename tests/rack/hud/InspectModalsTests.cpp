@@ -281,7 +281,8 @@ TEST_F(InspectModalsTest, ConfirmedDeleteAsksTheHostAndReloadsTheScene) {
     player.RunFor(0.2);
     EXPECT_FALSE(before);
     EXPECT_NE(SpatialRecordManager::Instance(), nullptr);
-    EXPECT_EQ(AppManager::CurrentAppState(), AppState::None);
+    // The fresh scene has started over: it is asking for the device list again.
+    EXPECT_EQ(AppManager::CurrentAppState(), AppState::FetchingDeviceList);
 }
 
 TEST_F(InspectModalsTest, ConfirmedExitQuitsThroughTheHUDOrDirectly) {

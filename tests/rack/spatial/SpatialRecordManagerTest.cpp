@@ -100,7 +100,12 @@ struct SpatialRecordManagerTest : halvorn_test::RackSceneTest {
         return out;
     }
     // The transition canvas of the HUD, for the messages the manager shows.
+    // The rack scene brings its own transition canvas; a bare scene gets one here.
     TransitionUIManager& addTransitionCanvas() {
+        if (TransitionUIManager* existing = TransitionUIManager::Instance()) {
+            existing->hideCanvas();
+            return *existing;
+        }
         auto* canvas = engine::GameObject::Create("Transition");
         auto* transition = canvas->AddComponent<TransitionUIManager>();
         transition->transitionCanvas = canvas;
