@@ -59,16 +59,16 @@ TEST(ApRun, PollsTheApInfoFromTheFileAndShowsTheSearch) {
 TEST(ApRun, StandingStillBeatsThePromptAndQuitSuspendsAr) {
     ApRun::Options options;
     options.apInfoPath = SampleApInfo;
-    options.userPrompt = true;  // due at 5 s of looking, but standing still starts calibration first
+    options.userPrompt =
+        true;  // due at 5 s of looking, but standing still starts calibration first
     options.placeAnchorAt = 6.0;
     options.quitAt = 7.0;
     std::ostringstream out, err;
     ASSERT_EQ(ApRun::Run(options, out, err), ApRun::kExitOk) << err.str();
     const auto all = lines(out.str());
-    EXPECT_THAT(matching(all, "state "),
-                ElementsAre("state          None -> FetchingAPInfo",
-                            "state          FetchingAPInfo -> FindAP",
-                            "state          FindAP -> Calibration"));
+    EXPECT_THAT(matching(all, "state "), ElementsAre("state          None -> FetchingAPInfo",
+                                                     "state          FetchingAPInfo -> FindAP",
+                                                     "state          FindAP -> Calibration"));
     // The prompt never came, so the press at 6 s finds no button.
     EXPECT_THAT(matching(all, "screen         place-anchor"), testing::IsEmpty());
     EXPECT_THAT(matching(all, "place-anchor button is not shown"), testing::SizeIs(1));
