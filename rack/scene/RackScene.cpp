@@ -2,6 +2,7 @@
 
 #include "engine/AssetPath.hpp"
 #include "engine/Button.hpp"
+#include "engine/ARCameraPoseDriver.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Canvas.hpp"
 #include "engine/Collider.hpp"
@@ -155,6 +156,8 @@ engine::GameObject& RackScene::AddARSession() {
     engine::GameObject* camera = engine::GameObject::Create(std::string(ARCameraObjectName));
     camera->tag = engine::Camera::MainCameraTag;
     camera->AddComponent<engine::Camera>();
+    // World tracking moves the AR camera.
+    camera->AddComponent<engine::ARCameraPoseDriver>();
     camera->AddComponent<CameraConfigurator>();
     return *session;
 }
