@@ -183,8 +183,15 @@ void World::destroyComponent(Component& c) {
 }
 
 void World::destroyObject(GameObject& root) {
+    destroyObjects({&root});
+}
+
+// Every hook of every doomed component runs before any of them is freed: first OnDisable for all,
+// then OnDestroy for all, so a hook may still talk to the other objects going with it.
+void World::destroyObjects(const std::vector<GameObject*>& roots) {
+    std::vector<Ref<GameObject>> rootRefs(roots.begin(), roots.end());
     std::vector<GameObject*> subtree;
-    collectSubtree(root, false, subtree);
+    for (GameObject* root : roots) collectSubtree(*root, false, subtree);
     for (GameObject* o : subtree) o->destroyRequested_ = true;
     std::vector<Ref<Component>> comps;
     for (GameObject* o : subtree)
@@ -193,22 +200,26 @@ void World::destroyObject(GameObject& root) {
         Component* c = ref.get();
         if (!c) continue;
         RoutineScheduler::instance().StopOwnedBy(c);
-        if (!c->isBehaviour()) continue;
-        if (c->enableCalled_) {
+        if (c->isBehaviour() && c->enableCalled_) {
             c->enableCalled_ = false;
             c->OnDisable();
         }
-        if (c->awoken_) c->OnDestroy();
     }
-    // Hooks may have destroyed parts of the subtree already.
-    if (!root.alive()) return;
-    Transform& rt = root.transform();
-    if (rt.parent_)
-        rt.detachFromParent();
-    else
-        roots_.erase(std::remove(roots_.begin(), roots_.end(), &rt), roots_.end());
+    for (auto& ref : comps)
+        if (Component* c = ref.get(); c && c->isBehaviour() && c->awoken_) c->OnDestroy();
+
+    // Hooks may have destroyed parts of the trees already.
     subtree.clear();
-    collectSubtree(root, false, subtree);
+    for (auto& ref : rootRefs) {
+        GameObject* root = ref.get();
+        if (!root) continue;
+        Transform& rt = root->transform();
+        if (rt.parent_)
+            rt.detachFromParent();
+        else
+            roots_.erase(std::remove(roots_.begin(), roots_.end(), &rt), roots_.end());
+        collectSubtree(*root, false, subtree);
+    }
     for (GameObject* o : subtree) {
         for (const auto& c : o->components_) {
             c->markDead();
@@ -228,8 +239,10 @@ void World::clear(bool keepSurvivors) {
     for (Transform* t : roots_)
         if (!keepSurvivors || !t->gameObject().dontDestroyOnLoad)
             doomed.emplace_back(&t->gameObject());
+    std::vector<GameObject*> live;
     for (auto& ref : doomed)
-        if (GameObject* o = ref.get()) destroyObject(*o);
+        if (GameObject* o = ref.get()) live.push_back(o);
+    destroyObjects(live);
     std::erase_if(pendingDestroy_, [](const auto& p) { return !*p.second; });
     pendingWake_.clear();
     compactBehaviours();

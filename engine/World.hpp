@@ -53,6 +53,7 @@ class World {
     void wake(Component* c);
     void collectSubtree(GameObject& root, bool onlyActive, std::vector<GameObject*>& out);
     void destroyObject(GameObject& object);
+    void destroyObjects(const std::vector<GameObject*>& roots);
     void destroyComponent(Component& component);
     void compactBehaviours();
 

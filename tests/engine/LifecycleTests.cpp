@@ -65,11 +65,12 @@ TEST_F(LifecycleTest, TwoComponentsInASceneWakeBeforeEitherStarts) {
     EXPECT_EQ(journal, (std::vector<std::string>{"a.Start", "b.Start", "a.Update", "b.Update",
                                                  "a.LateUpdate", "b.LateUpdate"}));
 
-    // A reload destroys the old components (disable, then destroy) and wakes fresh ones.
+    // A reload disables every old component, then destroys them all (their hooks may still reach
+    // each other), then wakes fresh ones.
     journal.clear();
     SceneManager::LoadScene("two");
     EXPECT_EQ(journal,
-              (std::vector<std::string>{"a.OnDisable", "a.OnDestroy", "b.OnDisable", "b.OnDestroy",
+              (std::vector<std::string>{"a.OnDisable", "b.OnDisable", "a.OnDestroy", "b.OnDestroy",
                                         "a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
     EXPECT_EQ(SceneManager::activeSceneName(), "two");
 }
@@ -147,8 +148,8 @@ TEST_F(LifecycleTest, DestructionIsDeferredToTheEndOfTheFrame) {
     // The doomed objects still ran their late update in the frame of the request.
     EXPECT_EQ(journal,
               (std::vector<std::string>{"root.Update", "child.Update", "root.LateUpdate",
-                                        "child.LateUpdate", "root.OnDisable", "root.OnDestroy",
-                                        "child.OnDisable", "child.OnDestroy"}));
+                                        "child.LateUpdate", "root.OnDisable", "child.OnDisable",
+                                        "root.OnDestroy", "child.OnDestroy"}));
     EXPECT_FALSE(childRef);
     EXPECT_EQ(GameObject::Find("Root"), nullptr);
     journal.clear();
