@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/RecordingReporter.hpp"
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -122,19 +124,6 @@ void BM_Inference(benchmark::State& state) {
     state.SetLabel(runtime->backend());
 }
 BENCHMARK(BM_Inference)->Unit(benchmark::kMillisecond);
-
-// Keeps each run's time per iteration for the figures printed at the end.
-class RecordingReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                seconds[run.benchmark_name()] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
 
 }  // namespace
 

@@ -7,6 +7,8 @@
 // devices with 48 ports each.
 #include <benchmark/benchmark.h>
 
+#include "bench/RecordingReporter.hpp"
+
 #include "engine/Debug.hpp"
 #include "rack/data/DeviceDataProcessor.hpp"
 #include "rack/data/JSONSerializer.hpp"
@@ -204,18 +206,6 @@ void BM_SearchQuery(benchmark::State& state) {
         fmt::format("filter \"{}\": {} of {} ports", filter, matches, 20 * kPortsPerDevice));
 }
 BENCHMARK(BM_SearchQuery)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
-
-class RecordingReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                seconds[run.benchmark_name()] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
 
 }  // namespace
 

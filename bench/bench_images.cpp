@@ -8,8 +8,10 @@
 #include "engine/ImageConversion.hpp"
 
 #include <benchmark/benchmark.h>
+
 #include <spng.h>
 #include <turbojpeg.h>
+#include "bench/RecordingReporter.hpp"
 
 #include <cstdio>
 #include <map>
@@ -139,19 +141,6 @@ void BM_BlitCameraFrameToModelInput(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * int64_t{300} * 300 * 4);
 }
 BENCHMARK(BM_BlitCameraFrameToModelInput)->Unit(benchmark::kMillisecond);
-
-// Keeps each run's time per iteration for the ratios printed at the end.
-class RecordingReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                seconds[run.benchmark_name()] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
 
 }  // namespace
 

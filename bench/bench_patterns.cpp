@@ -3,6 +3,8 @@
 // the end.
 #include <benchmark/benchmark.h>
 
+#include "bench/RecordingReporter.hpp"
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -41,19 +43,6 @@ void BM_GeneratePatterns20(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GeneratePatterns20)->Unit(benchmark::kMillisecond);
-
-// Keeps each run's time per iteration for the ratios printed at the end.
-class RecordingReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                seconds[run.benchmark_name()] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
 
 }  // namespace
 
