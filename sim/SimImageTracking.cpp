@@ -31,7 +31,7 @@ bool SimImageTracking::InView(size_t index, const engine::Pose& cameraPose) cons
 
     const int sw = engine::Screen::width(), sh = engine::Screen::height();
     const engine::CameraProjection camera = world_.Projection(cameraPose, sw, sh);
-    const float half = d.spec.patternWidth / 2.0f;
+    const float half = d.layout.patternWidth / 2.0f;
     engine::Vector3 corners[4];
     for (int c = 0; c < 4; ++c) {
         const engine::Vector3 world =
@@ -90,7 +90,7 @@ engine::Pose SimImageTracking::noisy(const engine::Pose& pose) {
 void SimImageTracking::note(const Known& k, const char* what) {
     if (!onChange) return;
     const auto& devices = world_.devices();
-    onChange(fmt::format("image {} on {} {} at {}", k.entryName, devices[k.device].spec.mac, what,
+    onChange(fmt::format("image {} on {} {} at {}", k.entryName, devices[k.device].layout.mac, what,
                          k.pose.position.ToString()));
 }
 

@@ -81,18 +81,18 @@ void SimWorld::buildSurfaces() {
         frame.color = rack.color;
         surfaces_.push_back(frame);
 
-        for (const Scenario::Device& spec : rack.devices) {
+        for (const Scenario::Device& layout : rack.devices) {
             Device d;
-            d.spec = spec;
+            d.layout = layout;
             d.right = right;
             d.up = up;
             d.normal = n;
             const float centreHeight =
                 rack.baseHeight +
-                (static_cast<float>(spec.unit - 1) + spec.heightUnits / 2.0f) * rack.unitHeight;
+                (static_cast<float>(layout.unit - 1) + layout.heightUnits / 2.0f) * rack.unitHeight;
             d.faceCenter = rack.position + up * centreHeight;
             d.patternCenter =
-                d.faceCenter + right * spec.patternOffset.x + up * spec.patternOffset.y;
+                d.faceCenter + right * layout.patternOffset.x + up * layout.patternOffset.y;
             Surface s;
             s.kind = Surface::Kind::Device;
             s.index = static_cast<int>(devices_.size());
@@ -101,8 +101,8 @@ void SimWorld::buildSurfaces() {
             s.up = up;
             s.normal = n;
             // A hair's gap between neighbours.
-            s.halfSize = {rack.width / 2.0f, spec.heightUnits * rack.unitHeight / 2.0f - 0.0008f};
-            s.color = spec.color;
+            s.halfSize = {rack.width / 2.0f, layout.heightUnits * rack.unitHeight / 2.0f - 0.0008f};
+            s.color = layout.color;
             surfaces_.push_back(s);
             devices_.push_back(std::move(d));
         }
@@ -146,13 +146,13 @@ void SimWorld::buildFeatureCandidates() {
 
 int SimWorld::FindDevice(std::string_view mac) const {
     for (size_t i = 0; i < devices_.size(); ++i)
-        if (devices_[i].spec.mac == mac) return static_cast<int>(i);
+        if (devices_[i].layout.mac == mac) return static_cast<int>(i);
     return -1;
 }
 
 void SimWorld::SetPairing(const std::map<std::string, int>& trackerByMac) {
     for (Device& d : devices_) {
-        const auto it = trackerByMac.find(d.spec.mac);
+        const auto it = trackerByMac.find(d.layout.mac);
         d.pairedPattern = it == trackerByMac.end() ? std::nullopt : std::optional<int>(it->second);
     }
 }
@@ -160,8 +160,8 @@ void SimWorld::SetPairing(const std::map<std::string, int>& trackerByMac) {
 std::optional<int> SimWorld::ShownPattern(size_t index) const {
     if (index >= devices_.size() || !trackersShown_) return std::nullopt;
     const Device& d = devices_[index];
-    if (!d.spec.showsPattern) return std::nullopt;
-    return d.spec.pattern ? d.spec.pattern : d.pairedPattern;
+    if (!d.layout.showsPattern) return std::nullopt;
+    return d.layout.pattern ? d.layout.pattern : d.pairedPattern;
 }
 
 const std::shared_ptr<engine::Texture2D>& SimWorld::PatternTexture(int number) {
@@ -318,8 +318,8 @@ void SimWorld::Render(const engine::Pose& pose, int width, int height,
             if (const auto number = ShownPattern(static_cast<size_t>(s.index)))
                 pattern = PatternTexture(*number).get();
         }
-        const float patternHalf = device ? device->spec.patternWidth / 2.0f : 0.0f;
-        const engine::Vector2 patternAt = device ? device->spec.patternOffset : engine::Vector2{};
+        const float patternHalf = device ? device->layout.patternWidth / 2.0f : 0.0f;
+        const engine::Vector2 patternAt = device ? device->layout.patternOffset : engine::Vector2{};
         const engine::Color32 dark = shade(s.color, 0.92f);
         const float rc = Vector3::Dot(r, c), uc = Vector3::Dot(u, c);
 

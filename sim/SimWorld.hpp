@@ -50,7 +50,7 @@ class SimWorld {
     };
 
     struct Device {
-        Scenario::Device spec;
+        Scenario::Device layout;
         engine::Vector3 faceCenter;
         engine::Vector3 patternCenter;
         // The front's axes (shared by the whole rack).

@@ -249,8 +249,8 @@ void Simulation::applyPairing() {
     world_->SetPairing(numbers);
     for (size_t i = 0; i < world_->devices().size(); ++i) {
         const SimWorld::Device& d = world_->devices()[i];
-        if (d.spec.pattern || !d.pairedPattern) continue;
-        transcript_.Add(Kind::World, fmt::format("device {} is paired with tracker {}", d.spec.mac,
+        if (d.layout.pattern || !d.pairedPattern) continue;
+        transcript_.Add(Kind::World, fmt::format("device {} is paired with tracker {}", d.layout.mac,
                                                  *d.pairedPattern));
     }
 }
