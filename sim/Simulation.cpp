@@ -250,8 +250,8 @@ void Simulation::applyPairing() {
     for (size_t i = 0; i < world_->devices().size(); ++i) {
         const SimWorld::Device& d = world_->devices()[i];
         if (d.layout.pattern || !d.pairedPattern) continue;
-        transcript_.Add(Kind::World, fmt::format("device {} is paired with tracker {}", d.layout.mac,
-                                                 *d.pairedPattern));
+        transcript_.Add(Kind::World, fmt::format("device {} is paired with tracker {}",
+                                                 d.layout.mac, *d.pairedPattern));
     }
 }
 
