@@ -1,8 +1,8 @@
 #include "rack/scene/RackScene.hpp"
 
+#include "engine/ARCameraPoseDriver.hpp"
 #include "engine/AssetPath.hpp"
 #include "engine/Button.hpp"
-#include "engine/ARCameraPoseDriver.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Canvas.hpp"
 #include "engine/Collider.hpp"
