@@ -35,6 +35,7 @@
 #include "engine/World.hpp"
 #include "engine/WorldTracking.hpp"
 #include "rack/app/AppManager.hpp"
+#include "rack/overlay/DeviceUIManager.hpp"
 #include "rack/scene/RackScene.hpp"
 #include "sim/ScriptedHost.hpp"
 #include "sim/SimFeaturePoints.hpp"
@@ -373,11 +374,29 @@ void Simulation::Step() {
     const float dt = scenario_.frameSeconds;
     applyDueEvents(engine::Time::time() + dt + 1e-9);
     player_.Step(dt);
+    notePlacedPanels();
     if (!options_.screenshotFolder.empty() && options_.screenshotEvery > 0.0 &&
         engine::Time::time() + 1e-9 >= nextScreenshot_) {
         takeScreenshot();
         while (nextScreenshot_ <= engine::Time::time() + 1e-9)
             nextScreenshot_ += options_.screenshotEvery;
+    }
+}
+
+void Simulation::notePlacedPanels() {
+    std::erase_if(placedPanels_, [](const auto& panel) { return panel.get() == nullptr; });
+    for (VazizuvIR::DeviceUIManager* panel :
+         engine::GameObject::FindObjectsOfType<VazizuvIR::DeviceUIManager>()) {
+        if (!panel->deviceMacAddr) continue;
+        const bool noted = std::any_of(placedPanels_.begin(), placedPanels_.end(),
+                                       [&](const auto& seen) { return seen.get() == panel; });
+        if (noted) continue;
+        placedPanels_.emplace_back(panel);
+        const engine::Vector3 p = panel->transform().position();
+        transcript_.Add(
+            Kind::World,
+            fmt::format("panel {} for {} placed at ({:.2f}, {:.2f}, {:.2f})",
+                        panel->gameObject().name(), *panel->deviceMacAddr, p.x, p.y, p.z));
     }
 }
 

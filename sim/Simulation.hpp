@@ -7,8 +7,9 @@
 // queued for the frame, taps are queued as pointer presses (or click their button), typing goes
 // into its input field. Everything lands in the transcript: the bridge traffic and state changes
 // (the scripted host's), the world's session states, recognised images, anchors, impulses and
-// sounds, the user's actions, the host storage's actions, the module's warnings and errors (info
-// lines too on request) and screenshots written.
+// sounds, device panels placed (with their world positions), the user's actions, the host
+// storage's actions, the module's warnings and errors (info lines too on request) and screenshots
+// written.
 //
 // Frame source (step 2 of each frame), in order: a scene load since the last frame starts a new
 // AR session; world tracking takes the camera's pose from the path; a camera frame is rendered
@@ -27,6 +28,7 @@
 
 #include "engine/Color32.hpp"
 #include "engine/Debug.hpp"
+#include "engine/Object.hpp"
 #include "engine/Player.hpp"
 #include "sim/CameraPath.hpp"
 #include "sim/Scenario.hpp"
@@ -37,6 +39,10 @@ class MemoryCameraFrames;
 class SceneAnchors;
 class Texture2D;
 }  // namespace engine
+
+namespace Halvorn::VazizuvIR {
+class DeviceUIManager;
+}
 
 namespace Halvorn::Sim {
 
@@ -103,6 +109,8 @@ class Simulation {
     void takeScreenshot();
     void renderScreen(engine::Texture2D& screen) const;
     void applyPairing();
+    // Notes each device panel once it carries its device, with where it stands in the world.
+    void notePlacedPanels();
 
     // Constructed first: the player resets the engine's process state.
     engine::Player player_;
@@ -132,6 +140,7 @@ class Simulation {
     double nextCameraFrame_ = 0.0;
     double nextScreenshot_ = 0.0;
     int screenshots_ = 0;
+    std::vector<engine::Ref<VazizuvIR::DeviceUIManager>> placedPanels_;
     size_t nextTap_ = 0, nextTyping_ = 0, nextFocus_ = 0, nextMessage_ = 0;
 };
 
