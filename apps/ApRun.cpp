@@ -21,6 +21,8 @@
 #include "engine/Player.hpp"
 #include "engine/RectTransform.hpp"
 #include "engine/SceneManager.hpp"
+#include "engine/ScopedAssetPath.hpp"
+#include "engine/ScopedLogSink.hpp"
 #include "engine/Text.hpp"
 #include "engine/Time.hpp"
 #include "sim/ScriptedHost.hpp"
@@ -117,21 +119,12 @@ int ApRun::Run(const Options& options, std::ostream& out, std::ostream& err) {
     });
 
     // The module's log: warnings and errors always, info lines on request.
-    const engine::Debug::Sink previousSink =
-        engine::Debug::SetSink([&](engine::LogLevel level, std::string_view text) {
-            if (level == engine::LogLevel::Log && !options.logInfo) return;
-            transcript.Add(Kind::Log, fmt::format("{}: {}", engine::LogLevelName(level), text));
-        });
-    struct RestoreSink {
-        const engine::Debug::Sink& sink;
-        ~RestoreSink() { engine::Debug::SetSink(sink); }
-    } restoreSink{previousSink};
+    const engine::ScopedLogSink logSink([&](engine::LogLevel level, std::string_view text) {
+        if (level == engine::LogLevel::Log && !options.logInfo) return;
+        transcript.Add(Kind::Log, fmt::format("{}: {}", engine::LogLevelName(level), text));
+    });
 
-    struct RestoreAssetPath {
-        std::string previous = engine::AssetPath::Override();
-        ~RestoreAssetPath() { engine::AssetPath::Set(previous); }
-    } restoreAssetPath;
-    if (!options.assetsPath.empty()) engine::AssetPath::Set(options.assetsPath);
+    const engine::ScopedAssetPath assetPath(options.assetsPath);
 
     ScriptedHost host(player, transcript);
     const std::string apInfo =

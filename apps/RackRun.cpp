@@ -20,7 +20,9 @@
 #include "engine/DeveloperConsole.hpp"
 #include "engine/Player.hpp"
 #include "engine/SceneManager.hpp"
+#include "engine/ScopedAssetPath.hpp"
 #include "engine/ScopedBackend.hpp"
+#include "engine/ScopedLogSink.hpp"
 #include "engine/Time.hpp"
 #include "engine/WebTransport.hpp"
 #include "rack/app/AppManager.hpp"
@@ -115,22 +117,13 @@ int RackRun::Run(const Options& options, ConsoleInput* console, std::ostream& ou
     // The module's log: warnings and errors always, info lines on request. Console commands'
     // own lines are recorded from the console.
     bool inConsole = false;
-    const engine::Debug::Sink previousSink =
-        engine::Debug::SetSink([&](engine::LogLevel level, std::string_view text) {
-            if (inConsole || (level == engine::LogLevel::Log && !options.logInfo)) return;
-            transcript.Add(Kind::Log, fmt::format("{}: {}", engine::LogLevelName(level), text));
-        });
-    struct RestoreSink {
-        const engine::Debug::Sink& sink;
-        ~RestoreSink() { engine::Debug::SetSink(sink); }
-    } restoreSink{previousSink};
+    const engine::ScopedLogSink logSink([&](engine::LogLevel level, std::string_view text) {
+        if (inConsole || (level == engine::LogLevel::Log && !options.logInfo)) return;
+        transcript.Add(Kind::Log, fmt::format("{}: {}", engine::LogLevelName(level), text));
+    });
 
     // The asset folder for this run; the setting goes back to what it was afterwards.
-    struct RestoreAssetPath {
-        std::string previous = engine::AssetPath::Override();
-        ~RestoreAssetPath() { engine::AssetPath::Set(previous); }
-    } restoreAssetPath;
-    if (!options.assetsPath.empty()) engine::AssetPath::Set(options.assetsPath);
+    const engine::ScopedAssetPath assetPath(options.assetsPath);
 
     ScriptedHost host(player, transcript);
     std::string deviceList = options.deviceListPath;
