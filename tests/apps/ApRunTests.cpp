@@ -1,6 +1,7 @@
 // The headless access-point run: the scripted host answers the AP info poll from a file, and the
 // transcript shows the requests, answers, state changes and screen texts.
 #include "apps/ApRun.hpp"
+#include "tests/apps/TranscriptLines.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,21 +16,6 @@ using ::testing::HasSubstr;
 namespace {
 
 const std::string SampleApInfo = HALVORN_SOURCE_DIR "/assets/ap_info_sample.json";
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-}
-
-// The lines that contain `part`, with the time and frame stamp cut off.
-std::vector<std::string> matching(const std::vector<std::string>& all, const std::string& part) {
-    std::vector<std::string> out;
-    for (const std::string& l : all)
-        if (l.find(part) != std::string::npos) out.push_back(l.substr(l.find("] ") + 2));
-    return out;
-}
 
 TEST(ApRun, PollsTheApInfoFromTheFileAndShowsTheSearch) {
     ApRun::Options options;

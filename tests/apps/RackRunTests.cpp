@@ -1,4 +1,5 @@
 #include "apps/RackRun.hpp"
+#include "tests/apps/TranscriptLines.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -41,21 +42,6 @@ class Pipe {
   private:
     int fds_[2] = {-1, -1};
 };
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-}
-
-// The lines that contain `part`, with the time and frame stamp cut off.
-std::vector<std::string> matching(const std::vector<std::string>& all, const std::string& part) {
-    std::vector<std::string> out;
-    for (const std::string& l : all)
-        if (l.find(part) != std::string::npos) out.push_back(l.substr(l.find("] ") + 2));
-    return out;
-}
 
 TEST(ConsoleInput, TakesCompleteLinesWithoutBlocking) {
     Pipe pipe;

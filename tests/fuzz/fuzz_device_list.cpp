@@ -4,10 +4,10 @@
 //   ./dev fuzz 60        (builds with clang into build-fuzz/ and runs every target for 60 s)
 //   build-fuzz/tests/fuzz_device_list tests/fuzz/corpus/device_list    (one target by hand)
 
-#include "engine/Debug.hpp"
 #include "rack/data/DeviceDataProcessor.hpp"
 #include "rack/data/JSONSerializer.hpp"
 #include "rack/data/SearchProcessor.hpp"
+#include "tests/fuzz/LogLineCounter.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,31 +16,16 @@
 
 using namespace Halvorn::VazizuvIR;
 
-namespace {
-size_t warnings = 0;
-size_t otherLines = 0;
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool sinkInstalled = [] {
-        engine::Debug::SetSink([](engine::LogLevel level, std::string_view) {
-            if (level == engine::LogLevel::Warning)
-                ++warnings;
-            else
-                ++otherLines;
-        });
-        return true;
-    }();
-    (void)sinkInstalled;
-    warnings = otherLines = 0;
+    const LogLineCounter& logged = LogLineCounter::ForNextInput();
 
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::optional<DeviceList> list;
     const bool ok = JSONSerializer::parseDevices(text, list);
 
     // One warning for a failure (none for empty text), none for a success, nothing else logged.
-    if (ok ? warnings != 0 : warnings != (size == 0 ? 0u : 1u)) std::abort();
-    if (otherLines != 0) std::abort();
+    if (ok ? logged.warnings != 0 : logged.warnings != (size == 0 ? 0u : 1u)) std::abort();
+    if (logged.otherLines != 0) std::abort();
     if (!ok && list.has_value()) std::abort();
 
     if (list) {

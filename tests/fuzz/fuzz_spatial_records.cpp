@@ -5,9 +5,9 @@
 //   ./dev fuzz 60        (builds with clang into build-fuzz/ and runs every target for 60 s)
 //   build-fuzz/tests/fuzz_spatial_records tests/fuzz/corpus/spatial_records
 
-#include "engine/Debug.hpp"
 #include "rack/data/JSONSerializer.hpp"
 #include "rack/spatial/SpatialRecordProcessor.hpp"
+#include "tests/fuzz/LogLineCounter.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,23 +16,8 @@
 
 using namespace Halvorn::VazizuvIR;
 
-namespace {
-size_t warnings = 0;
-size_t otherLines = 0;
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool sinkInstalled = [] {
-        engine::Debug::SetSink([](engine::LogLevel level, std::string_view) {
-            if (level == engine::LogLevel::Warning)
-                ++warnings;
-            else
-                ++otherLines;
-        });
-        return true;
-    }();
-    (void)sinkInstalled;
-    warnings = otherLines = 0;
+    const LogLineCounter& logged = LogLineCounter::ForNextInput();
 
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     SpatialRecordProcessor processor;
@@ -40,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool ok = processor.tryLoadSpatialRecordJSON(text, result, false);
     if (ok != (result == SpatialRecordProcessor::ParseResult::Success)) std::abort();
     if (ok != processor.HasLoadedRecord()) std::abort();
-    if (warnings > 1 || otherLines != 0) std::abort();
+    if (logged.warnings > 1 || logged.otherLines != 0) std::abort();
     if (ok && !processor.HasAnyLoadedDevices()) std::abort();
 
     if (ok) {
