@@ -22,12 +22,10 @@ void AddApCommand(CLI::App& app) {
         "state change and the screen's texts");
     cmd->add_option("-i,--ap-info", args->options.apInfoPath,
                     "AP info JSON the host answers \"fetch_ap_info\" with (default: "
-                    "ap_info_sample.json of the asset folder)")
-        ;
+                    "ap_info_sample.json of the asset folder)");
     cmd->add_option("--assets", args->options.assetsPath,
                     "Folder of the module's data assets (default: $HALVORN_ASSETS, else the source "
-                    "tree's assets/)")
-        ;
+                    "tree's assets/)");
     cmd->add_option("-s,--seconds", args->options.seconds, "Simulated time to run, in seconds")
         ->capture_default_str()
         ->check(CliChecks::Positive());

@@ -28,8 +28,12 @@ CLI::Validator number(bool allowZero) {
 
 }  // namespace
 
-CLI::Validator Positive() { return number(false); }
-CLI::Validator NonNegative() { return number(true); }
+CLI::Validator Positive() {
+    return number(false);
+}
+CLI::Validator NonNegative() {
+    return number(true);
+}
 
 bool PrepareOutputFolder(const std::filesystem::path& folder, std::string& error) {
     std::error_code ec;

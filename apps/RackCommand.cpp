@@ -25,12 +25,10 @@ void AddRackCommand(CLI::App& app) {
         "state change");
     cmd->add_option("-d,--device-list", args->options.deviceListPath,
                     "Device-list JSON the host answers \"device_list\" with (default: "
-                    "assets/device_list_sample.json)")
-        ;
+                    "assets/device_list_sample.json)");
     cmd->add_option("--assets", args->options.assetsPath,
                     "Folder of the module's data assets (supported_devices.json, the sample device "
-                    "list; default: $HALVORN_ASSETS, else the source tree's assets/)")
-        ;
+                    "list; default: $HALVORN_ASSETS, else the source tree's assets/)");
     cmd->add_option("-s,--seconds", args->options.seconds, "Simulated time to run, in seconds")
         ->capture_default_str()
         ->check(CliChecks::Positive());

@@ -104,7 +104,8 @@ void AddSimCommand(CLI::App& app) {
         if (!simulation.Start(error)) {
             printer->Flush();
             std::cerr << "halvorn-ar sim: " << error << '\n';
-            throw CLI::RuntimeError(simulation.failure() == Halvorn::Sim::Simulation::Failure::Output
+            throw CLI::RuntimeError(simulation.failure() ==
+                                            Halvorn::Sim::Simulation::Failure::Output
                                         ? ExitCode::CannotWrite
                                         : ExitCode::BadInput);
         }

@@ -4,16 +4,15 @@
 
 #include <algorithm>
 
-#include "rack/data/JsonReader.hpp"
-
+#include "common/JsonReader.hpp"
 
 namespace Halvorn::Sim {
 
 namespace {
 
 using Kind = Transcript::Kind;
-using VazizuvIR::JsonReader;
-using VazizuvIR::JsonValue;
+using AR::Common::JsonReader;
+using AR::Common::JsonValue;
 
 void addOnce(std::vector<std::string>& list, std::string value) {
     if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(std::move(value));
@@ -40,8 +39,8 @@ std::optional<std::string> recognisedImage(const std::string& text) {
 }  // namespace
 
 RunReport::RunReport(const Transcript& transcript, const std::optional<std::string>& storedRecord,
-                     int panels)
-    : panelsPlaced(panels) {
+                     int panels, bool rack)
+    : panelsPlaced(panels), rackVisit(rack) {
     for (const Transcript::Entry& e : transcript.entries()) {
         seconds = std::max(seconds, e.time);
         frames = std::max(frames, e.frame);
@@ -85,13 +84,25 @@ RunReport::RunReport(const Transcript& transcript, const std::optional<std::stri
     reader.Root().ForEachMember([&](std::string_view key, JsonValue value) {
         if (key == "name" && value.kind() == JsonValue::Kind::String)
             recordName = std::string(value.GetString());
-        if (key == "devices" && value.kind() == JsonValue::Kind::Array)
+        if (key == "devices" && value.kind() == JsonValue::Kind::Array) {
             storedDevices = static_cast<int>(value.Size());
+            value.ForEachElement([&](size_t, JsonValue device) {
+                if (device.kind() != JsonValue::Kind::Object) return true;
+                device.ForEachMember([&](std::string_view field, JsonValue mac) {
+                    if (field == "mac" && mac.kind() == JsonValue::Kind::String)
+                        storedMacs.emplace_back(mac.GetString());
+                    return true;
+                });
+                return true;
+            });
+        }
         return true;
     });
 }
 
-std::string RunReport::FinalState() const { return states.empty() ? "None" : states.back(); }
+std::string RunReport::FinalState() const {
+    return states.empty() ? "None" : states.back();
+}
 
 std::vector<std::string> RunReport::SummaryLines() const {
     std::vector<std::string> lines;
@@ -99,15 +110,14 @@ std::vector<std::string> RunReport::SummaryLines() const {
     lines.push_back(states.empty() ? "no state change"
                                    : fmt::format("states: {}", joined(states, " -> ")));
     if (!recognised.empty() || panelsPlaced > 0)
-        lines.push_back(fmt::format("patterns recognised: {}{}; device panels placed: {}",
-                                    recognised.size(),
-                                    recognised.empty() ? "" : " (" + joined(recognised, ", ") + ")",
-                                    panelsPlaced));
+        lines.push_back(fmt::format(
+            "patterns recognised: {}{}; device panels placed: {}", recognised.size(),
+            recognised.empty() ? "" : " (" + joined(recognised, ", ") + ")", panelsPlaced));
     if (recordName)
         lines.push_back(fmt::format("stored rack record: {} with {} device{}",
                                     recordName->empty() ? "(unnamed)" : *recordName, storedDevices,
                                     storedDevices == 1 ? "" : "s"));
-    else
+    else if (rackVisit)
         lines.push_back("stored rack record: none");
     lines.push_back(fmt::format("module log: {} warning{}, {} error{}", warnings,
                                 warnings == 1 ? "" : "s", errors, errors == 1 ? "" : "s"));

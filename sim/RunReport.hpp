@@ -26,7 +26,7 @@ class RunReport {
     // Reads the transcript of a finished run; `storedRecord` is the host's stored rack record at
     // the end (none when nothing is stored).
     RunReport(const Transcript& transcript, const std::optional<std::string>& storedRecord,
-              int panelsPlaced);
+              int panelsPlaced, bool rackVisit = true);
 
     double seconds = 0.0;
     int64_t frames = 0;
@@ -35,9 +35,12 @@ class RunReport {
     // Distinct images recognised, in the order first recognised.
     std::vector<std::string> recognised;
     int panelsPlaced = 0;
+    // A rack visit (the stored record is part of its story).
+    bool rackVisit = true;
     // The stored record's name and devices; none when nothing is stored.
     std::optional<std::string> recordName;
     int storedDevices = 0;
+    std::vector<std::string> storedMacs;
     int warnings = 0;
     int errors = 0;
     // Requests the module sent, each once, in the order first sent.

@@ -727,7 +727,8 @@ bool Scenario::Parse(std::string_view input, const std::filesystem::path& baseFo
     });
     section("host", [&](JsonValue v, std::string p) { return readHost(ctx, v, p, s.host); });
     section("expect", [&](JsonValue v, std::string p) { return readExpect(ctx, v, p, s.expect); });
-    section("storage", [&](JsonValue v, std::string) { return readStorageNeed(ctx, v, s.storage); });
+    section("storage",
+            [&](JsonValue v, std::string) { return readStorageNeed(ctx, v, s.storage); });
     ok = ok &&
          array(m, "path",
                [&](JsonValue e, const std::string& p) {

@@ -220,6 +220,7 @@ bool Simulation::Start(std::string& error) {
         return false;
     storage.onPairingChanged = [this] { applyPairing(); };
     applyPairing();
+    noteDevicesOutsideTheRecord(storage);
     host_->AddRequestObserver([this](std::string_view name, std::string_view) {
         if (name == "suspend_ar") {
             transcript_.Add(Kind::World, "the host leaves AR");
@@ -262,15 +263,15 @@ bool Simulation::Start(std::string& error) {
 bool Simulation::checkStorage(const HostStorage& storage, std::string& error) {
     if (!storage.storedRecord() || scenario_.scene != VazizuvIR::RackScene::Name) return true;
     const RunReport stored(Transcript{}, storage.storedRecord(), 0);
-    const std::string what =
-        fmt::format("{} already holds a rack record ({}, {} device{})", storage.folder().string(),
-                    stored.recordName && !stored.recordName->empty() ? *stored.recordName
-                                                                     : "unnamed",
-                    stored.storedDevices, stored.storedDevices == 1 ? "" : "s");
+    const std::string what = fmt::format(
+        "{} already holds a rack record ({}, {} device{})", storage.folder().string(),
+        stored.recordName && !stored.recordName->empty() ? *stored.recordName : "unnamed",
+        stored.storedDevices, stored.storedDevices == 1 ? "" : "s");
     if (scenario_.storage == Scenario::StorageNeed::Empty) {
-        error = fmt::format("storage {}; this scenario starts from empty storage: use another "
-                            "--storage folder, or remove this one",
-                            what);
+        error = fmt::format(
+            "storage {}; this scenario starts from empty storage: use another "
+            "--storage folder, or remove this one",
+            what);
         return false;
     }
     transcript_.Add(Kind::Note, scenario_.host.initialRecord
@@ -281,10 +282,28 @@ bool Simulation::checkStorage(const HostStorage& storage, std::string& error) {
     return true;
 }
 
+void Simulation::noteDevicesOutsideTheRecord(const HostStorage& storage) {
+    if (!storage.storedRecord() || scenario_.scene != VazizuvIR::RackScene::Name) return;
+    const RunReport stored(Transcript{}, storage.storedRecord(), 0);
+    for (const SimWorld::Device& device : world_->devices()) {
+        const std::string& mac = device.layout.mac;
+        const bool hasPattern =
+            device.layout.showsPattern && (device.layout.pattern || device.pairedPattern);
+        if (!hasPattern || std::find(stored.storedMacs.begin(), stored.storedMacs.end(), mac) !=
+                               stored.storedMacs.end())
+            continue;
+        // Models without a port layout are listed during set-up but not stored.
+        transcript_.Add(Kind::Note,
+                        fmt::format("device {} is not in the stored rack record: the module "
+                                    "places no panel for its pattern and warns while it sees it",
+                                    mac));
+    }
+}
+
 RunReport Simulation::Report() const {
     return RunReport(transcript_,
                      host_ && host_->storage() ? host_->storage()->storedRecord() : std::nullopt,
-                     panelsPlaced_);
+                     panelsPlaced_, scenario_.scene == VazizuvIR::RackScene::Name);
 }
 
 void Simulation::applyPairing() {
@@ -438,10 +457,10 @@ void Simulation::notePlacedPanels() {
         const engine::Vector3 p = panel->transform().position();
         ++panelsPlaced_;
         // A model without a port layout gets a panel that names it and lists the device only.
-        const std::string unsupported =
-            panel->initiated ? std::string()
-                             : fmt::format(", unsupported model {}: no ports shown",
-                                           panel->deviceModel.value_or("(none)"));
+        const std::string unsupported = panel->initiated
+                                            ? std::string()
+                                            : fmt::format(", unsupported model {}: no ports shown",
+                                                          panel->deviceModel.value_or("(none)"));
         transcript_.Add(Kind::World,
                         fmt::format("panel {} for {} placed at ({:.2f}, {:.2f}, {:.2f}){}",
                                     panel->gameObject().name(), *panel->deviceMacAddr, p.x, p.y,

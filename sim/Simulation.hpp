@@ -120,6 +120,8 @@ class Simulation {
     void renderScreen(engine::Texture2D& screen) const;
     void applyPairing();
     bool checkStorage(const HostStorage& storage, std::string& error);
+    // Notes the devices that show a pattern the stored record does not hold.
+    void noteDevicesOutsideTheRecord(const HostStorage& storage);
     // Notes each device panel once it carries its device, with where it stands in the world.
     void notePlacedPanels();
 

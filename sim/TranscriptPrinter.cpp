@@ -81,7 +81,9 @@ void TranscriptPrinter::endRepeats(int64_t frame) {
     }
 }
 
-void TranscriptPrinter::Flush() { endRepeats(INT64_MAX); }
+void TranscriptPrinter::Flush() {
+    endRepeats(INT64_MAX);
+}
 
 void TranscriptPrinter::Finish(const RunReport& report,
                                const std::vector<RunReport::Expectation>& expectations) {

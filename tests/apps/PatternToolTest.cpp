@@ -144,8 +144,7 @@ TEST_F(PatternToolTest, CheckPassesOnWrittenFilesAndFailsOnAnyDifference) {
 TEST_F(PatternToolTest, WritingMakesAMissingFolderAndRefusesAFile) {
     const fs::path missing = folder_ / "new" / "folder";
     std::ostringstream out, err;
-    EXPECT_EQ(PatternTool::Run({missing, {7, std::nullopt}, false}, out, err),
-              PatternTool::kExitOk)
+    EXPECT_EQ(PatternTool::Run({missing, {7, std::nullopt}, false}, out, err), PatternTool::kExitOk)
         << err.str();
     EXPECT_TRUE(fs::is_regular_file(missing / "v2_tr-07.png"));
     EXPECT_EQ(fs::directory_iterator(missing)->path().filename(), "v2_tr-07.png");
