@@ -137,3 +137,43 @@ TEST(RackVisitEndToEnd, ANewRackIsUploadedStoredAndResumedInTheNextVisit) {
     EXPECT_FALSE(second.panels.count(kUnsupported));
     fs::remove_all(storage);
 }
+
+// Phones drop tracked images that stay out of view; a pattern seen again is a new tracked image.
+// Every such pattern must bind to its device again, so the visit still stores the whole rack and
+// the next visit still resumes it.
+TEST(RackVisitEndToEnd, PatternsForgottenByImageTrackingBindAgainAndTheWholeRackIsStored) {
+    struct Case {
+        const char* newVisit;
+        const char* returnVisit;
+    };
+    for (const Case& c : {Case{"rack_new_forget_short.json", "rack_return_forget_short.json"},
+                          Case{"rack_new_forget_long.json", "rack_return_forget_short.json"}}) {
+        SCOPED_TRACE(c.newVisit);
+        const fs::path storage = fs::path(::testing::TempDir()) / "halvorn-e2e-forget";
+        fs::remove_all(storage);
+
+        const Visit first = run(c.newVisit, storage, 43 * 60);
+        // Image tracking did drop patterns on the way.
+        size_t removed = 0;
+        for (const Transcript::Entry& e : first.entries)
+            if (e.kind == Kind::World && e.text.find(" removed at ") != std::string::npos)
+                ++removed;
+        EXPECT_GE(removed, kRecorded.size());
+        for (const std::string& mac : kRecorded) EXPECT_TRUE(first.panels.count(mac)) << mac;
+        EXPECT_TRUE(first.panels.count(kUnsupported));
+        const Transcript::Entry* upload = nullptr;
+        for (const Transcript::Entry& e : first.entries)
+            if (e.kind == Kind::ToHost && e.text == "spatial_record" && e.payload &&
+                !e.payload->empty())
+                upload = &e;
+        ASSERT_NE(upload, nullptr) << "no record was uploaded";
+        for (const std::string& mac : kRecorded) EXPECT_THAT(*upload->payload, HasSubstr(mac));
+        EXPECT_THAT(first.states, Contains("Calibration_ScanPattern_NewRack -> Experience"));
+
+        const Visit second = run(c.returnVisit, storage, 12 * 60);
+        EXPECT_THAT(second.states,
+                    Contains("Calibration_ScanPatternReturn_ExistingRack -> Experience"));
+        for (const std::string& mac : kRecorded) EXPECT_TRUE(second.panels.count(mac)) << mac;
+        fs::remove_all(storage);
+    }
+}
