@@ -31,6 +31,7 @@ GameObject* World::create(std::string name, Transform* parent, bool rect) {
     if (parent) {
         tr.parent_ = parent;
         parent->children_.push_back(&tr);
+        raw->activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
     } else {
         roots_.push_back(&tr);
     }
@@ -41,6 +42,7 @@ GameObject* World::create(std::string name, Transform* parent, bool rect) {
 void World::attach(GameObject& object, std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->gameObject_ = &object;
+    c->order_ = nextOrder_++;
     object.components_.push_back(std::move(component));
     if (!c->isBehaviour()) return;
     behaviours_.push_back(c);
@@ -60,6 +62,29 @@ void World::wake(Component* c) {
     if (c->alive() && c->enabled_ && !c->enableCalled_ && c->gameObject().activeInHierarchy()) {
         c->enableCalled_ = true;
         c->OnEnable();
+    }
+    if (c->alive() && c->awoken_ && !c->started_ && c->enabled_ &&
+        c->gameObject().activeInHierarchy())
+        queueStart(c);
+}
+
+void World::queueStart(Component* c) {
+    if (c->startQueued_) return;
+    c->startQueued_ = true;
+    startQueue_.push_back(c);
+}
+
+// A component about to be freed leaves the lists that hold it by address.
+void World::forget(Component* c) {
+    ++destroyCount_;
+    auto it = std::find(behaviours_.begin(), behaviours_.end(), c);
+    if (it != behaviours_.end()) {
+        *it = nullptr;
+        needsCompaction_ = true;
+    }
+    if (c->startQueued_) {
+        c->startQueued_ = false;
+        std::replace(startQueue_.begin(), startQueue_.end(), c, static_cast<Component*>(nullptr));
     }
 }
 
@@ -88,10 +113,13 @@ void World::setActive(GameObject& object, bool active) {
 }
 
 void World::onActivityMaybeChanged(GameObject& object, bool wasActive) {
-    const bool now = object.activeInHierarchy();
+    const Transform* parent = object.transform().parent();
+    const bool now = object.activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
     if (now == wasActive) return;
     std::vector<GameObject*> subtree;
     collectSubtree(object, true, subtree);
+    // Every flag of the subtree is right before any hook runs.
+    for (GameObject* o : subtree) o->activeInHierarchy_ = now;
     std::vector<Ref<Component>> comps;
     for (GameObject* o : subtree)
         for (const auto& c : o->components_)
@@ -171,11 +199,7 @@ void World::destroyComponent(Component& c) {
         if (c.awoken_) c.OnDestroy();
     }
     c.markDead();
-    auto it = std::find(behaviours_.begin(), behaviours_.end(), &c);
-    if (it != behaviours_.end()) {
-        *it = nullptr;
-        needsCompaction_ = true;
-    }
+    forget(&c);
     auto& list = c.gameObject().components_;
     auto owned =
         std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
@@ -223,11 +247,7 @@ void World::destroyObjects(const std::vector<GameObject*>& roots) {
     for (GameObject* o : subtree) {
         for (const auto& c : o->components_) {
             c->markDead();
-            auto it = std::find(behaviours_.begin(), behaviours_.end(), c.get());
-            if (it != behaviours_.end()) {
-                *it = nullptr;
-                needsCompaction_ = true;
-            }
+            forget(c.get());
         }
         o->markDead();
     }
@@ -255,15 +275,24 @@ void World::compactBehaviours() {
 }
 
 void World::runStarts() {
+    if (startQueue_.empty()) return;
     ++iterating_;
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Component* c = behaviours_[i];
-        if (!c || c->started_ || !c->awoken_ || !c->enabled_ || c->destroyRequested_ ||
+    // In attach order; components queued by a Start start in this pass too.
+    std::erase(startQueue_, nullptr);
+    std::sort(startQueue_.begin(), startQueue_.end(),
+              [](const Component* a, const Component* b) { return a->order_ < b->order_; });
+    for (size_t i = 0; i < startQueue_.size(); ++i) {
+        Component* c = startQueue_[i];
+        if (!c) continue;
+        c->startQueued_ = false;
+        // Queued components that went inactive or were disabled come back when they wake again.
+        if (c->started_ || !c->awoken_ || !c->enabled_ || c->destroyRequested_ ||
             !c->gameObject().activeInHierarchy())
             continue;
         c->started_ = true;
         c->Start();
     }
+    startQueue_.clear();
     --iterating_;
 }
 
@@ -287,12 +316,26 @@ void World::runLateUpdates() {
     --iterating_;
 }
 
+void World::collectLayout(Transform& t) {
+    if (auto* rt = dynamic_cast<RectTransform*>(&t)) layoutList_.push_back(rt);
+    for (Transform* child : t.children_)
+        if (child->gameObject().activeSelf_) collectLayout(*child);
+}
+
+// Walks the active hierarchy only: inactive subtrees cost nothing.
 void World::runLayout() {
     ++iterating_;
-    for (size_t i = 0; i < objects_.size(); ++i) {
-        GameObject* o = objects_[i].get();
-        auto* rt = dynamic_cast<RectTransform*>(&o->transform());
-        if (!rt || !o->activeInHierarchy()) continue;
+    layoutList_.clear();
+    for (Transform* root : roots_)
+        if (root->gameObject().activeSelf_) collectLayout(*root);
+    const uint64_t destroyed = destroyCount_;
+    for (size_t i = 0; i < layoutList_.size(); ++i) {
+        // A hook destroyed something at once: the rest of the list may point at freed objects,
+        // so the rest of the pass waits for the next frame.
+        if (destroyCount_ != destroyed) break;
+        RectTransform* rt = layoutList_[i];
+        GameObject* o = &rt->gameObject();
+        if (!o->activeInHierarchy()) continue;
         rt->ApplyLayout();
         if (!rt->takeSizeChange()) continue;
         std::vector<Ref<Component>> comps;
