@@ -23,6 +23,7 @@ GameObject* World::create(std::string name, Transform* parent, bool rect) {
         t = std::make_unique<RectTransform>();
     else
         t = std::make_unique<Transform>();
+    t->isRect_ = rect;
     raw->transform_ = t.get();
     t->gameObject_ = raw;
     raw->components_.push_back(std::move(t));
@@ -63,9 +64,53 @@ void World::wake(Component* c) {
         c->enableCalled_ = true;
         c->OnEnable();
     }
-    if (c->alive() && c->awoken_ && !c->started_ && c->enabled_ &&
-        c->gameObject().activeInHierarchy())
+    if (!c->alive() || !c->enabled_ || !c->gameObject().activeInHierarchy()) return;
+    if (c->started_)
+        addUpdatable(c);
+    else if (c->awoken_)
         queueStart(c);
+}
+
+void World::addUpdatable(Component* c) {
+    if (c->inUpdateList_) return;
+    c->inUpdateList_ = true;
+    if (updatePasses_ > 0)
+        updatableAdds_.push_back(c);
+    else
+        insertUpdatable(c);
+}
+
+void World::insertUpdatable(Component* c) {
+    auto at = std::lower_bound(updatable_.begin(), updatable_.end(), c->order_,
+                               [](const Updatable& u, uint64_t order) { return u.order < order; });
+    updatable_.insert(at, Updatable{c->order_, c});
+}
+
+void World::removeUpdatable(Component* c) {
+    if (!c->inUpdateList_) return;
+    c->inUpdateList_ = false;
+    if (auto it = std::find(updatableAdds_.begin(), updatableAdds_.end(), c);
+        it != updatableAdds_.end()) {
+        updatableAdds_.erase(it);
+        return;
+    }
+    auto at = std::lower_bound(updatable_.begin(), updatable_.end(), c->order_,
+                               [](const Updatable& u, uint64_t order) { return u.order < order; });
+    if (at != updatable_.end() && at->component == c) {
+        at->component = nullptr;
+        updatableHoles_ = true;
+    }
+}
+
+// Between passes: drops the removed entries and takes in the additions.
+void World::mergeUpdatable() {
+    if (updatePasses_ > 0) return;
+    if (updatableHoles_) {
+        std::erase_if(updatable_, [](const Updatable& u) { return u.component == nullptr; });
+        updatableHoles_ = false;
+    }
+    for (Component* c : updatableAdds_) insertUpdatable(c);
+    updatableAdds_.clear();
 }
 
 void World::queueStart(Component* c) {
@@ -77,6 +122,7 @@ void World::queueStart(Component* c) {
 // A component about to be freed leaves the lists that hold it by address.
 void World::forget(Component* c) {
     ++destroyCount_;
+    removeUpdatable(c);
     auto it = std::find(behaviours_.begin(), behaviours_.end(), c);
     if (it != behaviours_.end()) {
         *it = nullptr;
@@ -137,6 +183,7 @@ void World::onActivityMaybeChanged(GameObject& object, bool wasActive) {
         for (auto& ref : comps) {
             Component* c = ref.get();
             if (!c) continue;
+            removeUpdatable(c);
             RoutineScheduler::instance().StopOwnedBy(c);
             if (c->enableCalled_) {
                 c->enableCalled_ = false;
@@ -162,9 +209,12 @@ void World::setEnabled(Component& c, bool enabled) {
             pendingWake_.emplace_back(&c);
         else
             wake(&c);
-    } else if (c.enableCalled_) {
-        c.enableCalled_ = false;
-        c.OnDisable();
+    } else {
+        removeUpdatable(&c);
+        if (c.enableCalled_) {
+            c.enableCalled_ = false;
+            c.OnDisable();
+        }
     }
 }
 
@@ -291,33 +341,40 @@ void World::runStarts() {
             continue;
         c->started_ = true;
         c->Start();
+        if (c->alive() && c->enabled_ && c->gameObject().activeInHierarchy()) addUpdatable(c);
     }
     startQueue_.clear();
     --iterating_;
 }
 
 void World::runUpdates() {
+    mergeUpdatable();
     ++iterating_;
-    const size_t n = behaviours_.size();
-    for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
-        Component* c = behaviours_[i];
+    ++updatePasses_;
+    for (size_t i = 0; i < updatable_.size(); ++i) {
+        Component* c = updatable_[i].component;
         if (c && c->started_ && c->enabled_ && c->gameObject().activeInHierarchy()) c->Update();
     }
+    --updatePasses_;
     --iterating_;
+    mergeUpdatable();
 }
 
 void World::runLateUpdates() {
+    mergeUpdatable();
     ++iterating_;
-    const size_t n = behaviours_.size();
-    for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
-        Component* c = behaviours_[i];
+    ++updatePasses_;
+    for (size_t i = 0; i < updatable_.size(); ++i) {
+        Component* c = updatable_[i].component;
         if (c && c->started_ && c->enabled_ && c->gameObject().activeInHierarchy()) c->LateUpdate();
     }
+    --updatePasses_;
     --iterating_;
+    mergeUpdatable();
 }
 
 void World::collectLayout(Transform& t) {
-    if (auto* rt = dynamic_cast<RectTransform*>(&t)) layoutList_.push_back(rt);
+    if (t.isRect_) layoutList_.push_back(static_cast<RectTransform*>(&t));
     for (Transform* child : t.children_)
         if (child->gameObject().activeSelf_) collectLayout(*child);
 }

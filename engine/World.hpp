@@ -59,6 +59,10 @@ class World {
     void destroyComponent(Component& component);
     void compactBehaviours();
     void queueStart(Component* c);
+    void addUpdatable(Component* c);
+    void removeUpdatable(Component* c);
+    void insertUpdatable(Component* c);
+    void mergeUpdatable();
     void forget(Component* c);
     void collectLayout(Transform& t);
 
@@ -69,6 +73,17 @@ class World {
     std::vector<Component*> startQueue_;
     // The layout pass's active rect transforms, in hierarchy order (reused from frame to frame).
     std::vector<RectTransform*> layoutList_;
+    // Started components that are enabled and active, in attach order: the update passes walk
+    // only these. Removed entries are nulled during a pass and compacted after it; additions
+    // during a pass wait in updatableAdds_ until it ends.
+    struct Updatable {
+        uint64_t order;
+        Component* component;
+    };
+    std::vector<Updatable> updatable_;
+    std::vector<Component*> updatableAdds_;
+    bool updatableHoles_ = false;
+    int updatePasses_ = 0;
     uint64_t nextOrder_ = 0;
     uint64_t destroyCount_ = 0;
     std::vector<Transform*> roots_;
