@@ -1,5 +1,15 @@
 #include "rack/hud/HUDUIManager.hpp"
 
+// The HUD manager. Sections (search for "// ---- "):
+//   Helpers                  handler wiring, the ripple and device-change shortcuts
+//   Lifecycle and events     Awake (the calibration and rack devices events), Start, OnDestroy
+//   App state                the state changes, fetching, deleting the record, the tint box
+//   Calibration              the calibration canvas and its progress
+//   Set-up                   the set-up canvas, scanned devices, the done button, transitions
+//   Inspection               the inspection canvas, device switching, modals
+//   Search                   the search mode, filter input and results
+//   Leaving AR               SuspendAR
+
 #include "common/DeviceInfo.hpp"
 #include "engine/Application.hpp"
 #include "engine/Button.hpp"
@@ -39,6 +49,8 @@ namespace {
 
 using AppState = AppManagerBase::AppState;
 
+// ---- Helpers ----
+
 // Adds a member handler once: a handler already on the event is not added again, so that
 // re-entering a state or receiving a bundle again never runs an action twice per click.
 template <typename T, typename... Args>
@@ -75,6 +87,8 @@ void destroyCanvas(engine::Ref<engine::GameObject>& canvas) {
 }
 
 }  // namespace
+
+// ---- Lifecycle and events ----
 
 RippleBanner* HUDUIManager::RippleEffectUIController() {
     HUDUIManager* hud = Instance();
@@ -173,6 +187,8 @@ void HUDUIManager::showCaliProgress(float progress) {
 void HUDUIManager::startFinishCaliUI() {
     if (HUDUIManager* hud = Instance()) hud->StartRoutine(hud->finishCaliUIWaitForVideo());
 }
+
+// ---- App state ----
 
 void HUDUIManager::OnAppStateChanged(AppState /*oldState*/, AppState newState) {
     switch (newState) {
@@ -534,6 +550,8 @@ void HUDUIManager::toggleChangeDeviceButton(bool status) {
         if (button) button->Enable(status);
 }
 
+// ---- Search ----
+
 void HUDUIManager::toggleSearchMode(bool status) {
     InspectModals* modals = InspectModelManager();
     if (modals) modals->toggleFilterResultPanel(status);
@@ -620,6 +638,8 @@ void HUDUIManager::renderSearchResult(const std::vector<SearchResult>& searchRes
         }
     }
 }
+
+// ---- Leaving AR ----
 
 void HUDUIManager::SuspendAR() {
     engine::Debug::Log("---- Request suspend AR mode! ----");
