@@ -1,5 +1,13 @@
 #include "sim/Scenario.hpp"
 
+// The scenario reader. Sections (search for "// ==== "):
+//   Files and the reading context   readWholeFile, describe, Context, Members
+//   Typed members                   numbers, texts, flags, vectors, colours, arrays, enumerations
+//   The world and the phone         screen, camera, tracking, room, rack, devices, access point
+//   The user and the host           keys, taps, the host's answers and storage
+//   Checks across members           UTC texts, non-decreasing times
+//   Scenario                        FindDevice, Parse, LoadFile
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -21,6 +29,8 @@ namespace {
 using AR::Common::JsonReader;
 using AR::Common::JsonValue;
 using Kind = JsonValue::Kind;
+
+// ==== Files and the reading context ====
 
 // Files named in a scenario are small; anything larger is a mistake.
 constexpr std::uintmax_t MaxNamedFileBytes = std::uintmax_t{64} << 20;
@@ -124,6 +134,8 @@ class Members {
     std::vector<Member> members_;
     bool ok_ = true;
 };
+
+// ==== Typed members ====
 
 bool asNumber(Context& ctx, JsonValue v, std::string_view path, double& out) {
     if (v.kind() != Kind::Integer && v.kind() != Kind::Number)
@@ -313,6 +325,8 @@ bool reason(Members& m, engine::NotTrackingReason& out) {
                                     "ExcessiveMotion, Unsupported, CameraUnavailable)",
                                     s));
 }
+
+// ==== The world and the phone ====
 
 bool readScreen(Context& ctx, JsonValue v, std::string path, Scenario::Screen& s) {
     Members m(ctx, v, std::move(path));
@@ -518,6 +532,8 @@ bool readWorld(Context& ctx, JsonValue v, const std::string& path, Scenario& s) 
     return m.Finish();
 }
 
+// ==== The user and the host ====
+
 bool readKey(Context& ctx, JsonValue v, const std::string& path, const Scenario& s,
              Scenario::CameraKey& k) {
     Members m(ctx, v, path);
@@ -641,6 +657,8 @@ bool readStorageNeed(Context& ctx, JsonValue v, Scenario::StorageNeed& out) {
     return true;
 }
 
+// ==== Checks across members ====
+
 bool validUtc(std::string_view s) {
     // YYYY-MM-DDTHH:MM:SSZ
     if (s.size() != 20) return false;
@@ -670,6 +688,8 @@ bool nonDecreasing(Context& ctx, const std::vector<T>& items, std::string_view k
 }
 
 }  // namespace
+
+// ==== Scenario ====
 
 const Scenario::Device* Scenario::FindDevice(std::string_view mac) const {
     for (const Device& d : rack.devices)
