@@ -79,6 +79,11 @@ void EventSystem::ProcessPointerEvent(const Input::PointerEvent& event) {
     }
 }
 
+Selectable* EventSystem::ControlAt(Vector2 screenPoint) {
+    Graphic* hit = topmost(screenPoint);
+    return hit ? controlAbove(&hit->transform(), false) : nullptr;
+}
+
 Graphic* EventSystem::topmost(Vector2 at) {
     const std::vector<UIRaycaster::Hit> hits = UIRaycaster::RaycastAll(at);
     return hits.empty() ? nullptr : hits.front().graphic;

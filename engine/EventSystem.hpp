@@ -34,6 +34,9 @@ class EventSystem : public Component {
     // The first active, enabled event system; null when there is none.
     static EventSystem* current();
 
+    // The control a press at the screen point would go to; null when it would hit no control.
+    static Selectable* ControlAt(Vector2 screenPoint);
+
     // Handles one pointer event now (the frame step hands over Input's events through this).
     void ProcessPointerEvent(const Input::PointerEvent& event);
 
