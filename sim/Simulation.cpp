@@ -388,6 +388,7 @@ void Simulation::Step() {
     applyDueEvents(engine::Time::time() + dt + 1e-9);
     player_.Step(dt);
     notePlacedPanels();
+    screenTexts_.Look();
     if (!options_.screenshotFolder.empty() && options_.screenshotEvery > 0.0 &&
         engine::Time::time() + 1e-9 >= nextScreenshot_) {
         takeScreenshot();

@@ -33,6 +33,7 @@
 #include "engine/Player.hpp"
 #include "sim/CameraPath.hpp"
 #include "sim/DragPlayback.hpp"
+#include "sim/RackScreenTexts.hpp"
 #include "sim/Scenario.hpp"
 #include "sim/Transcript.hpp"
 
@@ -144,6 +145,7 @@ class Simulation {
     int screenshots_ = 0;
     std::vector<engine::Ref<VazizuvIR::DeviceUIManager>> placedPanels_;
     DragPlayback drags_;
+    RackScreenTexts screenTexts_{transcript_};
     size_t nextTap_ = 0, nextDrag_ = 0, nextTyping_ = 0, nextFocus_ = 0, nextMessage_ = 0;
 };
 
