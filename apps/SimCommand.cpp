@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "apps/SimWindow.hpp"
 #include "engine/AssetPath.hpp"
 #include "sim/Scenario.hpp"
 #include "sim/Simulation.hpp"
@@ -26,6 +27,9 @@ void AddSimCommand(CLI::App& app) {
         double every = 5.0;
         bool logInfo = false;
         bool full = false;
+        bool window = false;
+        double windowSeconds = 0.0;
+        std::string windowShot;
     };
     auto args = std::make_shared<Arguments>();
 
@@ -56,6 +60,16 @@ void AddSimCommand(CLI::App& app) {
     cmd->add_flag("-l,--log", args->logInfo,
                   "Print the module's info log lines too (warnings and errors always show)");
     cmd->add_flag("-f,--full", args->full, "Print payloads whole instead of cut");
+    cmd->add_flag("-w,--window", args->window,
+                  "Show the phone's screen in a window and run in real time: the mouse touches, "
+                  "typing goes into the focused field, W/A/S/D, R/F and the arrow keys walk the "
+                  "camera");
+    cmd->add_option("--window-seconds", args->windowSeconds,
+                    "Close the window after this many seconds of wall time (default: at the end "
+                    "of the run)")
+        ->check(CLI::PositiveNumber);
+    cmd->add_option("--window-shot", args->windowShot,
+                    "Write the window's last picture to this PNG file as it closes");
 
     cmd->callback([args] {
         Halvorn::Sim::Scenario scenario;
@@ -85,6 +99,14 @@ void AddSimCommand(CLI::App& app) {
             std::cerr << "halvorn-ar sim: " << error << '\n';
             throw CLI::RuntimeError(kExitStart);
         }
-        simulation.Run();
+        if (!args->window) {
+            simulation.Run();
+            return;
+        }
+        SimWindow::Options window;
+        window.maxSeconds = args->windowSeconds;
+        window.screenshotOnClose = args->windowShot;
+        const int code = SimWindow::Run(simulation, window, std::cerr);
+        if (code != SimWindow::kExitOk) throw CLI::RuntimeError(code);
     });
 }

@@ -260,7 +260,7 @@ void Simulation::applyPairing() {
 
 void Simulation::frameSource() {
     const double now = engine::Time::time();
-    const engine::Pose truePose = path_.Evaluate(now);
+    const engine::Pose truePose = manualPose_ ? *manualPose_ : path_.Evaluate(now);
 
     if (engine::SceneManager::loadCount() != seenLoads_) {
         seenLoads_ = engine::SceneManager::loadCount();
@@ -414,11 +414,36 @@ void Simulation::notePlacedPanels() {
     }
 }
 
+bool Simulation::Done() const {
+    return engine::Time::time() + 1e-9 >= endTime() || engine::Application::quitRequested() ||
+           engine::Application::unloadRequested() || hostLeft_;
+}
+
+void Simulation::TypeIntoFocusedField(const std::string& text) {
+    type(Scenario::Typing{engine::Time::time(), text, {}});
+}
+
+bool Simulation::BackspaceInFocusedField() {
+    for (engine::InputField* field : engine::GameObject::FindObjectsOfType<engine::InputField>())
+        if (field->isFocused()) return field->Backspace();
+    return false;
+}
+
+void Simulation::SetCameraPose(const engine::Pose& pose) {
+    if (!manualPose_) transcript_.Add(Kind::World, "the user walks the camera");
+    manualPose_ = pose;
+}
+
+engine::Pose Simulation::cameraPose() const {
+    return manualPose_ ? *manualPose_ : path_.Evaluate(engine::Time::time());
+}
+
 std::string Simulation::Run() {
-    const double end = endTime();
-    while (engine::Time::time() + 1e-9 < end && !engine::Application::quitRequested() &&
-           !engine::Application::unloadRequested() && !hostLeft_)
-        Step();
+    while (!Done()) Step();
+    return Stop();
+}
+
+std::string Simulation::Stop() {
     std::string why = "time is up";
     if (hostLeft_) why = "the host left AR";
     if (engine::Application::quitRequested()) why = "the module asked to quit";
