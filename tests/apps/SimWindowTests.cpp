@@ -1,8 +1,10 @@
 // `halvorn-ar sim SCENARIO --window` on a virtual X display (Xvfb): the window opens at the size
-// that fits the phone's screen, a mouse click at the quit button's place presses that button (the
-// host leaves AR and the run ends early), and the window's picture is written as it closes.
+// that fits the phone's screen, a held key walks the camera, a mouse click at the quit button's
+// place presses that button (the host leaves AR and the run ends early), and the window's picture
+// is written as it closes.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -109,7 +111,7 @@ bool findWindow(Display* display, XWindowAttributes& found, Window& window) {
     return false;
 }
 
-TEST(SimWindow, AClickInTheWindowPressesTheButtonThereAndThePictureIsWritten) {
+TEST(SimWindow, KeysWalkTheCameraAClickPressesTheButtonThereAndThePictureIsWritten) {
     if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
     const fs::path folder = fs::path(::testing::TempDir()) / "halvorn-sim-window";
     fs::remove_all(folder);
@@ -137,7 +139,8 @@ TEST(SimWindow, AClickInTheWindowPressesTheButtonThereAndThePictureIsWritten) {
         setenv("DISPLAY", displayName.c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         // X libraries keep caches of their own until the process ends.
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
         const std::string program = std::string(HALVORN_BINARY_DIR) + "/apps/halvorn-ar";
         execl(program.c_str(), program.c_str(), "sim", scenario.c_str(), "--window",
               "--window-seconds", "30", "--window-shot", shot.c_str(), static_cast<char*>(nullptr));
@@ -153,11 +156,22 @@ TEST(SimWindow, AClickInTheWindowPressesTheButtonThereAndThePictureIsWritten) {
     EXPECT_NEAR(a.height, 0.9 * 1024, 1.5);
     EXPECT_NEAR(static_cast<double>(a.width) / a.height, 1080.0 / 2340.0, 0.01);
 
-    // Let the scene come up, then click the quit button: its screen centre is (100, 1980).
+    // Let the scene come up; walk forward a little with W (the pointer over the window, which
+    // then has the keyboard), then click the quit button: its screen centre is (100, 1980).
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     const double scale = a.width / 1080.0;
     int x = 0, y = 0;
     Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), a.width / 2, a.height / 2,
+                          &x, &y, &child);
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    const KeyCode w = XKeysymToKeycode(display, XK_w);
+    XTestFakeKeyEvent(display, w, True, CurrentTime);
+    XFlush(display);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    XTestFakeKeyEvent(display, w, False, CurrentTime);
+    XFlush(display);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     XTranslateCoordinates(display, window, DefaultRootWindow(display),
                           static_cast<int>(std::lround(100 * scale)),
                           static_cast<int>(std::lround((2340 - 1980) * scale)), &x, &y, &child);
@@ -177,6 +191,7 @@ TEST(SimWindow, AClickInTheWindowPressesTheButtonThereAndThePictureIsWritten) {
     const std::vector<std::string> all = lines(out);
     EXPECT_THAT(matching(all, "click at"), Contains(HasSubstr("on \"Quit Button\""))) << out;
     EXPECT_THAT(matching(all, "stopped:"), Contains(HasSubstr("the host left AR"))) << out;
+    EXPECT_THAT(matching(all, "world"), Contains(HasSubstr("the user walks the camera"))) << out;
 
     // The picture: the window's size, and the camera's view of the room (not one flat colour).
     std::ifstream png(shot, std::ios::binary);
