@@ -188,12 +188,12 @@ class Window {
 
 }  // namespace
 
-int SimWindow::Run(Simulation& simulation, const Options& options, std::ostream& err) {
+bool SimWindow::Run(Simulation& simulation, const Options& options, std::ostream& err) {
     Window window;
     std::string error;
     if (!window.Open("halvorn-ar: " + simulation.scenario().name, error)) {
         err << "halvorn-ar sim: " << error << '\n';
-        return kExitNoWindow;
+        return false;
     }
     Transcript& transcript = simulation.transcript();
     using Kind = Transcript::Kind;
@@ -282,5 +282,5 @@ int SimWindow::Run(Simulation& simulation, const Options& options, std::ostream&
             transcript.Add(Kind::World, "window screenshot " + options.screenshotOnClose.string());
         }
     }
-    return kExitOk;
+    return true;
 }

@@ -30,10 +30,8 @@ class SimWindow {
         double drawsPerSecond = 30.0;
     };
 
-    static constexpr int kExitOk = 0;
-    static constexpr int kExitNoWindow = 5;
-
-    // Runs the started simulation to its end in the window. kExitNoWindow, with the reason on
-    // `err`, when no window can be opened (no display).
-    static int Run(Halvorn::Sim::Simulation& simulation, const Options& options, std::ostream& err);
+    // Runs the started simulation to its end in the window (the closing note included). False,
+    // with the reason on `err`, when no window can be opened (no display).
+    static bool Run(Halvorn::Sim::Simulation& simulation, const Options& options,
+                    std::ostream& err);
 };
