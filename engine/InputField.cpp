@@ -65,6 +65,7 @@ bool InputField::Backspace() {
 }
 
 void InputField::OnDisable() {
+    Selectable::OnDisable();
     focused_ = false;
 }
 

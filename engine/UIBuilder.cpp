@@ -66,7 +66,7 @@ Button* UIBuilder::TextButton(std::string_view name, Transform& parent, std::str
     GameObject* object = Element(name, parent);
     object->AddComponent<Image>();
     auto* b = object->AddComponent<Button>();
-    Label(captionName, object->transform(), fontSize, std::move(caption));
+    Stretch(Label(captionName, object->transform(), fontSize, std::move(caption))->gameObject());
     return b;
 }
 

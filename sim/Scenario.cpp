@@ -764,6 +764,17 @@ bool Scenario::Parse(std::string_view input, const std::filesystem::path& baseFo
                    s.taps.push_back(std::move(t));
                    return true;
                }) &&
+         array(m, "drags",
+               [&](JsonValue e, const std::string& p) {
+                   Members dm(ctx, e, p);
+                   Drag d;
+                   if (!(dm.ok() && timeOf(dm, d.time) && dm.Require("from") && dm.Require("to") &&
+                         vector2(dm, "from", d.from) && vector2(dm, "to", d.to) &&
+                         number(dm, "seconds", d.seconds, 0.0, 60.0) && dm.Finish()))
+                       return false;
+                   s.drags.push_back(d);
+                   return true;
+               }) &&
          array(m, "typing",
                [&](JsonValue e, const std::string& p) {
                    Members tm(ctx, e, p);
@@ -792,7 +803,8 @@ bool Scenario::Parse(std::string_view input, const std::filesystem::path& baseFo
                                   VazizuvIR::RackScene::Name, AP_RF_AR::ApScene::Name));
     if (ok && s.path.empty()) ok = ctx.Fail("$", "member \"path\" needs at least one camera key");
     ok = ok && nonDecreasing(ctx, s.path, "path") && nonDecreasing(ctx, s.taps, "taps") &&
-         nonDecreasing(ctx, s.typing, "typing") && nonDecreasing(ctx, s.focus, "focus") &&
+         nonDecreasing(ctx, s.drags, "drags") && nonDecreasing(ctx, s.typing, "typing") &&
+         nonDecreasing(ctx, s.focus, "focus") &&
          nonDecreasing(ctx, s.host.messages, "host.messages");
     if (!ok) {
         error = ctx.error.empty() ? fmt::format("{}: not a scenario", label) : ctx.error;

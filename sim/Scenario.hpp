@@ -151,6 +151,14 @@ struct Scenario {
         std::string button;
     };
 
+    // A finger put down at `from`, moved in a straight line to `to` over `seconds` and lifted.
+    struct Drag {
+        double time = 0.0;
+        engine::Vector2 from;
+        engine::Vector2 to;
+        double seconds = 0.3;
+    };
+
     struct Typing {
         double time = 0.0;
         std::string text;
@@ -231,6 +239,7 @@ struct Scenario {
     AccessPoint accessPoint;
     std::vector<CameraKey> path;
     std::vector<Tap> taps;
+    std::vector<Drag> drags;
     std::vector<Typing> typing;
     std::vector<FocusChange> focus;
     Host host;

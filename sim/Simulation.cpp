@@ -14,6 +14,7 @@
 #include "engine/Camera.hpp"
 #include "engine/CameraFrames.hpp"
 #include "engine/Clock.hpp"
+#include "engine/EventSystem.hpp"
 #include "engine/FeaturePoints.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Haptics.hpp"
@@ -29,6 +30,7 @@
 #include "engine/SceneManager.hpp"
 #include "engine/Screen.hpp"
 #include "engine/ScreenCapture.hpp"
+#include "engine/Selectable.hpp"
 #include "engine/SystemInfo.hpp"
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"
@@ -324,7 +326,7 @@ void Simulation::frameSource() {
         return;
     }
     const double now = engine::Time::time();
-    const engine::Pose truePose = path_.Evaluate(now);
+    const engine::Pose truePose = manualPose_ ? *manualPose_ : path_.Evaluate(now);
 
     if (engine::SceneManager::loadCount() != seenLoads_) {
         seenLoads_ = engine::SceneManager::loadCount();
@@ -366,6 +368,14 @@ void Simulation::applyDueEvents(double until) {
     }
     for (; nextTap_ < scenario_.taps.size() && scenario_.taps[nextTap_].time <= until; ++nextTap_)
         tap(scenario_.taps[nextTap_]);
+    drags_.Advance(until);
+    for (; nextDrag_ < scenario_.drags.size() && scenario_.drags[nextDrag_].time <= until;
+         ++nextDrag_) {
+        const Scenario::Drag& d = scenario_.drags[nextDrag_];
+        transcript_.Add(Kind::World, fmt::format("drag from ({:.0f}, {:.0f}) to ({:.0f}, {:.0f})",
+                                                 d.from.x, d.from.y, d.to.x, d.to.y));
+        drags_.Start(d);
+    }
     for (; nextTyping_ < scenario_.typing.size() && scenario_.typing[nextTyping_].time <= until;
          ++nextTyping_)
         type(scenario_.typing[nextTyping_]);
@@ -373,9 +383,12 @@ void Simulation::applyDueEvents(double until) {
 
 void Simulation::tap(const Scenario::Tap& tap) {
     if (tap.screenPoint) {
-        transcript_.Add(Kind::World, fmt::format("tap at ({:.0f}, {:.0f})", tap.screenPoint->x,
-                                                 tap.screenPoint->y));
-        engine::Input::QueuePointerDown(*tap.screenPoint);
+        std::string what;
+        if (const engine::Selectable* control = engine::EventSystem::ControlAt(*tap.screenPoint))
+            what = fmt::format(" on \"{}\"", control->gameObject().name());
+        transcript_.Add(Kind::World, fmt::format("tap at ({:.0f}, {:.0f}){}", tap.screenPoint->x,
+                                                 tap.screenPoint->y, what));
+        engine::Input::QueueTap(*tap.screenPoint);
         return;
     }
     for (engine::Button* button : engine::GameObject::FindObjectsOfType<engine::Button>()) {
@@ -441,6 +454,7 @@ void Simulation::Step() {
     applyDueEvents(engine::Time::time() + dt + 1e-9);
     player_.Step(dt);
     notePlacedPanels();
+    screenTexts_.Look();
     if (!options_.screenshotFolder.empty() && options_.screenshotEvery > 0.0 &&
         engine::Time::time() + 1e-9 >= nextScreenshot_) {
         takeScreenshot();
@@ -472,11 +486,36 @@ void Simulation::notePlacedPanels() {
     }
 }
 
+bool Simulation::Done() const {
+    return engine::Time::time() + 1e-9 >= endTime() || engine::Application::quitRequested() ||
+           engine::Application::unloadRequested() || hostLeft_;
+}
+
+void Simulation::TypeIntoFocusedField(const std::string& text) {
+    type(Scenario::Typing{engine::Time::time(), text, {}});
+}
+
+bool Simulation::BackspaceInFocusedField() {
+    for (engine::InputField* field : engine::GameObject::FindObjectsOfType<engine::InputField>())
+        if (field->isFocused()) return field->Backspace();
+    return false;
+}
+
+void Simulation::SetCameraPose(const engine::Pose& pose) {
+    if (!manualPose_) transcript_.Add(Kind::World, "the user walks the camera");
+    manualPose_ = pose;
+}
+
+engine::Pose Simulation::cameraPose() const {
+    return manualPose_ ? *manualPose_ : path_.Evaluate(engine::Time::time());
+}
+
 std::string Simulation::Run() {
-    const double end = endTime();
-    while (engine::Time::time() + 1e-9 < end && !engine::Application::quitRequested() &&
-           !engine::Application::unloadRequested() && !hostLeft_)
-        Step();
+    while (!Done()) Step();
+    return Stop();
+}
+
+std::string Simulation::Stop() {
     std::string why = "time is up";
     if (hostLeft_) why = "the host left AR";
     if (engine::Application::quitRequested()) why = "the module asked to quit";

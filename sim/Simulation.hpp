@@ -4,12 +4,13 @@
 // tracking, haptics, audio), plays the host (ScriptedHost, with its storage), loads the scenario's
 // scene and steps frames of the scenario's length, as fast as they compute. Before each frame the
 // scenario's events due by that frame's time are applied: host messages and focus changes are
-// queued for the frame, taps are queued as pointer presses (or click their button), typing goes
-// into its input field. Everything lands in the transcript: the bridge traffic and state changes
-// (the scripted host's), the world's session states, recognised images, anchors, impulses and
-// sounds, device panels placed (with their world positions), the user's actions, the host
-// storage's actions, the module's warnings and errors (info lines too on request) and screenshots
-// written.
+// queued for the frame, taps at screen points and drags are queued as pointer events (which the
+// scene's event system routes to the UI), taps on a button name click that button, typing goes
+// into its input field (by default the one that has the focus). Everything lands in the transcript:
+// the bridge traffic and state changes (the scripted host's), the world's session states,
+// recognised images, anchors, impulses and sounds, device panels placed (with their world
+// positions), the user's actions, the host storage's actions, the module's warnings and errors
+// (info lines too on request) and screenshots written.
 //
 // Frame source (step 2 of each frame), in order: a scene load since the last frame starts a new
 // AR session; world tracking takes the camera's pose from the path; a camera frame is rendered
@@ -23,6 +24,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,7 +32,10 @@
 #include "engine/Debug.hpp"
 #include "engine/Object.hpp"
 #include "engine/Player.hpp"
+#include "engine/Pose.hpp"
 #include "sim/CameraPath.hpp"
+#include "sim/DragPlayback.hpp"
+#include "sim/RackScreenTexts.hpp"
 #include "sim/RunReport.hpp"
 #include "sim/Scenario.hpp"
 #include "sim/Transcript.hpp"
@@ -101,6 +106,18 @@ class Simulation {
     // and the allocation tests measure.
     void HoldStill() { held_ = true; }
     double endTime() const;
+    // Whether the run is over (the same conditions as Run's), and the closing note with the
+    // reason, for a caller that steps the frames itself.
+    bool Done() const;
+    std::string Stop();
+
+    // A person at the controls (the window): typing into the field that has the focus, and
+    // walking the camera, which the scenario's path then no longer drives.
+    void TypeIntoFocusedField(const std::string& text);
+    bool BackspaceInFocusedField();
+    void SetCameraPose(const engine::Pose& pose);
+    // Where the camera is now: the manual pose once set, else the path's pose at this time.
+    engine::Pose cameraPose() const;
 
     const Scenario& scenario() const { return scenario_; }
     Transcript& transcript() { return transcript_; }
@@ -162,7 +179,10 @@ class Simulation {
     int panelsPlaced_ = 0;
     Failure failure_ = Failure::None;
     std::vector<engine::Ref<VazizuvIR::DeviceUIManager>> placedPanels_;
-    size_t nextTap_ = 0, nextTyping_ = 0, nextFocus_ = 0, nextMessage_ = 0;
+    DragPlayback drags_;
+    std::optional<engine::Pose> manualPose_;
+    RackScreenTexts screenTexts_{transcript_};
+    size_t nextTap_ = 0, nextDrag_ = 0, nextTyping_ = 0, nextFocus_ = 0, nextMessage_ = 0;
 };
 
 }  // namespace Halvorn::Sim
