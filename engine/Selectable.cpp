@@ -1,12 +1,73 @@
 #include "engine/Selectable.hpp"
 
 #include "engine/CanvasGroup.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Graphic.hpp"
 #include "engine/Transform.hpp"
 
 namespace engine {
 
 bool Selectable::IsInteractable() const {
     return interactable && CanvasGroup::GroupsAllowInteraction(transform());
+}
+
+Selectable::SelectionState Selectable::currentSelectionState() const {
+    if (!IsInteractable()) return SelectionState::Disabled;
+    if (pointerDown_ && pointerInside_) return SelectionState::Pressed;
+    if (selected_) return SelectionState::Selected;
+    if (pointerInside_) return SelectionState::Highlighted;
+    return SelectionState::Normal;
+}
+
+Color Selectable::currentTint() const {
+    if (transition != Transition::ColorTint) return Color::white();
+    Color c = colors.normalColor;
+    switch (currentSelectionState()) {
+        case SelectionState::Normal:
+            break;
+        case SelectionState::Highlighted:
+            c = colors.highlightedColor;
+            break;
+        case SelectionState::Pressed:
+            c = colors.pressedColor;
+            break;
+        case SelectionState::Selected:
+            c = colors.selectedColor;
+            break;
+        case SelectionState::Disabled:
+            c = colors.disabledColor;
+            break;
+    }
+    const float m = colors.colorMultiplier;
+    auto clamp01 = [](float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); };
+    return {clamp01(c.r * m), clamp01(c.g * m), clamp01(c.b * m), clamp01(c.a * m)};
+}
+
+Graphic* Selectable::tintedGraphic() const {
+    if (Graphic* g = targetGraphic.get()) return g;
+    return gameObject().GetComponent<Graphic>();
+}
+
+void Selectable::OnDisable() {
+    pointerInside_ = false;
+    pointerDown_ = false;
+    selected_ = false;
+}
+
+const char* SelectionStateName(Selectable::SelectionState state) {
+    switch (state) {
+        case Selectable::SelectionState::Normal:
+            return "Normal";
+        case Selectable::SelectionState::Highlighted:
+            return "Highlighted";
+        case Selectable::SelectionState::Pressed:
+            return "Pressed";
+        case Selectable::SelectionState::Selected:
+            return "Selected";
+        case Selectable::SelectionState::Disabled:
+            return "Disabled";
+    }
+    return "Unknown";
 }
 
 }  // namespace engine

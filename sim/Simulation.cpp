@@ -32,11 +32,13 @@
 #include "engine/SystemInfo.hpp"
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"
+#include "engine/UIRenderPass.hpp"
 #include "engine/World.hpp"
 #include "engine/WorldTracking.hpp"
 #include "rack/app/AppManager.hpp"
 #include "rack/overlay/DeviceUIManager.hpp"
 #include "rack/scene/RackScene.hpp"
+#include "render/CairoUIRenderer.hpp"
 #include "sim/ScriptedHost.hpp"
 #include "sim/SimFeaturePoints.hpp"
 #include "sim/SimImageTracking.hpp"
@@ -342,23 +344,21 @@ void Simulation::type(const Scenario::Typing& typing) {
     transcript_.Add(Kind::World, fmt::format("typed \"{}\" into {}", typing.text, where));
 }
 
-void Simulation::renderScreen(engine::Texture2D& screen) const {
+void Simulation::renderScreen(engine::Texture2D& screen) {
+    // The camera's picture at the screen's resolution, then the module's UI over it.
     const int sw = screen.width(), sh = screen.height();
-    if (frame_.empty()) {
-        screen.Fill(engine::Color32{0, 0, 0, 255});
-        return;
-    }
+    const engine::Pose pose = path_.Evaluate(engine::Time::time());
+    world_->Render(pose, sw, sh, screenPixels_);
     std::span<engine::Color32> out = screen.pixels();
     for (int y = 0; y < sh; ++y) {
         // Texture rows count from the bottom, camera rows from the top.
-        const int row = std::min(imageHeight_ - 1, (sh - 1 - y) * imageHeight_ / sh);
-        for (int x = 0; x < sw; ++x) {
-            const int col = std::min(imageWidth_ - 1, x * imageWidth_ / sw);
-            out[static_cast<size_t>(y) * static_cast<size_t>(sw) + static_cast<size_t>(x)] =
-                frame_[static_cast<size_t>(row) * static_cast<size_t>(imageWidth_) +
-                       static_cast<size_t>(col)];
-        }
+        std::copy_n(screenPixels_.begin() + static_cast<ptrdiff_t>(sh - 1 - y) * sw, sw,
+                    out.begin() + static_cast<ptrdiff_t>(y) * sw);
     }
+    if (!renderer_) renderer_ = std::make_unique<Render::CairoUIRenderer>();
+    if (!uiPass_) uiPass_ = std::make_unique<engine::UIRenderPass>();
+    const engine::UIRenderPass::WorldDepth depth{sw, sh, world_->depth()};
+    uiPass_->Render(*renderer_, screen, &depth);
 }
 
 void Simulation::takeScreenshot() {

@@ -38,7 +38,12 @@ namespace engine {
 class MemoryCameraFrames;
 class SceneAnchors;
 class Texture2D;
+class UIRenderPass;
 }  // namespace engine
+
+namespace Halvorn::Render {
+class CairoUIRenderer;
+}
 
 namespace Halvorn::VazizuvIR {
 class DeviceUIManager;
@@ -60,8 +65,9 @@ class Simulation {
         std::filesystem::path storageFolder;
         // Simulated time to run; 0: the scenario's duration.
         double seconds = 0.0;
-        // Screenshots of the phone's screen (the camera image) go here every screenshotEvery
-        // seconds of game time, the first at the first multiple after the start; empty: none.
+        // Screenshots of the phone's screen (the camera picture and the UI) go here every
+        // screenshotEvery seconds of game time, the first at the first multiple after the start;
+        // empty: none.
         std::filesystem::path screenshotFolder;
         double screenshotEvery = 5.0;
         // Record the module's info log lines too (warnings and errors are always recorded).
@@ -107,7 +113,7 @@ class Simulation {
     void tap(const Scenario::Tap& tap);
     void type(const Scenario::Typing& typing);
     void takeScreenshot();
-    void renderScreen(engine::Texture2D& screen) const;
+    void renderScreen(engine::Texture2D& screen);
     void applyPairing();
     // Notes each device panel once it carries its device, with where it stands in the world.
     void notePlacedPanels();
@@ -137,6 +143,10 @@ class Simulation {
 
     int imageWidth_ = 0, imageHeight_ = 0;
     std::vector<engine::Color32> frame_;
+    // The phone's screen: the camera picture at its resolution and the UI drawn over it.
+    std::vector<engine::Color32> screenPixels_;
+    std::unique_ptr<Render::CairoUIRenderer> renderer_;
+    std::unique_ptr<engine::UIRenderPass> uiPass_;
     double nextCameraFrame_ = 0.0;
     double nextScreenshot_ = 0.0;
     int screenshots_ = 0;
