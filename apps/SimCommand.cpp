@@ -46,9 +46,10 @@ void AddSimCommand(CLI::App& app) {
         ->check(CLI::PositiveNumber);
     cmd->add_option("--screenshots", args->screenshots,
                     "Write screenshots of the phone's screen into this folder");
-    cmd->add_option("--every", args->every, "Seconds of game time between screenshots")
+    cmd->add_option("--every", args->every,
+                    "Seconds of game time between screenshots (0: only the scenario's named ones)")
         ->capture_default_str()
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::NonNegativeNumber);
     cmd->add_option("-a,--assets", args->assets,
                     "Folder of the module's data assets (default: $HALVORN_ASSETS, else the source "
                     "tree's assets/)")

@@ -57,6 +57,9 @@ class InputField : public Selectable {
 
     void OnDisable() override;
 
+  protected:
+    bool hasFocus() const override { return focused_; }
+
   private:
     void apply(std::string text, bool notify);
 

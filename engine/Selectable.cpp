@@ -13,10 +13,25 @@ bool Selectable::IsInteractable() const {
 
 Selectable::SelectionState Selectable::currentSelectionState() const {
     if (!IsInteractable()) return SelectionState::Disabled;
-    if (pointerDown_ && pointerInside_) return SelectionState::Pressed;
-    if (selected_) return SelectionState::Selected;
-    if (pointerInside_) return SelectionState::Highlighted;
+    if (pointerDown_) return pointerInside_ ? SelectionState::Pressed : SelectionState::Highlighted;
+    if (hasFocus()) return SelectionState::Selected;
     return SelectionState::Normal;
+}
+
+std::string_view Selectable::SelectionStateName(SelectionState state) {
+    switch (state) {
+        case SelectionState::Normal:
+            return "Normal";
+        case SelectionState::Highlighted:
+            return "Highlighted";
+        case SelectionState::Pressed:
+            return "Pressed";
+        case SelectionState::Selected:
+            return "Selected";
+        case SelectionState::Disabled:
+            return "Disabled";
+    }
+    return "Unknown";
 }
 
 Color Selectable::currentTint() const {
@@ -46,28 +61,6 @@ Color Selectable::currentTint() const {
 Graphic* Selectable::tintedGraphic() const {
     if (Graphic* g = targetGraphic.get()) return g;
     return gameObject().GetComponent<Graphic>();
-}
-
-void Selectable::OnDisable() {
-    pointerInside_ = false;
-    pointerDown_ = false;
-    selected_ = false;
-}
-
-const char* SelectionStateName(Selectable::SelectionState state) {
-    switch (state) {
-        case Selectable::SelectionState::Normal:
-            return "Normal";
-        case Selectable::SelectionState::Highlighted:
-            return "Highlighted";
-        case Selectable::SelectionState::Pressed:
-            return "Pressed";
-        case Selectable::SelectionState::Selected:
-            return "Selected";
-        case Selectable::SelectionState::Disabled:
-            return "Disabled";
-    }
-    return "Unknown";
 }
 
 }  // namespace engine

@@ -3,15 +3,17 @@
 // only while it is interactable, every canvas group above it allows interaction, it is enabled and
 // its object is active in the hierarchy.
 //
-// Its look follows its state: the target graphic (the graphic on its own object when none is
-// set) is drawn tinted by the colour of the current selection state. Pointer input sets the
-// pointer flags (inside, down) and the selection; the state is worked out from them.
+// The event system tells a control where the pointer is (pressed on it, still over it); with the
+// focus of an input field that makes its selection state, which drawing shows as a tint: the
+// target graphic (the graphic on the control's own object when none is set) is drawn in its colour
+// times the tint of the current state.
 
 #include "engine/ColorBlock.hpp"
 #include "engine/Component.hpp"
 #include "engine/Object.hpp"
 
 #include <cstdint>
+#include <string_view>
 
 namespace engine {
 
@@ -19,7 +21,6 @@ class Graphic;
 
 class Selectable : public Component {
   public:
-    enum class Transition : int32_t { None = 0, ColorTint = 1 };
     enum class SelectionState : int32_t {
         Normal = 0,
         Highlighted = 1,
@@ -27,6 +28,8 @@ class Selectable : public Component {
         Selected = 3,
         Disabled = 4
     };
+
+    enum class Transition : int32_t { None = 0, ColorTint = 1 };
 
     bool interactable = true;
     Transition transition = Transition::ColorTint;
@@ -38,30 +41,31 @@ class Selectable : public Component {
     // IsInteractable, enabled and active in the hierarchy: the control takes input now.
     bool IsActiveAndInteractable() const { return isActiveAndEnabled() && IsInteractable(); }
 
-    // The pointer is over the control / held down on it; the control is the selected one.
-    bool isPointerInside() const { return pointerInside_; }
-    void SetPointerInside(bool inside) { pointerInside_ = inside; }
-    bool isPointerDown() const { return pointerDown_; }
-    void SetPointerDown(bool down) { pointerDown_ = down; }
-    bool isSelected() const { return selected_; }
-    void SetSelected(bool selected) { selected_ = selected; }
-
-    // Disabled when not interactable; else pressed (down and inside), selected, highlighted
-    // (inside), normal.
+    // Disabled when not interactable; Pressed while a press on it is held over it; Highlighted
+    // while it is held elsewhere; Selected while it has the focus; else Normal.
     SelectionState currentSelectionState() const;
+    static std::string_view SelectionStateName(SelectionState state);
     // The tint of the current state (white without a colour-tint transition).
     Color currentTint() const;
     // targetGraphic, else the graphic on this object (null when there is none).
     Graphic* tintedGraphic() const;
 
-    void OnDisable() override;
+    // Used by the event system.
+    void SetPointerState(bool down, bool inside) {
+        pointerDown_ = down;
+        pointerInside_ = inside;
+    }
+    bool isPointerDown() const { return pointerDown_; }
+
+    void OnDisable() override { pointerDown_ = pointerInside_ = false; }
+
+  protected:
+    // Whether the control holds the focus (an input field being edited).
+    virtual bool hasFocus() const { return false; }
 
   private:
-    bool pointerInside_ = false;
     bool pointerDown_ = false;
-    bool selected_ = false;
+    bool pointerInside_ = false;
 };
-
-const char* SelectionStateName(Selectable::SelectionState state);
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/InputField.hpp"
 #include "engine/Mask.hpp"
 #include "engine/RawImage.hpp"
+#include "engine/RectPlacement.hpp"
 #include "engine/RectTransform.hpp"
 #include "engine/Screen.hpp"
 #include "engine/ScrollRect.hpp"
@@ -16,13 +17,13 @@
 #include "engine/Sprite.hpp"
 #include "engine/Text.hpp"
 #include "engine/Time.hpp"
-#include "engine/UIGeometry.hpp"
 #include "engine/UIRenderer.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace engine {
@@ -184,6 +185,9 @@ struct Walk {
     Affine2D toTarget;
     float fontSizeScale = 1.0f;
     const Canvas* root = nullptr;
+    // World-space canvases: from the world to the root rectangle's local coordinates.
+    bool world = false;
+    Matrix4x4 rootInverse = Matrix4x4::identity();
     // Measuring instead of drawing: the box of everything drawn, in the root's coordinates.
     bool measuring = false;
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
@@ -367,11 +371,20 @@ void drawGraphic(Walk& walk, const Affine2D& local, const Graphic& g, Rect r) {
         drawText(walk, local, *text, r, colour, tint.a * groupAlpha, tint);
 }
 
-void walkNode(Walk& walk, const Transform& t, const Affine2D& local) {
+// A rectangle's local coordinates to the screen (screen-space canvases) or to the root
+// rectangle's (world-space canvases).
+Affine2D placementOf(const Walk& walk, const RectTransform& rt) {
+    Matrix4x4 m = RectPlacement::Of(rt).matrix();
+    if (walk.world) m = walk.rootInverse * m;
+    return {m(0, 0), m(1, 0), m(0, 1), m(1, 1), m(0, 3), m(1, 3)};
+}
+
+void walkNode(Walk& walk, const Transform& t) {
     const GameObject& object = t.gameObject();
     if (!object.activeSelf()) return;
     const auto* rt = dynamic_cast<const RectTransform*>(&t);
     if (!rt) return;
+    const Affine2D local = placementOf(walk, *rt);
     if (const Canvas* nested = object.GetComponent<Canvas>();
         nested && nested != walk.root && !nested->enabled())
         return;
@@ -382,17 +395,17 @@ void walkNode(Walk& walk, const Transform& t, const Affine2D& local) {
         for (const Graphic* g : object.GetComponents<Graphic>()) drawGraphic(walk, local, *g, r);
     const bool clip = (maskOn || walk.viewports.count(&t)) && !walk.measuring;
     if (clip) walk.renderer->PushClip(walk.toTarget * local, r);
-    for (const Transform* child : t.children()) {
-        const auto* childRect = dynamic_cast<const RectTransform*>(child);
-        if (!childRect) continue;
-        walkNode(walk, *child, local * UIGeometry::LocalToParent(*childRect));
-    }
+    for (const Transform* child : t.children()) walkNode(walk, *child);
     if (clip) walk.renderer->PopClip();
 }
 
 bool drawable(const Canvas& c) {
-    return c.isActiveAndEnabled() && dynamic_cast<const RectTransform*>(&c.transform()) &&
-           UIGeometry::RootCanvas(c.transform()) == &c;
+    return c.isActiveAndEnabled() && c.isRootCanvas() &&
+           dynamic_cast<const RectTransform*>(&c.transform());
+}
+
+std::optional<CameraProjection> cameraOf(const Canvas& c) {
+    return RectPlacement::Of(static_cast<const RectTransform&>(c.transform())).camera();
 }
 
 }  // namespace
@@ -408,7 +421,7 @@ void UIRenderPass::Render(UIRenderer& renderer, Texture2D& screen, const WorldDe
     // World-space canvases, far ones first.
     std::vector<std::pair<float, Canvas*>> byDistance;
     for (Canvas* c : world) {
-        const Camera* camera = UIGeometry::CanvasCamera(*c);
+        const std::optional<CameraProjection> camera = cameraOf(*c);
         if (!camera) continue;
         const float z = camera->WorldToScreenPoint(c->transform().position()).z;
         byDistance.emplace_back(std::isfinite(z) ? z : 0.0f, c);
@@ -423,16 +436,13 @@ void UIRenderPass::Render(UIRenderer& renderer, Texture2D& screen, const WorldDe
     const int w = screen.width(), h = screen.height();
     renderer.Begin(w, h, screen.GetPixels32(), true);
     for (Canvas* c : flat) {
-        const auto& rt = static_cast<const RectTransform&>(c->transform());
-        Affine2D toScreen;
-        if (!UIGeometry::LocalToScreen(rt, toScreen)) continue;
         Walk walk;
         walk.renderer = &renderer;
         walk.root = c;
         walk.fontSizeScale = c->fontSizeScale;
-        walk.toTarget = flipRows(static_cast<float>(h)) * toScreen;
+        walk.toTarget = flipRows(static_cast<float>(h));
         collectStates(walk);
-        walkNode(walk, rt, Affine2D::identity());
+        walkNode(walk, c->transform());
         drawn_ += walk.drawn;
     }
     renderer.End(screen.pixels(), true);
@@ -440,23 +450,27 @@ void UIRenderPass::Render(UIRenderer& renderer, Texture2D& screen, const WorldDe
 
 void UIRenderPass::renderWorldCanvas(UIRenderer& renderer, Canvas& canvas, Texture2D& screen,
                                      const WorldDepth* depth) {
-    const Camera* camera = UIGeometry::CanvasCamera(canvas);
-    const auto& root = static_cast<const RectTransform&>(canvas.transform());
-    Matrix4x4 toWorld;
-    if (!camera || !UIGeometry::LocalToWorld(root, toWorld)) return;
+    const RectPlacement placement =
+        RectPlacement::Of(static_cast<const RectTransform&>(canvas.transform()));
+    if (!placement.camera() || !placement.worldSpace()) return;
+    const CameraProjection& cam = *placement.camera();
+    const Matrix4x4 toWorld = placement.matrix();
+    const Matrix4x4 inverse = toWorld.inverse();
+    if (inverse == Matrix4x4::zero()) return;
 
     Walk walk;
     walk.renderer = &renderer;
     walk.root = &canvas;
+    walk.world = true;
+    walk.rootInverse = inverse;
     walk.fontSizeScale = canvas.fontSizeScale;
     collectStates(walk);
     walk.measuring = true;
-    walkNode(walk, root, Affine2D::identity());
+    walkNode(walk, canvas.transform());
     if (!walk.any || walk.maxX <= walk.minX || walk.maxY <= walk.minY) return;
     const float bx0 = walk.minX, by0 = walk.minY, bx1 = walk.maxX, by1 = walk.maxY;
 
     // The layer's resolution: about one layer pixel per screen pixel where the canvas is nearest.
-    const CameraProjection cam = camera->projection();
     const Matrix4x4 worldToCamera = cam.worldToCameraMatrix();
     const Matrix4x4 toCamera = worldToCamera * toWorld;
     const int sw = screen.width(), sh = screen.height();
@@ -484,7 +498,7 @@ void UIRenderPass::renderWorldCanvas(UIRenderer& renderer, Canvas& canvas, Textu
     walk.measuring = false;
     walk.toTarget = Affine2D{ppu, 0.0f, 0.0f, -ppu, 1.0f - bx0 * ppu, 1.0f + by1 * ppu};
     renderer.Begin(lw, lh, {}, false);
-    walkNode(walk, root, Affine2D::identity());
+    walkNode(walk, canvas.transform());
     layer_.resize(static_cast<size_t>(lw) * static_cast<size_t>(lh));
     renderer.End(layer_, false);
     drawn_ += walk.drawn;

@@ -46,6 +46,8 @@ PangoFontMap* fontMap() {
     return map;
 }
 
+constexpr float MaxFontPixels = 4096.0f;
+
 uint8_t toByte(float v) {
     if (!(v > 0.0f)) return 0;
     if (v >= 1.0f) return 255;
@@ -267,10 +269,18 @@ void CairoUIRenderer::DrawImage(const engine::UIImageDraw& draw) {
         const double sx = pw / draw.tileSize.x, sy = ph / draw.tileSize.y;
         cairo_matrix_init(&m, sx, 0, 0, -sy, -r.x * sx, ph + r.y * sy);
     } else {
-        pattern = cairo_pattern_create_for_surface(surface);
+        // Sampled from the uv part alone (its edge pixels repeat outwards), so that neighbouring
+        // pixels of the texture do not bleed in through the filtering.
+        const double u0 = std::floor(uv.xMin() * tw + 1e-4), u1 = std::ceil(uv.xMax() * tw - 1e-4);
+        const double v0 = std::floor((1.0 - uv.yMax()) * th + 1e-4);
+        const double v1 = std::ceil((1.0 - uv.yMin()) * th - 1e-4);
+        const double pw = std::max(1.0, u1 - u0), ph = std::max(1.0, v1 - v0);
+        part = cairo_surface_create_for_rectangle(surface, u0, v0, pw, ph);
+        pattern = cairo_pattern_create_for_surface(part);
         cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
         const double sx = uv.width * tw / r.width, sy = uv.height * th / r.height;
-        cairo_matrix_init(&m, sx, 0, 0, -sy, uv.x * tw - r.x * sx, th - uv.y * th + r.y * sy);
+        cairo_matrix_init(&m, sx, 0, 0, -sy, uv.x * tw - r.x * sx - u0,
+                          th - uv.y * th + r.y * sy - v0);
     }
     cairo_pattern_set_matrix(pattern, &m);
     cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
@@ -285,10 +295,19 @@ void CairoUIRenderer::DrawImage(const engine::UIImageDraw& draw) {
 
 void CairoUIRenderer::DrawText(const engine::UITextDraw& draw) {
     if (!cr_ || !pango_ || !invertible(draw.toTarget) || !(draw.fontSize > 0.0f)) return;
-    const engine::Rect r = draw.rect;
+    // Glyphs far below a pixel show nothing, and the font engine refuses huge ones.
+    const float pixels = draw.fontSize * std::sqrt(std::fabs(draw.toTarget.determinant()));
+    if (!(pixels >= 0.5f) || pixels > MaxFontPixels) return;
+    // Text is laid out in about-pixel units (Pango's metrics lose precision at tiny sizes): k of
+    // them to a local unit.
+    const float k = std::sqrt(std::fabs(draw.toTarget.determinant()));
+    const engine::Rect r{draw.rect.x * k, draw.rect.y * k, draw.rect.width * k,
+                         draw.rect.height * k};
+    const float fontSize = draw.fontSize * k;
     cairo_save(cr_);
     // Text space: origin at the rectangle's top-left corner, y down.
-    setMatrix(cr_, draw.toTarget * engine::Affine2D{1.0f, 0.0f, 0.0f, -1.0f, r.x, r.yMax()});
+    setMatrix(cr_, draw.toTarget * engine::Affine2D::Scale({1.0f / k, 1.0f / k}) *
+                       engine::Affine2D{1.0f, 0.0f, 0.0f, -1.0f, r.x, r.yMax()});
     pango_cairo_update_context(cr_, pango_);
     PangoLayout* layout = pango_layout_new(pango_);
 
@@ -301,7 +320,7 @@ void CairoUIRenderer::DrawText(const engine::UITextDraw& draw) {
         if (run.color) addColour(attrs, *run.color, start, end);
         if (run.size && *run.size > 0.0f) {
             PangoAttribute* a = pango_attr_size_new_absolute(
-                static_cast<int>(std::lround(*run.size * PANGO_SCALE)));
+                static_cast<int>(std::lround(*run.size * k * PANGO_SCALE)));
             a->start_index = start;
             a->end_index = end;
             pango_attr_list_insert(attrs, a);
@@ -331,7 +350,7 @@ void CairoUIRenderer::DrawText(const engine::UITextDraw& draw) {
 
     PangoFontDescription* font = pango_font_description_new();
     pango_font_description_set_family(font, fontFamily.c_str());
-    pango_font_description_set_absolute_size(font, draw.fontSize * PANGO_SCALE);
+    pango_font_description_set_absolute_size(font, fontSize * PANGO_SCALE);
     const bool bold = draw.fontStyle == engine::FontStyle::Bold ||
                       draw.fontStyle == engine::FontStyle::BoldAndItalic;
     const bool italic = draw.fontStyle == engine::FontStyle::Italic ||
@@ -396,7 +415,7 @@ void CairoUIRenderer::DrawText(const engine::UITextDraw& draw) {
             pango_layout_index_to_pos(layout, static_cast<int>(text.size()), &pos);
             cairo_set_source_rgba(cr_, draw.caretColor.r, draw.caretColor.g, draw.caretColor.b,
                                   draw.caretColor.a);
-            cairo_rectangle(cr_, x + pos.x * unit, y + pos.y * unit, draw.caretWidth,
+            cairo_rectangle(cr_, x + pos.x * unit, y + pos.y * unit, draw.caretWidth * k,
                             std::max(1, pos.height) * unit);
             cairo_fill(cr_);
         }

@@ -14,6 +14,7 @@
 #include "engine/Camera.hpp"
 #include "engine/CameraFrames.hpp"
 #include "engine/Clock.hpp"
+#include "engine/EventSystem.hpp"
 #include "engine/FeaturePoints.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Haptics.hpp"
@@ -29,6 +30,7 @@
 #include "engine/SceneManager.hpp"
 #include "engine/Screen.hpp"
 #include "engine/ScreenCapture.hpp"
+#include "engine/Selectable.hpp"
 #include "engine/SystemInfo.hpp"
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"
@@ -302,6 +304,14 @@ void Simulation::applyDueEvents(double until) {
     }
     for (; nextTap_ < scenario_.taps.size() && scenario_.taps[nextTap_].time <= until; ++nextTap_)
         tap(scenario_.taps[nextTap_]);
+    drags_.Advance(until);
+    for (; nextDrag_ < scenario_.drags.size() && scenario_.drags[nextDrag_].time <= until;
+         ++nextDrag_) {
+        const Scenario::Drag& d = scenario_.drags[nextDrag_];
+        transcript_.Add(Kind::World, fmt::format("drag from ({:.0f}, {:.0f}) to ({:.0f}, {:.0f})",
+                                                 d.from.x, d.from.y, d.to.x, d.to.y));
+        drags_.Start(d);
+    }
     for (; nextTyping_ < scenario_.typing.size() && scenario_.typing[nextTyping_].time <= until;
          ++nextTyping_)
         type(scenario_.typing[nextTyping_]);
@@ -309,9 +319,12 @@ void Simulation::applyDueEvents(double until) {
 
 void Simulation::tap(const Scenario::Tap& tap) {
     if (tap.screenPoint) {
-        transcript_.Add(Kind::World, fmt::format("tap at ({:.0f}, {:.0f})", tap.screenPoint->x,
-                                                 tap.screenPoint->y));
-        engine::Input::QueuePointerDown(*tap.screenPoint);
+        std::string what;
+        if (const engine::Selectable* control = engine::EventSystem::ControlAt(*tap.screenPoint))
+            what = fmt::format(" on \"{}\"", control->gameObject().name());
+        transcript_.Add(Kind::World, fmt::format("tap at ({:.0f}, {:.0f}){}", tap.screenPoint->x,
+                                                 tap.screenPoint->y, what));
+        engine::Input::QueueTap(*tap.screenPoint);
         return;
     }
     for (engine::Button* button : engine::GameObject::FindObjectsOfType<engine::Button>()) {
@@ -361,8 +374,8 @@ void Simulation::renderScreen(engine::Texture2D& screen) {
     uiPass_->Render(*renderer_, screen, &depth);
 }
 
-void Simulation::takeScreenshot() {
-    const std::string name = fmt::format("{}_{:04d}.png", scenario_.name, screenshots_ + 1);
+void Simulation::takeScreenshot(std::string name) {
+    if (name.empty()) name = fmt::format("{}_{:04d}.png", scenario_.name, screenshots_ + 1);
     if (engine::ScreenCapture::CaptureScreenshot(name)) {
         ++screenshots_;
         transcript_.Add(Kind::World,
@@ -375,6 +388,11 @@ void Simulation::Step() {
     applyDueEvents(engine::Time::time() + dt + 1e-9);
     player_.Step(dt);
     notePlacedPanels();
+    for (; nextNamedShot_ < scenario_.screenshots.size() &&
+           scenario_.screenshots[nextNamedShot_].time <= engine::Time::time() + 1e-9;
+         ++nextNamedShot_)
+        if (!options_.screenshotFolder.empty())
+            takeScreenshot(scenario_.screenshots[nextNamedShot_].name + ".png");
     if (!options_.screenshotFolder.empty() && options_.screenshotEvery > 0.0 &&
         engine::Time::time() + 1e-9 >= nextScreenshot_) {
         takeScreenshot();

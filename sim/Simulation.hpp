@@ -4,12 +4,13 @@
 // tracking, haptics, audio), plays the host (ScriptedHost, with its storage), loads the scenario's
 // scene and steps frames of the scenario's length, as fast as they compute. Before each frame the
 // scenario's events due by that frame's time are applied: host messages and focus changes are
-// queued for the frame, taps are queued as pointer presses (or click their button), typing goes
-// into its input field. Everything lands in the transcript: the bridge traffic and state changes
-// (the scripted host's), the world's session states, recognised images, anchors, impulses and
-// sounds, device panels placed (with their world positions), the user's actions, the host
-// storage's actions, the module's warnings and errors (info lines too on request) and screenshots
-// written.
+// queued for the frame, taps at screen points and drags are queued as pointer events (which the
+// scene's event system routes to the UI), taps on a button name click that button, typing goes
+// into its input field (by default the one that has the focus). Everything lands in the transcript:
+// the bridge traffic and state changes (the scripted host's), the world's session states,
+// recognised images, anchors, impulses and sounds, device panels placed (with their world
+// positions), the user's actions, the host storage's actions, the module's warnings and errors
+// (info lines too on request) and screenshots written.
 //
 // Frame source (step 2 of each frame), in order: a scene load since the last frame starts a new
 // AR session; world tracking takes the camera's pose from the path; a camera frame is rendered
@@ -31,6 +32,7 @@
 #include "engine/Object.hpp"
 #include "engine/Player.hpp"
 #include "sim/CameraPath.hpp"
+#include "sim/DragPlayback.hpp"
 #include "sim/Scenario.hpp"
 #include "sim/Transcript.hpp"
 
@@ -66,8 +68,9 @@ class Simulation {
         // Simulated time to run; 0: the scenario's duration.
         double seconds = 0.0;
         // Screenshots of the phone's screen (the camera picture and the UI) go here every
-        // screenshotEvery seconds of game time, the first at the first multiple after the start;
-        // empty: none.
+        // screenshotEvery seconds of game time, the first at the first multiple after the start
+        // (0: only the scenario's named moments, as NAME.png, which are always written); empty:
+        // none.
         std::filesystem::path screenshotFolder;
         double screenshotEvery = 5.0;
         // Record the module's info log lines too (warnings and errors are always recorded).
@@ -112,7 +115,8 @@ class Simulation {
     void applyDueEvents(double until);
     void tap(const Scenario::Tap& tap);
     void type(const Scenario::Typing& typing);
-    void takeScreenshot();
+    // Named NAME (a scenario's named moment), else after the scenario and a running number.
+    void takeScreenshot(std::string name = {});
     void renderScreen(engine::Texture2D& screen);
     void applyPairing();
     // Notes each device panel once it carries its device, with where it stands in the world.
@@ -151,7 +155,9 @@ class Simulation {
     double nextScreenshot_ = 0.0;
     int screenshots_ = 0;
     std::vector<engine::Ref<VazizuvIR::DeviceUIManager>> placedPanels_;
-    size_t nextTap_ = 0, nextTyping_ = 0, nextFocus_ = 0, nextMessage_ = 0;
+    DragPlayback drags_;
+    size_t nextNamedShot_ = 0;
+    size_t nextTap_ = 0, nextDrag_ = 0, nextTyping_ = 0, nextFocus_ = 0, nextMessage_ = 0;
 };
 
 }  // namespace Halvorn::Sim

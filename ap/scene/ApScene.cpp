@@ -22,6 +22,7 @@
 #include "engine/CameraFrames.hpp"
 #include "engine/Canvas.hpp"
 #include "engine/Color.hpp"
+#include "engine/EventSystem.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Image.hpp"
 #include "engine/RectTransform.hpp"
@@ -89,6 +90,9 @@ void ApScene::Compose() {
     auto* app = AddAppShell().GetComponent<AppManager>();
     engine::GameObject& ui = AddScreenUI(*app);
     AddProgressBar(ui.transform());
+    // Touches reach the screen UI through the event system.
+    engine::GameObject::Create(std::string(EventSystemObjectName))
+        ->AddComponent<engine::EventSystem>();
     AddARCamera();
     AddDetector();
     AddAnchorer();

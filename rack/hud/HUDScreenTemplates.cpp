@@ -80,7 +80,7 @@ engine::Button* button(std::string_view name, engine::Transform& parent, std::st
     engine::GameObject* object = ui(name, parent);
     object->AddComponent<engine::Image>();
     auto* b = object->AddComponent<engine::Button>();
-    label("Label", object->transform(), 16, std::move(caption));
+    stretch(label("Label", object->transform(), 16, std::move(caption))->gameObject());
     return b;
 }
 
@@ -361,11 +361,24 @@ void buildInspection(engine::GameObject& root, bool tablet) {
     comps.deviceInfo = info;
     comps.deviceInfoName = label("Device Name", info->transform(), static_cast<int>(22 * scale));
     comps.deviceInfoIP = label("Device IP", info->transform(), static_cast<int>(16 * scale));
+    // Settings, search and exit in a row under the status bar; the change-device buttons on the
+    // right edge.
     comps.changeDeviceBtnUp = deviceButton("Change Device Up", plain->transform(), "^");
+    place(comps.changeDeviceBtnUp->gameObject(), Vector2(1.0f, 0.5f),
+          Vector2(-90.0f, 90.0f) * scale, Vector2(120.0f, 120.0f) * scale);
     comps.changeDeviceBtnDown = deviceButton("Change Device Down", plain->transform(), "v");
+    place(comps.changeDeviceBtnDown->gameObject(), Vector2(1.0f, 0.5f),
+          Vector2(-90.0f, -90.0f) * scale, Vector2(120.0f, 120.0f) * scale);
+    const Vector2 rowButton = Vector2(300.0f, 120.0f) * scale;
     comps.settingsButton = button("Settings Button", plain->transform(), "Settings");
+    place(comps.settingsButton->gameObject(), Vector2(0.5f, 1.0f),
+          Vector2(-340.0f, -240.0f) * scale, rowButton);
     comps.searchOpenBtn = button("Search Button", plain->transform(), "Search");
+    place(comps.searchOpenBtn->gameObject(), Vector2(0.5f, 1.0f), Vector2(0.0f, -240.0f) * scale,
+          rowButton);
     comps.quitARButton = button("Quit AR Button", plain->transform(), "Exit");
+    place(comps.quitARButton->gameObject(), Vector2(0.5f, 1.0f), Vector2(340.0f, -240.0f) * scale,
+          rowButton);
     comps.exitARButton = comps.quitARButton;
 
     // The modal layer, the flow switch and the ripple banner.

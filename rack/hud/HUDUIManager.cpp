@@ -532,12 +532,12 @@ void HUDUIManager::toggleSearchMode(bool status) {
     InspectModals* modals = InspectModelManager();
     if (modals) modals->toggleFilterResultPanel(status);
     if (status) {
-        if (engine::InputField* field = searchFilterInput.get()) {
-            field->ActivateInputField();
-            field->SetTextWithoutNotify(std::string());
-        }
+        engine::InputField* field = searchFilterInput.get();
+        if (field) field->SetTextWithoutNotify(std::string());
         updateInspectionUIFlow(FlowState::Modals);
         openModal(InspectModals::FilterModal);
+        // The field lies in the modal just opened: it can take the focus only now.
+        if (field) field->ActivateInputField();
         clearSearchResult();
         onSearchFilterInputChanged(std::string());
     } else {

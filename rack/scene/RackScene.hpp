@@ -34,6 +34,7 @@ class RackScene {
     static constexpr std::string_view PanelFeedbackObjectName = "Panel Feedback";
     static constexpr std::string_view RackDevicesObjectName = "Rack Devices";
     static constexpr std::string_view HUDObjectName = "HUD";
+    static constexpr std::string_view EventSystemObjectName = "EventSystem";
     // The aim collider's object under each tracked pattern.
     static constexpr std::string_view AimColliderName = "Device UI Collider";
 
