@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <span>
+#include <system_error>
 
 #include "ap/scene/ApScene.hpp"
 #include "engine/Anchors.hpp"
@@ -18,6 +20,7 @@
 #include "engine/FeaturePoints.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Haptics.hpp"
+#include "engine/ImageConversion.hpp"
 #include "engine/ImageTracking.hpp"
 #include "engine/Input.hpp"
 #include "engine/InputField.hpp"
@@ -41,6 +44,7 @@
 #include "rack/overlay/DeviceUIManager.hpp"
 #include "rack/scene/RackScene.hpp"
 #include "render/CairoUIRenderer.hpp"
+#include "sim/HostStorage.hpp"
 #include "sim/ScriptedHost.hpp"
 #include "sim/SimFeaturePoints.hpp"
 #include "sim/SimImageTracking.hpp"
@@ -109,6 +113,36 @@ engine::Clock::TimePoint parseUtc(const std::string& s) {
                                     static_cast<unsigned>(n(8, 2)), static_cast<unsigned>(n(11, 2)),
                                     static_cast<unsigned>(n(14, 2)),
                                     static_cast<unsigned>(n(17, 2)));
+}
+
+// Each output pixel averages the block of input pixels it covers (rows and columns split as evenly
+// as whole pixels allow).
+engine::Texture2D shrinkToWidth(const engine::Texture2D& in, int width) {
+    const int height = std::max(
+        1, static_cast<int>(std::lround(static_cast<double>(width) * in.height() / in.width())));
+    engine::Texture2D out(width, height);
+    for (int y = 0; y < height; ++y) {
+        const int y0 = y * in.height() / height,
+                  y1 = std::max(y0 + 1, (y + 1) * in.height() / height);
+        for (int x = 0; x < width; ++x) {
+            const int x0 = x * in.width() / width,
+                      x1 = std::max(x0 + 1, (x + 1) * in.width() / width);
+            uint32_t sum[4] = {0, 0, 0, 0};
+            for (int yy = y0; yy < y1; ++yy)
+                for (int xx = x0; xx < x1; ++xx) {
+                    const engine::Color32 c = in.GetPixel32(xx, yy);
+                    sum[0] += c.r;
+                    sum[1] += c.g;
+                    sum[2] += c.b;
+                    sum[3] += c.a;
+                }
+            const auto n = static_cast<uint32_t>((x1 - x0) * (y1 - y0));
+            out.SetPixel32(x, y,
+                           {static_cast<uint8_t>(sum[0] / n), static_cast<uint8_t>(sum[1] / n),
+                            static_cast<uint8_t>(sum[2] / n), static_cast<uint8_t>(sum[3] / n)});
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -180,7 +214,13 @@ bool Simulation::Start(std::string& error) {
     raycasts_ = std::make_shared<SimRaycasts>(*world_, *points_, *tracking_);
     anchors_ = std::make_shared<RecordedAnchors>(transcript_);
     images_ = std::make_shared<SimImageTracking>(*world_, scenario_.seed * 2654435761u + 17u);
-    images_->onChange = [this](const std::string& what) { transcript_.Add(Kind::World, what); };
+    images_->onChange = [this](const std::string& what) {
+        // Recognitions tell the story; an image going limited and coming back is detail.
+        if (what.find(" recognised at ") != std::string::npos)
+            transcript_.Add(Kind::World, what);
+        else
+            transcript_.AddDetail(Kind::World, what);
+    };
     recorders_ = std::make_unique<Recorders>();
     recorders_->haptics = std::make_shared<RecordedHaptics>(transcript_);
     recorders_->audio = std::make_shared<RecordedAudio>(transcript_);
@@ -203,13 +243,21 @@ bool Simulation::Start(std::string& error) {
 
     // The host.
     host_ = std::make_unique<ScriptedHost>(player_, transcript_);
-    if (!host_->EnableStorage(options_.storageFolder, error)) return false;
+    if (!host_->EnableStorage(options_.storageFolder, error)) {
+        failure_ = Failure::Output;
+        return false;
+    }
     HostStorage& storage = *host_->storage();
+    if (!checkStorage(storage, error)) {
+        failure_ = Failure::Input;
+        return false;
+    }
     storage.echoStoredRecord = scenario_.host.echoStoredRecord;
     if (!storage.Seed(scenario_.host.initialRecord, scenario_.host.initialPairing, error))
         return false;
     storage.onPairingChanged = [this] { applyPairing(); };
     applyPairing();
+    noteDevicesOutsideTheRecord(storage);
     host_->AddRequestObserver([this](std::string_view name, std::string_view) {
         if (name == "suspend_ar") {
             transcript_.Add(Kind::World, "the host leaves AR");
@@ -242,10 +290,57 @@ bool Simulation::Start(std::string& error) {
     seenLoads_ = engine::SceneManager::loadCount();
     if (!engine::SceneManager::LoadScene(scenario_.scene)) {
         error = fmt::format("scene {} does not load", scenario_.scene);
+        failure_ = Failure::Input;
         return false;
     }
     host_->Refresh();
     return true;
+}
+
+bool Simulation::checkStorage(const HostStorage& storage, std::string& error) {
+    if (!storage.storedRecord() || scenario_.scene != VazizuvIR::RackScene::Name) return true;
+    const RunReport stored(Transcript{}, storage.storedRecord(), 0);
+    const std::string what = fmt::format(
+        "{} already holds a rack record ({}, {} device{})", storage.folder().string(),
+        stored.recordName && !stored.recordName->empty() ? *stored.recordName : "unnamed",
+        stored.storedDevices, stored.storedDevices == 1 ? "" : "s");
+    if (scenario_.storage == Scenario::StorageNeed::Empty) {
+        error = fmt::format(
+            "storage {}; this scenario starts from empty storage: use another "
+            "--storage folder, or remove this one",
+            what);
+        return false;
+    }
+    transcript_.Add(Kind::Note, scenario_.host.initialRecord
+                                    ? fmt::format("storage {}: the visit finds it", what)
+                                    : fmt::format("storage {}: this first visit finds it and "
+                                                  "becomes a return visit",
+                                                  what));
+    return true;
+}
+
+void Simulation::noteDevicesOutsideTheRecord(const HostStorage& storage) {
+    if (!storage.storedRecord() || scenario_.scene != VazizuvIR::RackScene::Name) return;
+    const RunReport stored(Transcript{}, storage.storedRecord(), 0);
+    for (const SimWorld::Device& device : world_->devices()) {
+        const std::string& mac = device.layout.mac;
+        const bool hasPattern =
+            device.layout.showsPattern && (device.layout.pattern || device.pairedPattern);
+        if (!hasPattern || std::find(stored.storedMacs.begin(), stored.storedMacs.end(), mac) !=
+                               stored.storedMacs.end())
+            continue;
+        // Models without a port layout are listed during set-up but not stored.
+        transcript_.Add(Kind::Note,
+                        fmt::format("device {} is not in the stored rack record: the module "
+                                    "places no panel for its pattern and warns while it sees it",
+                                    mac));
+    }
+}
+
+RunReport Simulation::Report() const {
+    return RunReport(transcript_,
+                     host_ && host_->storage() ? host_->storage()->storedRecord() : std::nullopt,
+                     panelsPlaced_, scenario_.scene == VazizuvIR::RackScene::Name);
 }
 
 void Simulation::applyPairing() {
@@ -376,7 +471,21 @@ void Simulation::renderScreen(engine::Texture2D& screen) {
 
 void Simulation::takeScreenshot(std::string name) {
     if (name.empty()) name = fmt::format("{}_{:04d}.png", scenario_.name, screenshots_ + 1);
-    if (engine::ScreenCapture::CaptureScreenshot(name)) {
+    const int width = options_.screenshotWidth;
+    bool written = false;
+    if (width > 0 && width < engine::Screen::width()) {
+        const engine::Texture2D shot =
+            shrinkToWidth(engine::ScreenCapture::CaptureScreenshotAsTexture(), width);
+        const std::filesystem::path path = engine::ScreenCapture::ResolvePath(name);
+        std::error_code ec;
+        if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+        written = engine::ImageConversion::WritePNGFile(shot, path);
+        if (!written)
+            engine::Debug::LogError("Screenshot couldn't be saved to '" + path.string() + "'");
+    } else {
+        written = engine::ScreenCapture::CaptureScreenshot(name);
+    }
+    if (written) {
         ++screenshots_;
         transcript_.Add(Kind::World,
                         "screenshot " + engine::ScreenCapture::ResolvePath(name).string());
@@ -411,10 +520,16 @@ void Simulation::notePlacedPanels() {
         if (noted) continue;
         placedPanels_.emplace_back(panel);
         const engine::Vector3 p = panel->transform().position();
-        transcript_.Add(
-            Kind::World,
-            fmt::format("panel {} for {} placed at ({:.2f}, {:.2f}, {:.2f})",
-                        panel->gameObject().name(), *panel->deviceMacAddr, p.x, p.y, p.z));
+        ++panelsPlaced_;
+        // A model without a port layout gets a panel that names it and lists the device only.
+        const std::string unsupported = panel->initiated
+                                            ? std::string()
+                                            : fmt::format(", unsupported model {}: no ports shown",
+                                                          panel->deviceModel.value_or("(none)"));
+        transcript_.Add(Kind::World,
+                        fmt::format("panel {} for {} placed at ({:.2f}, {:.2f}, {:.2f}){}",
+                                    panel->gameObject().name(), *panel->deviceMacAddr, p.x, p.y,
+                                    p.z, unsupported));
     }
 }
 

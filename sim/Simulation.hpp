@@ -33,6 +33,7 @@
 #include "engine/Player.hpp"
 #include "sim/CameraPath.hpp"
 #include "sim/DragPlayback.hpp"
+#include "sim/RunReport.hpp"
 #include "sim/Scenario.hpp"
 #include "sim/Transcript.hpp"
 
@@ -53,6 +54,7 @@ class DeviceUIManager;
 
 namespace Halvorn::Sim {
 
+class HostStorage;
 class ScriptedHost;
 class SimWorld;
 class SimWorldTracking;
@@ -73,6 +75,9 @@ class Simulation {
         // none.
         std::filesystem::path screenshotFolder;
         double screenshotEvery = 5.0;
+        // Positive and below the screen's width: screenshots are scaled down to it (each pixel
+        // the average of the screen pixels it covers).
+        int screenshotWidth = 0;
         // Record the module's info log lines too (warnings and errors are always recorded).
         bool logInfo = false;
         // Hand every log line on to the log's previous sink as well (for example a LogCapture).
@@ -86,9 +91,17 @@ class Simulation {
     Simulation(const Simulation&) = delete;
     Simulation& operator=(const Simulation&) = delete;
 
+    // Why Start failed: the run's input (the scenario against the storage it found) or its output
+    // (the storage folder cannot be used).
+    enum class Failure { None, Input, Output };
+
     // Installs the services and the host, then loads the scene. False, with the reason, when the
-    // storage folder cannot be used or the scene does not load.
+    // storage folder cannot be used, holds a rack record while the scenario needs empty storage,
+    // or the scene does not load. A stored record found for a rack visit is noted first.
     bool Start(std::string& error);
+    Failure failure() const { return failure_; }
+    // What the run reached so far: summary and expectations.
+    RunReport Report() const;
     // One frame, with the events due by its time applied first.
     void Step();
     // Steps until the run's time is over, the module asked to quit or unload, or it asked the
@@ -119,6 +132,9 @@ class Simulation {
     void takeScreenshot(std::string name = {});
     void renderScreen(engine::Texture2D& screen);
     void applyPairing();
+    bool checkStorage(const HostStorage& storage, std::string& error);
+    // Notes the devices that show a pattern the stored record does not hold.
+    void noteDevicesOutsideTheRecord(const HostStorage& storage);
     // Notes each device panel once it carries its device, with where it stands in the world.
     void notePlacedPanels();
 
@@ -154,6 +170,8 @@ class Simulation {
     double nextCameraFrame_ = 0.0;
     double nextScreenshot_ = 0.0;
     int screenshots_ = 0;
+    int panelsPlaced_ = 0;
+    Failure failure_ = Failure::None;
     std::vector<engine::Ref<VazizuvIR::DeviceUIManager>> placedPanels_;
     DragPlayback drags_;
     size_t nextNamedShot_ = 0;
