@@ -356,6 +356,10 @@ void Simulation::applyPairing() {
 }
 
 void Simulation::frameSource() {
+    if (held_) {
+        images_->ReplayLastReports();
+        return;
+    }
     const double now = engine::Time::time();
     const engine::Pose truePose = path_.Evaluate(now);
 
