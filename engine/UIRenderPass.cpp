@@ -500,7 +500,7 @@ void UIRenderPass::renderWorldCanvas(UIRenderer& renderer, Canvas& canvas, Textu
     renderer.Begin(lw, lh, {}, false);
     walkNode(walk, canvas.transform());
     layer_.resize(static_cast<size_t>(lw) * static_cast<size_t>(lh));
-    renderer.End(layer_, false);
+    renderer.End(layer_, false, true);
     drawn_ += walk.drawn;
 
     // Onto the screen: each pixel's ray meets the canvas plane at camera depth t.
@@ -543,58 +543,56 @@ void UIRenderPass::renderWorldCanvas(UIRenderer& renderer, Canvas& canvas, Textu
                           depth->depth.size() == static_cast<size_t>(sw) * static_cast<size_t>(sh);
     std::span<Color32> out = screen.pixels();
     const float inv = 1.0f / focal;
+    const float lwf = static_cast<float>(lw), lhf = static_cast<float>(lh);
+    // n . d, a . d and b . d move linearly along a row (d = (dx, dy, 1)).
+    const float ndStep = n.x * inv, adStep = a.x * inv, bdStep = b.x * inv;
     for (int py = py0; py <= py1; ++py) {
         const float dy = (static_cast<float>(py) + 0.5f - static_cast<float>(sh) * 0.5f) * inv;
-        for (int px = px0; px <= px1; ++px) {
-            const float dx = (static_cast<float>(px) + 0.5f - static_cast<float>(sw) * 0.5f) * inv;
-            const Vector3 d{dx, dy, 1.0f};
-            const float nd = Vector3::Dot(n, d);
+        const float dx0 = (static_cast<float>(px0) + 0.5f - static_cast<float>(sw) * 0.5f) * inv;
+        float nd = n.x * dx0 + n.y * dy + n.z;
+        float ad = a.x * dx0 + a.y * dy + a.z;
+        float bd = b.x * dx0 + b.y * dy + b.z;
+        const size_t row = static_cast<size_t>(py) * static_cast<size_t>(sw);
+        const size_t depthRow = static_cast<size_t>(sh - 1 - py) * static_cast<size_t>(sw);
+        for (int px = px0; px <= px1; ++px, nd += ndStep, ad += adStep, bd += bdStep) {
             if (std::fabs(nd) < 1e-12f) continue;
             const float t = nO / nd;
             if (t <= cam.nearClipPlane || t >= cam.farClipPlane) continue;
-            const float u = t * Vector3::Dot(a, d) - aO;
-            const float v = t * Vector3::Dot(b, d) - bO;
             // Layer pixel centres sit at half pixels.
-            const float lx = (u - bx0) * ppu + 1.0f - 0.5f;
-            const float ly = (by1 - v) * ppu + 1.0f - 0.5f;
-            if (lx < -1.0f || ly < -1.0f || lx > static_cast<float>(lw) ||
-                ly > static_cast<float>(lh))
+            const float lx = (t * ad - aO - bx0) * ppu + 0.5f;
+            const float ly = (by1 - (t * bd - bO)) * ppu + 0.5f;
+            if (!(lx > -1.0f && ly > -1.0f && lx < lwf && ly < lhf)) continue;
+            if (useDepth && t > depth->depth[depthRow + static_cast<size_t>(px)] + DepthTolerance)
                 continue;
-            if (useDepth) {
-                const size_t di = static_cast<size_t>(sh - 1 - py) * static_cast<size_t>(sw) +
-                                  static_cast<size_t>(px);
-                if (t > depth->depth[di] + DepthTolerance) continue;
-            }
-            // Bilinear over premultiplied samples (transparent outside the layer).
+            // Bilinear over the layer's premultiplied pixels (transparent outside it).
             const int ix = static_cast<int>(std::floor(lx)), iy = static_cast<int>(std::floor(ly));
             const float fx = lx - static_cast<float>(ix), fy = ly - static_cast<float>(iy);
             float acc[4] = {0, 0, 0, 0};
             for (int k = 0; k < 4; ++k) {
                 const int sx = ix + (k & 1), sy = iy + (k >> 1);
                 if (sx < 0 || sy < 0 || sx >= lw || sy >= lh) continue;
-                const float wgt = ((k & 1) ? fx : 1.0f - fx) * ((k >> 1) ? fy : 1.0f - fy);
                 const Color32 c = layer_[static_cast<size_t>(sy) * static_cast<size_t>(lw) +
                                          static_cast<size_t>(sx)];
-                const float al = static_cast<float>(c.a) * wgt;
-                acc[0] += static_cast<float>(c.r) * al;
-                acc[1] += static_cast<float>(c.g) * al;
-                acc[2] += static_cast<float>(c.b) * al;
-                acc[3] += al;
+                if (c.a == 0) continue;
+                const float wgt = ((k & 1) ? fx : 1.0f - fx) * ((k >> 1) ? fy : 1.0f - fy);
+                acc[0] += static_cast<float>(c.r) * wgt;
+                acc[1] += static_cast<float>(c.g) * wgt;
+                acc[2] += static_cast<float>(c.b) * wgt;
+                acc[3] += static_cast<float>(c.a) * wgt;
             }
             if (acc[3] <= 0.0f) continue;
-            const float sa = acc[3] / 255.0f;  // 0..1
-            Color32& dst =
-                out[static_cast<size_t>(py) * static_cast<size_t>(sw) + static_cast<size_t>(px)];
-            const float da = static_cast<float>(dst.a) / 255.0f;
-            const float oa = sa + da * (1.0f - sa);
-            auto channel = [&](float premulSrc, uint8_t d) {
-                // premulSrc is colour * alpha * 255 (alpha 0..255 scale folded in below).
-                const float src = premulSrc / 255.0f;  // colour (0..255) times alpha (0..1)
-                const float v = (src + static_cast<float>(d) * da * (1.0f - sa)) / oa;
-                return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+            // Over the screen's straight-alpha pixel.
+            Color32& dst = out[row + static_cast<size_t>(px)];
+            const float sa = acc[3] * (1.0f / 255.0f);
+            const float keep = static_cast<float>(dst.a) * (1.0f / 255.0f) * (1.0f - sa);
+            const float oa = sa + keep;
+            const float scale = 1.0f / oa;
+            auto channel = [&](float premultiplied, uint8_t d) {
+                const float v = (premultiplied + static_cast<float>(d) * keep) * scale + 0.5f;
+                return static_cast<uint8_t>(v >= 255.0f ? 255.0f : v);
             };
             dst = {channel(acc[0], dst.r), channel(acc[1], dst.g), channel(acc[2], dst.b),
-                   static_cast<uint8_t>(std::clamp(std::lround(oa * 255.0f), 0L, 255L))};
+                   static_cast<uint8_t>(std::min(255.0f, oa * 255.0f + 0.5f))};
         }
     }
 }

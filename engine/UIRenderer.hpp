@@ -79,8 +79,9 @@ class UIRenderer {
     // clips nest (their intersection applies).
     virtual void PushClip(const Affine2D& toTarget, Rect rect) = 0;
     virtual void PopClip() = 0;
-    // Ends the picture and writes it into `out` (width * height pixels).
-    virtual void End(std::span<Color32> out, bool bottomRowFirst) = 0;
+    // Ends the picture and writes it into `out` (width * height pixels), with premultiplied
+    // colours on request.
+    virtual void End(std::span<Color32> out, bool bottomRowFirst, bool premultiplied = false) = 0;
 };
 
 }  // namespace engine

@@ -56,6 +56,7 @@ uint8_t toByte(float v) {
 
 uint32_t premultiply(Color32 c) {
     const uint32_t a = c.a;
+    if (a == 255) return 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
     const auto mul = [a](uint32_t v) { return (v * a + 127) / 255; };
     return (a << 24) | (mul(c.r) << 16) | (mul(c.g) << 8) | mul(c.b);
 }
@@ -63,6 +64,9 @@ uint32_t premultiply(Color32 c) {
 Color32 unpremultiply(uint32_t p) {
     const uint32_t a = p >> 24;
     if (a == 0) return {0, 0, 0, 0};
+    if (a == 255)
+        return {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
+                static_cast<uint8_t>(p), 255};
     const auto div = [a](uint32_t v) {
         return static_cast<uint8_t>(std::min(255u, (v * 255 + a / 2) / a));
     };
@@ -446,7 +450,7 @@ void CairoUIRenderer::PopClip() {
     cairo_restore(cr_);
 }
 
-void CairoUIRenderer::End(std::span<Color32> out, bool bottomRowFirst) {
+void CairoUIRenderer::End(std::span<Color32> out, bool bottomRowFirst, bool premultiplied) {
     if (!cr_) return;
     while (clipDepth_ > 0) PopClip();
     cairo_destroy(cr_);
@@ -460,7 +464,13 @@ void CairoUIRenderer::End(std::span<Color32> out, bool bottomRowFirst) {
                 reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
             const int dst = bottomRowFirst ? height_ - 1 - y : y;
             Color32* o = out.data() + static_cast<size_t>(dst) * static_cast<size_t>(width_);
-            for (int x = 0; x < width_; ++x) o[x] = unpremultiply(row[x]);
+            if (premultiplied) {
+                for (int x = 0; x < width_; ++x)
+                    o[x] = {static_cast<uint8_t>(row[x] >> 16), static_cast<uint8_t>(row[x] >> 8),
+                            static_cast<uint8_t>(row[x]), static_cast<uint8_t>(row[x] >> 24)};
+            } else {
+                for (int x = 0; x < width_; ++x) o[x] = unpremultiply(row[x]);
+            }
         }
     }
     clearCache();

@@ -36,7 +36,8 @@ class CairoUIRenderer : public engine::UIRenderer {
     void DrawText(const engine::UITextDraw& draw) override;
     void PushClip(const engine::Affine2D& toTarget, engine::Rect rect) override;
     void PopClip() override;
-    void End(std::span<engine::Color32> out, bool bottomRowFirst) override;
+    void End(std::span<engine::Color32> out, bool bottomRowFirst,
+             bool premultiplied = false) override;
 
     // Frees the process-wide font and drawing caches (the font map, fontconfig's and Cairo's
     // static data). For leak checks at exit: call it once no renderer is left. Sanitized builds
