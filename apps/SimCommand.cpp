@@ -7,6 +7,7 @@
 
 #include "apps/CliChecks.hpp"
 #include "apps/ExitCode.hpp"
+#include "apps/SimWindow.hpp"
 #include "engine/AssetPath.hpp"
 #include "sim/RunReport.hpp"
 #include "sim/Scenario.hpp"
@@ -27,6 +28,9 @@ void AddSimCommand(CLI::App& app) {
         bool full = false;
         bool verbose = false;
         bool json = false;
+        bool window = false;
+        double windowSeconds = 0.0;
+        std::string windowShot;
     };
     auto args = std::make_shared<Arguments>();
 
@@ -66,6 +70,16 @@ void AddSimCommand(CLI::App& app) {
     cmd->add_flag("--json", args->json,
                   "Print the transcript as JSON lines (one object per entry, then the summary "
                   "and the expectations) instead of text");
+    cmd->add_flag("-w,--window", args->window,
+                  "Show the phone's screen in a window and run in real time: the mouse touches, "
+                  "typing goes into the focused field, W/A/S/D, R/F and the arrow keys walk the "
+                  "camera");
+    cmd->add_option("--window-seconds", args->windowSeconds,
+                    "Close the window after this many seconds of wall time (default: at the end "
+                    "of the run)")
+        ->check(CLI::PositiveNumber);
+    cmd->add_option("--window-shot", args->windowShot,
+                    "Write the window's last picture to this PNG file as it closes");
 
     cmd->callback([args] {
         Halvorn::Sim::Scenario scenario;
@@ -115,7 +129,17 @@ void AddSimCommand(CLI::App& app) {
                                         ? ExitCode::CannotWrite
                                         : ExitCode::BadInput);
         }
-        simulation.Run();
+        if (!args->window) {
+            simulation.Run();
+        } else {
+            SimWindow::Options window;
+            window.maxSeconds = args->windowSeconds;
+            window.screenshotOnClose = args->windowShot;
+            if (!SimWindow::Run(simulation, window, std::cerr)) {
+                printer->Flush();
+                throw CLI::RuntimeError(ExitCode::NoWindow);
+            }
+        }
         const Halvorn::Sim::RunReport report = simulation.Report();
         const auto expectations = report.Check(scenario.expect);
         printer->Finish(report, expectations);

@@ -361,7 +361,7 @@ void Simulation::frameSource() {
         return;
     }
     const double now = engine::Time::time();
-    const engine::Pose truePose = path_.Evaluate(now);
+    const engine::Pose truePose = manualPose_ ? *manualPose_ : path_.Evaluate(now);
 
     if (engine::SceneManager::loadCount() != seenLoads_) {
         seenLoads_ = engine::SceneManager::loadCount();
@@ -459,8 +459,7 @@ void Simulation::type(const Scenario::Typing& typing) {
 void Simulation::renderScreen(engine::Texture2D& screen) {
     // The camera's picture at the screen's resolution, then the module's UI over it.
     const int sw = screen.width(), sh = screen.height();
-    const engine::Pose pose = path_.Evaluate(engine::Time::time());
-    world_->Render(pose, sw, sh, screenPixels_);
+    world_->Render(cameraPose(), sw, sh, screenPixels_);
     std::span<engine::Color32> out = screen.pixels();
     for (int y = 0; y < sh; ++y) {
         // Texture rows count from the bottom, camera rows from the top.
@@ -501,6 +500,7 @@ void Simulation::Step() {
     applyDueEvents(engine::Time::time() + dt + 1e-9);
     player_.Step(dt);
     notePlacedPanels();
+    screenTexts_.Look();
     for (; nextNamedShot_ < scenario_.screenshots.size() &&
            scenario_.screenshots[nextNamedShot_].time <= engine::Time::time() + 1e-9;
          ++nextNamedShot_)
@@ -537,11 +537,36 @@ void Simulation::notePlacedPanels() {
     }
 }
 
+bool Simulation::Done() const {
+    return engine::Time::time() + 1e-9 >= endTime() || engine::Application::quitRequested() ||
+           engine::Application::unloadRequested() || hostLeft_;
+}
+
+void Simulation::TypeIntoFocusedField(const std::string& text) {
+    type(Scenario::Typing{engine::Time::time(), text, {}});
+}
+
+bool Simulation::BackspaceInFocusedField() {
+    for (engine::InputField* field : engine::GameObject::FindObjectsOfType<engine::InputField>())
+        if (field->isFocused()) return field->Backspace();
+    return false;
+}
+
+void Simulation::SetCameraPose(const engine::Pose& pose) {
+    if (!manualPose_) transcript_.Add(Kind::World, "the user walks the camera");
+    manualPose_ = pose;
+}
+
+engine::Pose Simulation::cameraPose() const {
+    return manualPose_ ? *manualPose_ : path_.Evaluate(engine::Time::time());
+}
+
 std::string Simulation::Run() {
-    const double end = endTime();
-    while (engine::Time::time() + 1e-9 < end && !engine::Application::quitRequested() &&
-           !engine::Application::unloadRequested() && !hostLeft_)
-        Step();
+    while (!Done()) Step();
+    return Stop();
+}
+
+std::string Simulation::Stop() {
     std::string why = "time is up";
     if (hostLeft_) why = "the host left AR";
     if (engine::Application::quitRequested()) why = "the module asked to quit";

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,10 @@
 #include "engine/Debug.hpp"
 #include "engine/Object.hpp"
 #include "engine/Player.hpp"
+#include "engine/Pose.hpp"
 #include "sim/CameraPath.hpp"
 #include "sim/DragPlayback.hpp"
+#include "sim/RackScreenTexts.hpp"
 #include "sim/RunReport.hpp"
 #include "sim/Scenario.hpp"
 #include "sim/Transcript.hpp"
@@ -113,6 +116,18 @@ class Simulation {
     // and the allocation tests measure.
     void HoldStill() { held_ = true; }
     double endTime() const;
+    // Whether the run is over (the same conditions as Run's), and the closing note with the
+    // reason, for a caller that steps the frames itself.
+    bool Done() const;
+    std::string Stop();
+
+    // A person at the controls (the window): typing into the field that has the focus, and
+    // walking the camera, which the scenario's path then no longer drives.
+    void TypeIntoFocusedField(const std::string& text);
+    bool BackspaceInFocusedField();
+    void SetCameraPose(const engine::Pose& pose);
+    // Where the camera is now: the manual pose once set, else the path's pose at this time.
+    engine::Pose cameraPose() const;
 
     const Scenario& scenario() const { return scenario_; }
     Transcript& transcript() { return transcript_; }
@@ -181,6 +196,8 @@ class Simulation {
     std::vector<engine::Ref<VazizuvIR::DeviceUIManager>> placedPanels_;
     DragPlayback drags_;
     size_t nextNamedShot_ = 0;
+    std::optional<engine::Pose> manualPose_;
+    RackScreenTexts screenTexts_{transcript_};
     size_t nextTap_ = 0, nextDrag_ = 0, nextTyping_ = 0, nextFocus_ = 0, nextMessage_ = 0;
 };
 

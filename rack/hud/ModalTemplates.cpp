@@ -12,6 +12,7 @@
 #include "engine/Text.hpp"
 #include "engine/Texture2D.hpp"
 #include "engine/Transform.hpp"
+#include "engine/VerticalLayoutGroup.hpp"
 #include "rack/hud/FilterClientUIManager.hpp"
 #include "rack/hud/FilterDeviceTitleUIManager.hpp"
 #include "rack/hud/InspectModelManager.hpp"
@@ -184,6 +185,9 @@ void buildFilter(engine::Transform& modals, InspectModelManager& manager,
     listRect.SetAnchorMin(Vector2(0.0f, 1.0f));
     listRect.SetAnchorMax(Vector2(1.0f, 1.0f));
     listRect.SetPivot(Vector2(0.5f, 1.0f));
+    listRect.SetSizeDelta(Vector2(0.0f, 0.0f));
+    // The rows stack down the list, which grows with them so that a drag scrolls it.
+    list->AddComponent<engine::VerticalLayoutGroup>()->spacing = 8.0f * scale;
     scroll->content = &listRect;
     manager.searchResultPanel = results;
     manager.searchScrollRect = scroll;
