@@ -23,6 +23,7 @@ void AddSimCommand(CLI::App& app) {
         std::string assets;
         double seconds = 0.0;
         double every = 5.0;
+        int screenshotWidth = 0;
         bool logInfo = false;
         bool full = false;
         bool verbose = false;
@@ -51,9 +52,13 @@ void AddSimCommand(CLI::App& app) {
     cmd->add_option("--screenshots", args->screenshots,
                     "Write screenshots of the phone's screen into this folder (created when "
                     "missing)");
-    cmd->add_option("--every", args->every, "Seconds of game time between screenshots")
+    cmd->add_option("--screenshot-width", args->screenshotWidth,
+                    "Write screenshots scaled down to this width in pixels (default: the screen's)")
+        ->check(CLI::Range(1, 100000));
+    cmd->add_option("--every", args->every,
+                    "Seconds of game time between screenshots (0: only the scenario's named ones)")
         ->capture_default_str()
-        ->check(CliChecks::Positive());
+        ->check(CliChecks::NonNegative());
     cmd->add_option("--assets", args->assets,
                     "Folder of the module's data assets (default: $HALVORN_ASSETS, else the source "
                     "tree's assets/)");
@@ -111,6 +116,7 @@ void AddSimCommand(CLI::App& app) {
         options.storageFolder = args->storage;
         options.seconds = args->seconds;
         options.screenshotFolder = args->screenshots;
+        options.screenshotWidth = args->screenshotWidth;
         options.screenshotEvery = args->every;
         options.logInfo = args->logInfo;
         options.sink = [printer](const Halvorn::Sim::Transcript::Entry& e) { printer->Print(e); };

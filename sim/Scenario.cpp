@@ -558,6 +558,15 @@ bool readKey(Context& ctx, JsonValue v, const std::string& path, const Scenario&
     return true;
 }
 
+// A plain file name: nothing that leaves the screenshot folder or hides the file.
+bool screenshotName(std::string_view name) {
+    if (name.empty() || name.size() > 100 || name.front() == '.') return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '-' || c == '_' || c == '.';
+    });
+}
+
 bool readTap(Context& ctx, JsonValue v, const std::string& path, Scenario::Tap& t) {
     Members m(ctx, v, path);
     std::optional<engine::Vector2> at;
@@ -785,6 +794,27 @@ bool Scenario::Parse(std::string_view input, const std::filesystem::path& baseFo
                    s.typing.push_back(std::move(t));
                    return true;
                }) &&
+         array(m, "screenshots",
+               [&](JsonValue e, const std::string& p) {
+                   Members sm(ctx, e, p);
+                   Screenshot shot;
+                   if (!(sm.ok() && timeOf(sm, shot.time) && sm.Require("name") &&
+                         text(sm, "name", shot.name) && sm.Finish()))
+                       return false;
+                   if (!screenshotName(shot.name))
+                       return ctx.Fail(
+                           p + ".name",
+                           fmt::format("\"{}\" is not a screenshot name (letters, digits, '-', "
+                                       "'_' and '.', not starting with '.')",
+                                       shot.name));
+                   for (const Screenshot& other : s.screenshots)
+                       if (other.name == shot.name)
+                           return ctx.Fail(
+                               p + ".name",
+                               fmt::format("screenshot \"{}\" is named twice", shot.name));
+                   s.screenshots.push_back(std::move(shot));
+                   return true;
+               }) &&
          array(m, "focus",
                [&](JsonValue e, const std::string& p) {
                    Members fm(ctx, e, p);
@@ -803,8 +833,8 @@ bool Scenario::Parse(std::string_view input, const std::filesystem::path& baseFo
                                   VazizuvIR::RackScene::Name, AP_RF_AR::ApScene::Name));
     if (ok && s.path.empty()) ok = ctx.Fail("$", "member \"path\" needs at least one camera key");
     ok = ok && nonDecreasing(ctx, s.path, "path") && nonDecreasing(ctx, s.taps, "taps") &&
-         nonDecreasing(ctx, s.drags, "drags") && nonDecreasing(ctx, s.typing, "typing") &&
-         nonDecreasing(ctx, s.focus, "focus") &&
+         nonDecreasing(ctx, s.screenshots, "screenshots") && nonDecreasing(ctx, s.drags, "drags") &&
+         nonDecreasing(ctx, s.typing, "typing") && nonDecreasing(ctx, s.focus, "focus") &&
          nonDecreasing(ctx, s.host.messages, "host.messages");
     if (!ok) {
         error = ctx.error.empty() ? fmt::format("{}: not a scenario", label) : ctx.error;

@@ -166,6 +166,13 @@ struct Scenario {
         std::string field;
     };
 
+    // A screenshot of the phone's screen at a moment of the run, written as NAME.png (runs that
+    // write screenshots only).
+    struct Screenshot {
+        double time = 0.0;
+        std::string name;
+    };
+
     struct HostMessage {
         double time = 0.0;
         std::string entryPoint;
@@ -239,6 +246,7 @@ struct Scenario {
     AccessPoint accessPoint;
     std::vector<CameraKey> path;
     std::vector<Tap> taps;
+    std::vector<Screenshot> screenshots;
     std::vector<Drag> drags;
     std::vector<Typing> typing;
     std::vector<FocusChange> focus;

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <span>
+#include <system_error>
 
 #include "ap/scene/ApScene.hpp"
 #include "engine/Anchors.hpp"
@@ -18,6 +20,7 @@
 #include "engine/FeaturePoints.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Haptics.hpp"
+#include "engine/ImageConversion.hpp"
 #include "engine/ImageTracking.hpp"
 #include "engine/Input.hpp"
 #include "engine/InputField.hpp"
@@ -34,11 +37,13 @@
 #include "engine/SystemInfo.hpp"
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"
+#include "engine/UIRenderPass.hpp"
 #include "engine/World.hpp"
 #include "engine/WorldTracking.hpp"
 #include "rack/app/AppManager.hpp"
 #include "rack/overlay/DeviceUIManager.hpp"
 #include "rack/scene/RackScene.hpp"
+#include "render/CairoUIRenderer.hpp"
 #include "sim/HostStorage.hpp"
 #include "sim/ScriptedHost.hpp"
 #include "sim/SimFeaturePoints.hpp"
@@ -108,6 +113,36 @@ engine::Clock::TimePoint parseUtc(const std::string& s) {
                                     static_cast<unsigned>(n(8, 2)), static_cast<unsigned>(n(11, 2)),
                                     static_cast<unsigned>(n(14, 2)),
                                     static_cast<unsigned>(n(17, 2)));
+}
+
+// Each output pixel averages the block of input pixels it covers (rows and columns split as evenly
+// as whole pixels allow).
+engine::Texture2D shrinkToWidth(const engine::Texture2D& in, int width) {
+    const int height = std::max(
+        1, static_cast<int>(std::lround(static_cast<double>(width) * in.height() / in.width())));
+    engine::Texture2D out(width, height);
+    for (int y = 0; y < height; ++y) {
+        const int y0 = y * in.height() / height,
+                  y1 = std::max(y0 + 1, (y + 1) * in.height() / height);
+        for (int x = 0; x < width; ++x) {
+            const int x0 = x * in.width() / width,
+                      x1 = std::max(x0 + 1, (x + 1) * in.width() / width);
+            uint32_t sum[4] = {0, 0, 0, 0};
+            for (int yy = y0; yy < y1; ++yy)
+                for (int xx = x0; xx < x1; ++xx) {
+                    const engine::Color32 c = in.GetPixel32(xx, yy);
+                    sum[0] += c.r;
+                    sum[1] += c.g;
+                    sum[2] += c.b;
+                    sum[3] += c.a;
+                }
+            const auto n = static_cast<uint32_t>((x1 - x0) * (y1 - y0));
+            out.SetPixel32(x, y,
+                           {static_cast<uint8_t>(sum[0] / n), static_cast<uint8_t>(sum[1] / n),
+                            static_cast<uint8_t>(sum[2] / n), static_cast<uint8_t>(sum[3] / n)});
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -421,28 +456,39 @@ void Simulation::type(const Scenario::Typing& typing) {
     transcript_.Add(Kind::World, fmt::format("typed \"{}\" into {}", typing.text, where));
 }
 
-void Simulation::renderScreen(engine::Texture2D& screen) const {
+void Simulation::renderScreen(engine::Texture2D& screen) {
+    // The camera's picture at the screen's resolution, then the module's UI over it.
     const int sw = screen.width(), sh = screen.height();
-    if (frame_.empty()) {
-        screen.Fill(engine::Color32{0, 0, 0, 255});
-        return;
-    }
+    world_->Render(cameraPose(), sw, sh, screenPixels_);
     std::span<engine::Color32> out = screen.pixels();
     for (int y = 0; y < sh; ++y) {
         // Texture rows count from the bottom, camera rows from the top.
-        const int row = std::min(imageHeight_ - 1, (sh - 1 - y) * imageHeight_ / sh);
-        for (int x = 0; x < sw; ++x) {
-            const int col = std::min(imageWidth_ - 1, x * imageWidth_ / sw);
-            out[static_cast<size_t>(y) * static_cast<size_t>(sw) + static_cast<size_t>(x)] =
-                frame_[static_cast<size_t>(row) * static_cast<size_t>(imageWidth_) +
-                       static_cast<size_t>(col)];
-        }
+        std::copy_n(screenPixels_.begin() + static_cast<ptrdiff_t>(sh - 1 - y) * sw, sw,
+                    out.begin() + static_cast<ptrdiff_t>(y) * sw);
     }
+    if (!renderer_) renderer_ = std::make_unique<Render::CairoUIRenderer>();
+    if (!uiPass_) uiPass_ = std::make_unique<engine::UIRenderPass>();
+    const engine::UIRenderPass::WorldDepth depth{sw, sh, world_->depth()};
+    uiPass_->Render(*renderer_, screen, &depth);
 }
 
-void Simulation::takeScreenshot() {
-    const std::string name = fmt::format("{}_{:04d}.png", scenario_.name, screenshots_ + 1);
-    if (engine::ScreenCapture::CaptureScreenshot(name)) {
+void Simulation::takeScreenshot(std::string name) {
+    if (name.empty()) name = fmt::format("{}_{:04d}.png", scenario_.name, screenshots_ + 1);
+    const int width = options_.screenshotWidth;
+    bool written = false;
+    if (width > 0 && width < engine::Screen::width()) {
+        const engine::Texture2D shot =
+            shrinkToWidth(engine::ScreenCapture::CaptureScreenshotAsTexture(), width);
+        const std::filesystem::path path = engine::ScreenCapture::ResolvePath(name);
+        std::error_code ec;
+        if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+        written = engine::ImageConversion::WritePNGFile(shot, path);
+        if (!written)
+            engine::Debug::LogError("Screenshot couldn't be saved to '" + path.string() + "'");
+    } else {
+        written = engine::ScreenCapture::CaptureScreenshot(name);
+    }
+    if (written) {
         ++screenshots_;
         transcript_.Add(Kind::World,
                         "screenshot " + engine::ScreenCapture::ResolvePath(name).string());
@@ -455,6 +501,11 @@ void Simulation::Step() {
     player_.Step(dt);
     notePlacedPanels();
     screenTexts_.Look();
+    for (; nextNamedShot_ < scenario_.screenshots.size() &&
+           scenario_.screenshots[nextNamedShot_].time <= engine::Time::time() + 1e-9;
+         ++nextNamedShot_)
+        if (!options_.screenshotFolder.empty())
+            takeScreenshot(scenario_.screenshots[nextNamedShot_].name + ".png");
     if (!options_.screenshotFolder.empty() && options_.screenshotEvery > 0.0 &&
         engine::Time::time() + 1e-9 >= nextScreenshot_) {
         takeScreenshot();

@@ -44,7 +44,12 @@ namespace engine {
 class MemoryCameraFrames;
 class SceneAnchors;
 class Texture2D;
+class UIRenderPass;
 }  // namespace engine
+
+namespace Halvorn::Render {
+class CairoUIRenderer;
+}
 
 namespace Halvorn::VazizuvIR {
 class DeviceUIManager;
@@ -67,10 +72,15 @@ class Simulation {
         std::filesystem::path storageFolder;
         // Simulated time to run; 0: the scenario's duration.
         double seconds = 0.0;
-        // Screenshots of the phone's screen (the camera image) go here every screenshotEvery
-        // seconds of game time, the first at the first multiple after the start; empty: none.
+        // Screenshots of the phone's screen (the camera picture and the UI) go here every
+        // screenshotEvery seconds of game time, the first at the first multiple after the start
+        // (0: only the scenario's named moments, as NAME.png, which are always written); empty:
+        // none.
         std::filesystem::path screenshotFolder;
         double screenshotEvery = 5.0;
+        // Positive and below the screen's width: screenshots are scaled down to it (each pixel
+        // the average of the screen pixels it covers).
+        int screenshotWidth = 0;
         // Record the module's info log lines too (warnings and errors are always recorded).
         bool logInfo = false;
         // Hand every log line on to the log's previous sink as well (for example a LogCapture).
@@ -138,8 +148,9 @@ class Simulation {
     void applyDueEvents(double until);
     void tap(const Scenario::Tap& tap);
     void type(const Scenario::Typing& typing);
-    void takeScreenshot();
-    void renderScreen(engine::Texture2D& screen) const;
+    // Named NAME (a scenario's named moment), else after the scenario and a running number.
+    void takeScreenshot(std::string name = {});
+    void renderScreen(engine::Texture2D& screen);
     void applyPairing();
     bool checkStorage(const HostStorage& storage, std::string& error);
     // Notes the devices that show a pattern the stored record does not hold.
@@ -173,6 +184,10 @@ class Simulation {
 
     int imageWidth_ = 0, imageHeight_ = 0;
     std::vector<engine::Color32> frame_;
+    // The phone's screen: the camera picture at its resolution and the UI drawn over it.
+    std::vector<engine::Color32> screenPixels_;
+    std::unique_ptr<Render::CairoUIRenderer> renderer_;
+    std::unique_ptr<engine::UIRenderPass> uiPass_;
     double nextCameraFrame_ = 0.0;
     double nextScreenshot_ = 0.0;
     int screenshots_ = 0;
@@ -180,6 +195,7 @@ class Simulation {
     Failure failure_ = Failure::None;
     std::vector<engine::Ref<VazizuvIR::DeviceUIManager>> placedPanels_;
     DragPlayback drags_;
+    size_t nextNamedShot_ = 0;
     std::optional<engine::Pose> manualPose_;
     RackScreenTexts screenTexts_{transcript_};
     size_t nextTap_ = 0, nextDrag_ = 0, nextTyping_ = 0, nextFocus_ = 0, nextMessage_ = 0;

@@ -9,6 +9,7 @@
 #include "engine/Image.hpp"
 #include "engine/Object.hpp"
 #include "engine/OneShotSound.hpp"
+#include "engine/Quaternion.hpp"
 #include "engine/RectTransform.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/Text.hpp"
@@ -61,11 +62,17 @@ engine::Template PanelTemplates::DevicePanel() {
         [](engine::GameObject& root) {
             auto& rootRect = static_cast<engine::RectTransform&>(root.transform());
             rootRect.SetSizeDelta({PanelWidth, PanelHeight});
-            root.AddComponent<engine::Canvas>()->SetRenderMode(
-                engine::Canvas::RenderMode::WorldSpace);
             auto* panel = root.AddComponent<DeviceUIManager>();
+            // The panel takes the pattern's pose, whose up axis is the front's normal; its face
+            // stands upright on the front, facing out of it.
+            engine::GameObject& face = *ui(FaceName, root, {PanelWidth, PanelHeight});
+            face.transform().SetLocalRotation(engine::Quaternion::Euler(90.0f, 0.0f, 0.0f));
+            auto* canvas = face.AddComponent<engine::Canvas>();
+            canvas->SetRenderMode(engine::Canvas::RenderMode::WorldSpace);
+            // The panel is measured in metres; font sizes are in millimetres.
+            canvas->fontSizeScale = 0.001f;
 
-            engine::GameObject* background = ui(BackgroundName, root, {PanelWidth, PanelHeight});
+            engine::GameObject* background = ui(BackgroundName, face, {PanelWidth, PanelHeight});
             background->AddComponent<engine::Image>()->color =
                 engine::Color(0.1f, 0.12f, 0.16f, 0.85f);
             auto* animator = background->AddComponent<engine::Animator>();
@@ -89,13 +96,13 @@ engine::Template PanelTemplates::DevicePanel() {
             panel->bgPanelAnimator = animator;
 
             panel->deviceNameText =
-                label(DeviceNameName, root, {0.4f, 0.04f}, {-0.08f, 0.035f}, 24);
-            panel->deviceIPText = label(DeviceIPName, root, {0.4f, 0.03f}, {-0.08f, 0.0f}, 16);
+                label(DeviceNameName, face, {0.4f, 0.04f}, {-0.08f, 0.035f}, 24);
+            panel->deviceIPText = label(DeviceIPName, face, {0.4f, 0.03f}, {-0.08f, 0.0f}, 16);
 
-            panel->trackerLocatorImg = ui(TrackerLocatorName, root, {0.02f, 0.02f}, {0.0f, 0.0f})
+            panel->trackerLocatorImg = ui(TrackerLocatorName, face, {0.02f, 0.02f}, {0.0f, 0.0f})
                                            ->AddComponent<engine::Image>();
             engine::GameObject* checkMark =
-                ui(SetupCheckMarkName, root, {0.03f, 0.03f}, {0.26f, 0.035f});
+                ui(SetupCheckMarkName, face, {0.03f, 0.03f}, {0.26f, 0.035f});
             panel->setupFlowCheckMarkImg = checkMark->AddComponent<engine::Image>();
             checkMark->SetActive(false);
             panel->supportedCheckMark = UI::Icon("SupportedCheckMark", {0, 200, 83, 255});
@@ -104,14 +111,14 @@ engine::Template PanelTemplates::DevicePanel() {
             panel->unsupportedColor = {255, 145, 0, 255};
 
             panel->deviceInfoBar =
-                ui(InfoBarName, root, {PanelWidth, 0.01f}, {0.0f, -PanelHeight * 0.5f})
+                ui(InfoBarName, face, {PanelWidth, 0.01f}, {0.0f, -PanelHeight * 0.5f})
                     ->AddComponent<engine::Image>();
             panel->deviceInfoBarActiveColor = engine::Color(0.0f, 0.835f, 1.0f, 1.0f);
             panel->deviceInfoBarAInactiveColor = engine::Color(0.55f, 0.57f, 0.6f, 0.8f);
             panel->deviceInfoBar->color = panel->deviceInfoBarActiveColor;
 
             engine::GameObject* container =
-                ui(PortContainerName, root, {PanelWidth, PanelHeight}, {0.0f, -PanelHeight});
+                ui(PortContainerName, face, {PanelWidth, PanelHeight}, {0.0f, -PanelHeight});
             callback->SwitchOverlayContainerTrans = &container->transform();
             panel->SwitchOverlayContainerTrans = &container->transform();
             engine::GameObject* spawn = ui(PortSetSpawnName, *container, {0.0f, 0.0f},
