@@ -26,6 +26,7 @@ void AddSimCommand(CLI::App& app) {
         double every = 5.0;
         bool logInfo = false;
         bool full = false;
+        std::string record;
     };
     auto args = std::make_shared<Arguments>();
 
@@ -56,6 +57,10 @@ void AddSimCommand(CLI::App& app) {
     cmd->add_flag("-l,--log", args->logInfo,
                   "Print the module's info log lines too (warnings and errors always show)");
     cmd->add_flag("-f,--full", args->full, "Print payloads whole instead of cut");
+    cmd->add_option("--record", args->record,
+                    "Write what the simulated platform fed the module and what the host sent, "
+                    "frame by frame, into this file (a host replays it through the C interface; "
+                    "examples/README.md describes the format)");
 
     cmd->callback([args] {
         Halvorn::Sim::Scenario scenario;
@@ -76,6 +81,7 @@ void AddSimCommand(CLI::App& app) {
         options.screenshotFolder = args->screenshots;
         options.screenshotEvery = args->every;
         options.logInfo = args->logInfo;
+        options.recordFile = args->record;
         const size_t payloadBytes = args->full ? 0 : 160;
         options.sink = [payloadBytes](const Halvorn::Sim::Transcript::Entry& e) {
             std::cout << Halvorn::Sim::Transcript::Format(e, payloadBytes) << '\n' << std::flush;

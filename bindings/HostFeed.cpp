@@ -168,6 +168,10 @@ void HostFeed::Install(engine::Player& player) {
     applyScreen();
 }
 
+void HostFeed::AfterLoad() {
+    if (observer_ && !engine::Player::InFrame()) observer_->Refresh();
+}
+
 void HostFeed::Detach() {
     if (player_ && frameSource_ != 0) player_->RemoveFrameSource(frameSource_);
     frameSource_ = 0;

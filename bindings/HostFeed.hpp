@@ -55,6 +55,8 @@ class HostFeed {
     HostFeed& operator=(const HostFeed&) = delete;
 
     void Install(engine::Player& player);
+    // After a scene load between frames: the host hears of it before the next frame.
+    void AfterLoad();
     // Before the player goes: the frame source and the state observer go with it.
     void Detach();
 

@@ -217,7 +217,9 @@ halvorn_result halvorn_load_scene(halvorn_module* module, const char* scene_name
         if (!engine::SceneManager::IsRegistered(scene_name)) return HALVORN_UNKNOWN_SCENE;
         // The platform feed serves every device service the process has not given a backend.
         module->feed->Install(*module->player);
-        return engine::SceneManager::LoadScene(scene_name) ? HALVORN_OK : HALVORN_UNKNOWN_SCENE;
+        if (!engine::SceneManager::LoadScene(scene_name)) return HALVORN_UNKNOWN_SCENE;
+        module->feed->AfterLoad();
+        return HALVORN_OK;
     });
 }
 
