@@ -84,6 +84,7 @@ struct halvorn_module {
     bool ownsBackend = false;
     halvorn_log_fn log = nullptr;
     void* logUser = nullptr;
+    bool inLogCallback = false;
     std::optional<engine::Debug::Sink> previousSink;
     // The picture downloads go over the network, unless the process installed a transport of its
     // own before.
@@ -326,8 +327,13 @@ halvorn_result halvorn_set_log_callback(halvorn_module* module, halvorn_log_fn c
                                                 : level == engine::LogLevel::Warning
                                                     ? HALVORN_LOG_WARNING
                                                     : HALVORN_LOG_INFO;
+                    // A line logged by what the host's log callback calls is not handed back to
+                    // it: the callback would go round for ever.
+                    if (module->inLogCallback) return;
+                    module->inLogCallback = true;
                     HostCallDepth::Callback inCallback(module->depth);
                     module->log(module->logUser, l, line.c_str());
+                    module->inLogCallback = false;
                 });
         }
         if (!module->previousSink) module->previousSink = std::move(previous);
