@@ -11,15 +11,15 @@
 #include <sstream>
 
 #include "ap/scene/ApScene.hpp"
-#include "rack/data/JsonReader.hpp"
+#include "common/JsonReader.hpp"
 #include "rack/scene/RackScene.hpp"
 
 namespace Halvorn::Sim {
 
 namespace {
 
-using VazizuvIR::JsonReader;
-using VazizuvIR::JsonValue;
+using AR::Common::JsonReader;
+using AR::Common::JsonValue;
 using Kind = JsonValue::Kind;
 
 // Files named in a scenario are small; anything larger is a mistake.
