@@ -89,6 +89,10 @@ HostFeed::HostFeed(HostCallDepth& depth)
         HostCallDepth::Callback inCallback(depth_);
         hapticCallback(hapticUser, static_cast<int>(impulse));
     };
+    video_ = engine::VideoPlayer::PlaybackChanged().Subscribe(
+        [this](engine::VideoPlayer& player, engine::VideoPlayer::Playback what) {
+            onVideo(player, what);
+        });
     audio_->tell = [this](std::string_view clip) {
         if (!soundCallback) return;
         const std::string c(clip);
@@ -98,6 +102,7 @@ HostFeed::HostFeed(HostCallDepth& depth)
 }
 
 HostFeed::~HostFeed() {
+    engine::VideoPlayer::PlaybackChanged().Unsubscribe(video_);
     Detach();
     Installed& in = *installed_;
     auto reset = [](bool mine, auto installedNow, const auto& ours, auto resetFn) {
@@ -166,6 +171,13 @@ void HostFeed::Install(engine::Player& player) {
             });
     }
     applyScreen();
+}
+
+void HostFeed::onVideo(engine::VideoPlayer& player, engine::VideoPlayer::Playback what) {
+    if (!videoCallback) return;
+    const std::string clip = player.clip() ? player.clip()->name : std::string();
+    HostCallDepth::Callback inCallback(depth_);
+    videoCallback(videoUser, clip.c_str(), static_cast<int>(what), player.length());
 }
 
 void HostFeed::AfterLoad() {

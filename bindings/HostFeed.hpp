@@ -30,6 +30,7 @@
 #include "engine/Pose.hpp"
 #include "engine/TrackedImageReport.hpp"
 #include "engine/Vector3.hpp"
+#include "engine/VideoPlayer.hpp"
 
 namespace engine {
 class Player;
@@ -87,6 +88,8 @@ class HostFeed {
     void* soundUser = nullptr;
     halvorn_state_fn stateCallback = nullptr;
     void* stateUser = nullptr;
+    halvorn_video_fn videoCallback = nullptr;
+    void* videoUser = nullptr;
 
     // Largest feature-point cloud, tracked-image list and raycast answer taken.
     static constexpr size_t MaxPoints = 1u << 20;
@@ -113,6 +116,7 @@ class HostFeed {
     };
 
     void frameSource();
+    void onVideo(engine::VideoPlayer& player, engine::VideoPlayer::Playback what);
     void applyScreen();
     // Logs why an argument was refused.
     halvorn_result refuse(const std::string& why) const;
@@ -131,6 +135,7 @@ class HostFeed {
     std::unique_ptr<Installed> installed_;
     engine::Player* player_ = nullptr;
     int frameSource_ = 0;
+    engine::EventToken video_;
 
     // Staged for the next frame.
     engine::ARSessionState state_ = engine::ARSessionState::None;

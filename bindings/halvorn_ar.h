@@ -404,6 +404,19 @@ typedef void (*halvorn_sound_fn)(void* user_data, const char* clip);
 halvorn_result halvorn_set_sound_callback(halvorn_module* module, halvorn_sound_fn callback,
                                           void* user_data);
 
+/* A video the module plays (the calibration guide, ...): the clip's name, what happened and the
+ * clip's length in seconds, for a host that shows the pictures itself. `clip` is valid only during
+ * the call. */
+typedef enum halvorn_video_event {
+    HALVORN_VIDEO_STARTED = 0,
+    HALVORN_VIDEO_PAUSED = 1,
+    HALVORN_VIDEO_STOPPED = 2,
+    HALVORN_VIDEO_ENDED = 3
+} halvorn_video_event;
+typedef void (*halvorn_video_fn)(void* user_data, const char* clip, int event, double length);
+halvorn_result halvorn_set_video_callback(halvorn_module* module, halvorn_video_fn callback,
+                                          void* user_data);
+
 /* The app state machine changed state: names as the module logs them ("Calibration", ...). A
  * scene load is told as old_state "" and new_state the scene's name. Strings valid during the
  * call only. */

@@ -168,6 +168,14 @@ halvorn_result halvorn_set_sound_callback(halvorn_module* module, halvorn_sound_
     });
 }
 
+halvorn_result halvorn_set_video_callback(halvorn_module* module, halvorn_video_fn callback,
+                                          void* user_data) {
+    return setCallback(module, [&](HostFeed& f) {
+        f.videoCallback = callback;
+        f.videoUser = user_data;
+    });
+}
+
 halvorn_result halvorn_set_state_callback(halvorn_module* module, halvorn_state_fn callback,
                                           void* user_data) {
     return setCallback(module, [&](HostFeed& f) {

@@ -26,6 +26,8 @@
 #include "engine/SystemInfo.hpp"
 #include "engine/Texture2D.hpp"
 #include "engine/Transform.hpp"
+#include "engine/VideoClip.hpp"
+#include "engine/VideoPlayer.hpp"
 #include "engine/WorldTracking.hpp"
 
 using ::testing::ElementsAre;
@@ -279,6 +281,29 @@ TEST_F(HostFeedTest, AnchorsAndImpulsesAndSoundsGoUpAndThePlatformMovesAnchors) 
     EXPECT_TRUE(engine::Anchors::Instance().RemoveAnchor(anchor));
     EXPECT_THAT(calls.seen,
                 ElementsAre("added 1 at z 3", "impulse 1", "sound click", "removed 1 at z 3"));
+}
+
+TEST_F(HostFeedTest, VideosTheModulePlaysAreToldToTheHost) {
+    halvorn_set_video_callback(
+        module,
+        [](void* self, const char* clip, int event, double length) {
+            static_cast<Calls*>(self)->seen.push_back(std::string(clip) + " " +
+                                                      std::to_string(event) + " " +
+                                                      std::to_string(static_cast<int>(length)));
+        },
+        &calls);
+    load();
+    auto* player = engine::GameObject::Create("Video")->AddComponent<engine::VideoPlayer>();
+    player->SetClip(std::make_shared<engine::VideoClip>("guide", 1.0));
+    player->Play();
+    for (int i = 0; i < 70; ++i) step();
+    player->Play();
+    step();
+    player->Pause();
+    player->Play();
+    player->Stop();
+    EXPECT_THAT(calls.seen, ElementsAre("guide 0 1", "guide 3 1", "guide 0 1", "guide 1 1",
+                                        "guide 0 1", "guide 2 1"));
 }
 
 TEST_F(HostFeedTest, ScreenAndDeviceReachTheModuleAndABadSafeAreaIsRefused) {
