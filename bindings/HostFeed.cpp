@@ -416,11 +416,12 @@ size_t HostFeed::ReferenceImageCount() const {
 uint64_t HostFeed::ReferenceImageGeneration() {
     const auto& library = engine::ImageTracking::Instance().referenceLibrary();
     const size_t count = library ? static_cast<size_t>(library->count()) : 0;
-    if (library.get() != seenLibrary_ || count != seenCount_) {
-        if (library.get() != seenLibrary_) copies_.clear();
-        seenLibrary_ = library.get();
+    const bool replaced = seenLibrary_.lock() != library;
+    if (replaced || count != seenCount_) {
+        if (replaced) copies_.clear();
+        seenLibrary_ = library;
         seenCount_ = count;
-        copies_.resize(count);
+        while (copies_.size() < count) copies_.push_back(std::make_unique<ReferenceCopy>());
         ++generation_;
     }
     return generation_;
@@ -431,7 +432,7 @@ halvorn_result HostFeed::ReferenceImageAt(size_t index, halvorn_reference_image*
     ReferenceImageGeneration();
     const auto& library = engine::ImageTracking::Instance().referenceLibrary();
     if (!library || index >= copies_.size()) return HALVORN_INVALID_ARGUMENT;
-    ReferenceCopy& copy = copies_[index];
+    ReferenceCopy& copy = *copies_[index];
     if (!copy.made) {
         const engine::ReferenceImage& entry = (*library)[static_cast<int>(index)];
         copy.name = entry.name;

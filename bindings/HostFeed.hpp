@@ -156,10 +156,11 @@ class HostFeed {
     std::optional<std::string> model_, os_;
 
     // The reference library as last handed out.
-    const engine::ReferenceImageLibrary* seenLibrary_ = nullptr;
+    std::weak_ptr<const engine::ReferenceImageLibrary> seenLibrary_;
     size_t seenCount_ = 0;
     uint64_t generation_ = 0;
-    std::vector<ReferenceCopy> copies_;
+    // Each copy stays where it is while the library grows: handed-out pointers stay good.
+    std::vector<std::unique_ptr<ReferenceCopy>> copies_;
 };
 
 }  // namespace Halvorn::AR::Bindings

@@ -286,9 +286,9 @@ typedef struct halvorn_reference_image {
     int width, height;         /* pixels */
     float physical_width;      /* metres; 0 when the module gave none */
 } halvorn_reference_image;
-/* Fills `image` with entry `index`. The pointers belong to the module and stay valid until the
- * library changes (see the generation) or the module is destroyed. HALVORN_INVALID_ARGUMENT for an
- * index out of range. */
+/* Fills `image` with entry `index`. The pointers belong to the module and stay valid until a
+ * scene load replaces the library or the module is destroyed (images joining the library leave
+ * them alone). HALVORN_INVALID_ARGUMENT for an index out of range. */
 halvorn_result halvorn_reference_image_at(const halvorn_module* module, size_t index,
                                           halvorn_reference_image* image);
 
