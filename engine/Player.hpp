@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -72,7 +73,15 @@ class Player {
     std::deque<Pending> queue_;
     size_t queuedBytes_ = 0;
     size_t maxQueuedBytes_ = DefaultMessageQueueBytes;
-    std::vector<std::pair<int, std::function<void()>>> sources_;
+    // Each source on the heap, so that a source may add or remove sources while it runs; removed
+    // ones are marked and erased after the frame's sources have run.
+    struct Source {
+        int id = 0;
+        std::function<void()> run;
+        bool removed = false;
+    };
+    std::vector<std::unique_ptr<Source>> sources_;
+    bool runningSources_ = false;
     int nextSourceId_ = 1;
     std::vector<Pending> delivering_;
 };
