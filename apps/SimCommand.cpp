@@ -31,6 +31,7 @@ void AddSimCommand(CLI::App& app) {
         bool window = false;
         double windowSeconds = 0.0;
         std::string windowShot;
+        std::string record;
     };
     auto args = std::make_shared<Arguments>();
 
@@ -77,9 +78,13 @@ void AddSimCommand(CLI::App& app) {
     cmd->add_option("--window-seconds", args->windowSeconds,
                     "Close the window after this many seconds of wall time (default: at the end "
                     "of the run)")
-        ->check(CLI::PositiveNumber);
+        ->check(CliChecks::Positive());
     cmd->add_option("--window-shot", args->windowShot,
                     "Write the window's last picture to this PNG file as it closes");
+    cmd->add_option("--record", args->record,
+                    "Write what the simulated platform fed the module and what the host sent, "
+                    "frame by frame, into this file (a host replays it through the C interface; "
+                    "examples/README.md describes the format)");
 
     cmd->callback([args] {
         Halvorn::Sim::Scenario scenario;
@@ -119,6 +124,7 @@ void AddSimCommand(CLI::App& app) {
         options.screenshotWidth = args->screenshotWidth;
         options.screenshotEvery = args->every;
         options.logInfo = args->logInfo;
+        options.recordFile = args->record;
         options.sink = [printer](const Halvorn::Sim::Transcript::Entry& e) { printer->Print(e); };
         Halvorn::Sim::Simulation simulation(scenario, std::move(options));
         if (!simulation.Start(error)) {

@@ -44,6 +44,8 @@
 #include "rack/overlay/DeviceUIManager.hpp"
 #include "rack/scene/RackScene.hpp"
 #include "render/CairoUIRenderer.hpp"
+#include "sim/CountingCameraFrames.hpp"
+#include "sim/FeedRecorder.hpp"
 #include "sim/HostStorage.hpp"
 #include "sim/ScriptedHost.hpp"
 #include "sim/SimFeaturePoints.hpp"
@@ -209,7 +211,7 @@ bool Simulation::Start(std::string& error) {
     tracking_->onChange = [this](const std::string& state) {
         transcript_.Add(Kind::World, "session " + state);
     };
-    frames_ = std::make_shared<engine::MemoryCameraFrames>();
+    frames_ = std::make_shared<CountingCameraFrames>();
     points_ = std::make_shared<SimFeaturePoints>(*world_);
     raycasts_ = std::make_shared<SimRaycasts>(*world_, *points_, *tracking_);
     anchors_ = std::make_shared<RecordedAnchors>(transcript_);
@@ -244,6 +246,10 @@ bool Simulation::Start(std::string& error) {
     // The host.
     host_ = std::make_unique<ScriptedHost>(player_, transcript_);
     if (!host_->EnableStorage(options_.storageFolder, error)) {
+        failure_ = Failure::Output;
+        return false;
+    }
+    if (!options_.recordFile.empty() && !startRecording(error)) {
         failure_ = Failure::Output;
         return false;
     }
@@ -294,6 +300,30 @@ bool Simulation::Start(std::string& error) {
         return false;
     }
     host_->Refresh();
+    return true;
+}
+
+bool Simulation::startRecording(std::string& error) {
+    recorder_ = std::make_unique<FeedRecorder>(*tracking_, *points_, *images_, *frames_);
+    FeedRecorder::Start start;
+    start.scenario = scenario_.name;
+    start.scene = scenario_.scene;
+    start.seed = scenario_.seed;
+    start.utcTicks = engine::Clock::UtcNow().time_since_epoch().count();
+    start.screenWidth = scenario_.screen.width;
+    start.screenHeight = scenario_.screen.height;
+    start.orientation = static_cast<int>(scenario_.screen.orientation);
+    start.deviceModel = scenario_.screen.deviceModel;
+    start.operatingSystem = scenario_.screen.operatingSystem;
+    if (!recorder_->Open(options_.recordFile.string(), start, error)) return false;
+    FeedRecorder& r = *recorder_;
+    host_->onSend = [&r](std::string_view o, std::string_view e, std::string_view a) {
+        r.OnHostMessage(o, e, a);
+    };
+    images_->onReports = [&r](const auto& reports) { r.OnReports(reports); };
+    raycasts_->onCast = [&r](engine::Vector2 p, engine::TrackableType t, auto hits) {
+        r.OnRaycast(p, t, hits);
+    };
     return true;
 }
 
@@ -373,8 +403,11 @@ void Simulation::frameSource() {
     const bool tracking = tracking_->isTracking();
 
     // The platform sets the AR camera's projection.
-    if (engine::Camera* camera = engine::Camera::main())
+    if (engine::Camera* camera = engine::Camera::main()) {
         camera->fieldOfView = scenario_.camera.fieldOfView;
+        if (recorder_)
+            recorder_->OnFieldOfView(scenario_.camera.fieldOfView, imageWidth_, imageHeight_);
+    }
 
     if (now + 1e-9 >= nextCameraFrame_) {
         const double period = 1.0 / scenario_.camera.framesPerSecond;
@@ -383,6 +416,9 @@ void Simulation::frameSource() {
         world_->Render(truePose, imageWidth_, imageHeight_, *pixels);
         frame_ = *pixels;
         points_->Update(truePose, tracking);
+        if (recorder_)
+            recorder_->OnCameraFrame(imageWidth_, imageHeight_, pixels,
+                                     static_cast<int64_t>(std::llround(now * 1e9)));
         frames_->PublishFrame(imageWidth_, imageHeight_, std::move(pixels),
                               static_cast<int64_t>(std::llround(now * 1e9)));
     }
@@ -399,6 +435,7 @@ void Simulation::applyDueEvents(double until) {
         const bool focused = scenario_.focus[nextFocus_].focused;
         transcript_.Add(Kind::World,
                         focused ? "the app gains the focus" : "the app loses the focus");
+        if (recorder_) recorder_->OnFocus(focused);
         player_.PostFocusChange(focused);
     }
     for (; nextTap_ < scenario_.taps.size() && scenario_.taps[nextTap_].time <= until; ++nextTap_)
@@ -423,6 +460,7 @@ void Simulation::tap(const Scenario::Tap& tap) {
             what = fmt::format(" on \"{}\"", control->gameObject().name());
         transcript_.Add(Kind::World, fmt::format("tap at ({:.0f}, {:.0f}){}", tap.screenPoint->x,
                                                  tap.screenPoint->y, what));
+        if (recorder_) recorder_->OnTap(*tap.screenPoint);
         engine::Input::QueueTap(*tap.screenPoint);
         return;
     }
@@ -430,6 +468,7 @@ void Simulation::tap(const Scenario::Tap& tap) {
         if (button->gameObject().name() != tap.button || !button->IsActiveAndInteractable())
             continue;
         transcript_.Add(Kind::World, fmt::format("tap on button \"{}\"", tap.button));
+        if (recorder_) recorder_->OnButtonTap(*button);
         button->Click();
         return;
     }
@@ -498,7 +537,9 @@ void Simulation::takeScreenshot(std::string name) {
 void Simulation::Step() {
     const float dt = scenario_.frameSeconds;
     applyDueEvents(engine::Time::time() + dt + 1e-9);
+    if (recorder_) recorder_->BeginFrame(dt);
     player_.Step(dt);
+    if (recorder_) recorder_->EndFrame();
     notePlacedPanels();
     screenTexts_.Look();
     for (; nextNamedShot_ < scenario_.screenshots.size() &&
@@ -573,6 +614,7 @@ std::string Simulation::Stop() {
     if (engine::Application::unloadRequested()) why = "the module asked to unload";
     transcript_.Add(Kind::Note, fmt::format("stopped: {} after {:.3f} s, {} frames", why,
                                             engine::Time::time(), engine::Time::frameCount()));
+    if (recorder_) recorder_->End(why);
     return why;
 }
 

@@ -64,6 +64,8 @@ class SimWorldTracking;
 class SimFeaturePoints;
 class SimRaycasts;
 class SimImageTracking;
+class CountingCameraFrames;
+class FeedRecorder;
 
 class Simulation {
   public:
@@ -87,6 +89,9 @@ class Simulation {
         bool forwardLog = false;
         // Sees each transcript entry as it is added.
         Transcript::Sink sink;
+        // Write the record of what the platform and the host fed the module (FeedRecorder) here;
+        // empty: none.
+        std::filesystem::path recordFile;
     };
 
     Simulation(const Scenario& scenario, Options options);
@@ -152,6 +157,7 @@ class Simulation {
     void takeScreenshot(std::string name = {});
     void renderScreen(engine::Texture2D& screen);
     void applyPairing();
+    bool startRecording(std::string& error);
     bool checkStorage(const HostStorage& storage, std::string& error);
     // Notes the devices that show a pattern the stored record does not hold.
     void noteDevicesOutsideTheRecord(const HostStorage& storage);
@@ -166,7 +172,7 @@ class Simulation {
     std::unique_ptr<SimWorld> world_;
     CameraPath path_;
     std::shared_ptr<SimWorldTracking> tracking_;
-    std::shared_ptr<engine::MemoryCameraFrames> frames_;
+    std::shared_ptr<CountingCameraFrames> frames_;
     std::shared_ptr<SimFeaturePoints> points_;
     std::shared_ptr<SimRaycasts> raycasts_;
     std::shared_ptr<engine::SceneAnchors> anchors_;
@@ -174,6 +180,7 @@ class Simulation {
     struct Recorders;
     std::unique_ptr<Recorders> recorders_;
     std::unique_ptr<ScriptedHost> host_;
+    std::unique_ptr<FeedRecorder> recorder_;
     engine::Debug::Sink previousSink_;
     bool sinkInstalled_ = false;
     bool started_ = false;
