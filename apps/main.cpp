@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include "apps/ApCommand.hpp"
+#include "apps/EvalTrackingCommand.hpp"
 #include "apps/PatternsCommand.hpp"
 #include "apps/RackCommand.hpp"
 #include "apps/SimCommand.hpp"
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     CLI::App app{"halvorn-ar: AR module for Ferrox network equipment, with its desktop simulator"};
     app.require_subcommand(1);
     AddApCommand(app);
+    AddEvalTrackingCommand(app);
     AddPatternsCommand(app);
     AddRackCommand(app);
     AddSimCommand(app);

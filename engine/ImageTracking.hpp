@@ -69,6 +69,12 @@ class ImageTracking {
     static void SetBackend(std::shared_ptr<ImageTracking> backend);
     static void ResetBackend() { SetBackend(nullptr); }
 
+  protected:
+    // A backend's set-up of every mutable library it hands out (its preparer, say).
+    virtual void prepareRuntimeLibrary(MutableReferenceImageLibrary& library) const {
+        (void)library;
+    }
+
   private:
     ARTrackedImage* create(const TrackedImageReport& report, const ReferenceImage& entry);
     static void place(ARTrackedImage& image, const TrackedImageReport& report);
