@@ -26,6 +26,7 @@ void AddSimCommand(CLI::App& app) {
         double every = 5.0;
         bool logInfo = false;
         bool full = false;
+        std::string imageTracking;
     };
     auto args = std::make_shared<Arguments>();
 
@@ -56,6 +57,10 @@ void AddSimCommand(CLI::App& app) {
     cmd->add_flag("-l,--log", args->logInfo,
                   "Print the module's info log lines too (warnings and errors always show)");
     cmd->add_flag("-f,--full", args->full, "Print payloads whole instead of cut");
+    cmd->add_option("--image-tracking", args->imageTracking,
+                    "Image-tracking backend instead of the scenario's: geometric (from the "
+                    "world's ground truth) or vision (from the camera pictures)")
+        ->check(CLI::IsMember({"geometric", "vision"}));
 
     cmd->callback([args] {
         Halvorn::Sim::Scenario scenario;
@@ -64,6 +69,11 @@ void AddSimCommand(CLI::App& app) {
             std::cerr << "halvorn-ar sim: " << error << '\n';
             throw CLI::RuntimeError(kExitInput);
         }
+        if (args->imageTracking == "vision")
+            scenario.imageTracking.backend = Halvorn::Sim::Scenario::ImageTracking::Backend::Vision;
+        else if (args->imageTracking == "geometric")
+            scenario.imageTracking.backend =
+                Halvorn::Sim::Scenario::ImageTracking::Backend::Geometric;
         struct RestoreAssetPath {
             std::string previous = engine::AssetPath::Override();
             ~RestoreAssetPath() { engine::AssetPath::Set(previous); }

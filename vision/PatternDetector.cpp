@@ -73,6 +73,11 @@ bool inside(const cv::Point2d corners[4], cv::Point2d p) {
 
 }  // namespace
 
+bool PatternDetector::Plausible(const cv::Matx33d& homography, int width, int height) {
+    cv::Point2d corners[4];
+    return plausible(homography, width, height, corners);
+}
+
 PatternDetector::PatternDetector(std::vector<Entry> entries) : entries_(std::move(entries)) {
     std::vector<cv::Mat> blocks;
     for (size_t e = 0; e < entries_.size(); ++e) {

@@ -48,6 +48,10 @@ class PatternDetector {
     // The grey picture of RGBA pixels (width * height, first row the top).
     static cv::Mat Grey(const engine::Color32* pixels, int width, int height);
 
+    // Whether the image's corners through `homography` make a sound quadrilateral in the picture:
+    // convex, at least 16 pixels on every side, opposite sides within a factor of four.
+    static bool Plausible(const cv::Matx33d& homography, int width, int height);
+
     // Inliers a homography needs to count as a find.
     static constexpr int MinInliers = 12;
 

@@ -1,6 +1,7 @@
 #include "vision/VisionImageTracking.hpp"
 
 #include <algorithm>
+#include <deque>
 #include <mutex>
 
 #include "engine/Debug.hpp"
@@ -16,6 +17,8 @@ namespace vision {
 namespace {
 
 constexpr double kEpsilon = 1e-9;
+// Pictures the flow lane keeps (about a second of camera frames).
+constexpr size_t kHistory = 32;
 
 uint64_t hashPixels(const engine::Texture2D& texture) {
     uint64_t hash = 0xcbf29ce484222325ull;
@@ -75,6 +78,9 @@ struct VisionImageTracking::Lanes {
         engine::Vector2 size;
     };
     std::map<uint64_t, Track> tracks;
+    // The pictures followed lately, with their times: a detection is followed through those
+    // after its own before it joins.
+    std::deque<std::pair<double, std::shared_ptr<const cv::Mat>>> history;
 
     // Main thread: images being prepared for the library, by texture.
     std::map<const engine::Texture2D*, std::shared_ptr<Build>> prepared;
@@ -119,6 +125,7 @@ struct VisionImageTracking::PendingDetection {
     double time = 0.0;
     uint64_t session = 0;
     engine::Pose cameraPose;
+    CameraIntrinsics camera;
     std::vector<PatternDetector::Entry> entries;
     // Filled by the lane.
     std::shared_ptr<const cv::Mat> picture;
@@ -272,6 +279,7 @@ void VisionImageTracking::startDetection(const Frame& frame) {
     d->due = frame.time + settings_.detectionLatencySeconds;
     d->session = session_;
     d->cameraPose = frame.cameraPose;
+    d->camera = frame.camera;
     PendingDetection* out = d.get();
     d->item = lanes_->detection.Submit([lanes = lanes_.get(), out, version = referenceVersion_,
                                         pixels = frame.pixels, w = frame.width, h = frame.height,
@@ -341,28 +349,33 @@ void VisionImageTracking::applyDetection(double now) {
         }
         const auto ref = entry.reference;
         lanes_->flow.Submit([lanes = lanes_.get(), id = match->trackableId, found, ref,
-                             picture = d->picture, size = entry.size] {
+                             picture = d->picture, size = entry.size, time = d->time,
+                             camera = d->camera] {
             Lanes::Track track;
             track.flow = std::make_unique<PatternFlow>(found, picture, ref->width, ref->height);
             track.size = size;
+            engine::Pose ignored;
+            for (const auto& [when, later] : lanes->history)
+                if (when > time && !track.flow->lost())
+                    track.flow->Follow(later, camera, size, ignored);
             lanes->tracks[id] = std::move(track);
         });
     }
 }
 
 void VisionImageTracking::startFlow(const Frame& frame) {
-    const bool anyTracking = std::any_of(known_.begin(), known_.end(), [](const Known& k) {
-        return k.state == engine::TrackingState::Tracking;
-    });
-    if (!anyTracking) return;
+    // Every picture goes to the flow lane, followed or not: its history serves new finds.
     auto f = std::make_unique<PendingFlow>();
     f->time = frame.time;
     f->session = session_;
     f->cameraPose = frame.cameraPose;
     PendingFlow* out = f.get();
     f->item = lanes_->flow.Submit([lanes = lanes_.get(), out, pixels = frame.pixels,
-                                   w = frame.width, h = frame.height, camera = frame.camera] {
+                                   w = frame.width, h = frame.height, camera = frame.camera,
+                                   time = frame.time] {
         auto picture = std::make_shared<const cv::Mat>(PatternDetector::Grey(pixels->data(), w, h));
+        lanes->history.emplace_back(time, picture);
+        while (lanes->history.size() > kHistory) lanes->history.pop_front();
         for (auto it = lanes->tracks.begin(); it != lanes->tracks.end();) {
             PendingFlow::Result r{it->first, false, engine::Pose::identity()};
             r.seen = it->second.flow->Follow(picture, camera, it->second.size, r.local);
