@@ -32,6 +32,7 @@ void AddSimCommand(CLI::App& app) {
         double windowSeconds = 0.0;
         std::string windowShot;
         std::string record;
+        std::string imageTracking;
     };
     auto args = std::make_shared<Arguments>();
 
@@ -85,6 +86,10 @@ void AddSimCommand(CLI::App& app) {
                     "Write what the simulated platform fed the module and what the host sent, "
                     "frame by frame, into this file (a host replays it through the C interface; "
                     "examples/README.md describes the format)");
+    cmd->add_option("--image-tracking", args->imageTracking,
+                    "Image-tracking backend instead of the scenario's: geometric (from the "
+                    "world's ground truth) or vision (from the camera pictures)")
+        ->check(CLI::IsMember({"geometric", "vision"}));
 
     cmd->callback([args] {
         Halvorn::Sim::Scenario scenario;
@@ -103,6 +108,11 @@ void AddSimCommand(CLI::App& app) {
             std::cerr << "halvorn-ar sim: --screenshots: " << error << '\n';
             throw CLI::RuntimeError(ExitCode::CannotWrite);
         }
+        if (args->imageTracking == "vision")
+            scenario.imageTracking.backend = Halvorn::Sim::Scenario::ImageTracking::Backend::Vision;
+        else if (args->imageTracking == "geometric")
+            scenario.imageTracking.backend =
+                Halvorn::Sim::Scenario::ImageTracking::Backend::Geometric;
         struct RestoreAssetPath {
             std::string previous = engine::AssetPath::Override();
             ~RestoreAssetPath() { engine::AssetPath::Set(previous); }

@@ -38,8 +38,11 @@ void ImageTracking::SetReferenceLibrary(std::shared_ptr<const ReferenceImageLibr
 std::shared_ptr<MutableReferenceImageLibrary> ImageTracking::CreateRuntimeLibrary(
     const ReferenceImageLibrary* from) const {
     if (!supportsMutableLibrary()) return nullptr;
-    if (!from) return std::make_shared<MutableReferenceImageLibrary>();
-    return std::make_shared<MutableReferenceImageLibrary>(from->name(), from->images());
+    auto library =
+        from ? std::make_shared<MutableReferenceImageLibrary>(from->name(), from->images())
+             : std::make_shared<MutableReferenceImageLibrary>();
+    prepareRuntimeLibrary(*library);
+    return library;
 }
 
 std::vector<ARTrackedImage*> ImageTracking::trackables() const {

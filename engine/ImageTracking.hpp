@@ -67,6 +67,12 @@ class ImageTracking : public Service<ImageTracking, NullImageTracking> {
     // Process-wide.
     static Event<const ARTrackedImagesChangedEventArgs&>& TrackedImagesChanged();
 
+  protected:
+    // A backend's set-up of every mutable library it hands out (its preparer, say).
+    virtual void prepareRuntimeLibrary(MutableReferenceImageLibrary& library) const {
+        (void)library;
+    }
+
   private:
     ARTrackedImage* create(const TrackedImageReport& report, const ReferenceImage& entry);
     static void place(ARTrackedImage& image, const TrackedImageReport& report);

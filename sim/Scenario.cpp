@@ -336,13 +336,23 @@ bool readScreen(Context& ctx, JsonValue v, std::string path, Scenario::Screen& s
            text(m, "operating_system", s.operatingSystem) && m.Finish();
 }
 
+bool readCameraEffects(Context& ctx, JsonValue v, std::string path, Scenario::CameraEffects& e) {
+    Members m(ctx, v, std::move(path));
+    return m.ok() && number(m, "defocus_pixels", e.defocusPixels, 0.0, 20.0) &&
+           number(m, "noise", e.noise, 0.0, 64.0) &&
+           number(m, "exposure_stops", e.exposureStops, -4.0, 4.0) &&
+           number(m, "shutter_seconds", e.shutterSeconds, 0.0, 0.25) && m.Finish();
+}
+
 bool readCamera(Context& ctx, JsonValue v, std::string path, Scenario::Camera& c) {
     Members m(ctx, v, std::move(path));
     engine::Vector2 size;
     const bool hasSize = m.Has("image_size");
+    const auto effects = m.Take("effects");
     if (!(m.ok() && number(m, "field_of_view", c.fieldOfView, 5.0, 170.0) &&
           vector2(m, "image_size", size) && number(m, "fps", c.framesPerSecond, 1.0, 240.0) &&
-          color(m, "background", c.background) && m.Finish()))
+          color(m, "background", c.background) &&
+          (!effects || readCameraEffects(ctx, *effects, m.At("effects"), c.effects)) && m.Finish()))
         return false;
     if (hasSize) {
         if (size.x < 8 || size.y < 8 || size.x > 4096 || size.y > 4096 ||
@@ -374,7 +384,19 @@ bool readTracking(Context& ctx, JsonValue v, std::string path, Scenario::Trackin
 
 bool readImageTracking(Context& ctx, JsonValue v, std::string path, Scenario::ImageTracking& it) {
     Members m(ctx, v, std::move(path));
-    return m.ok() && number(m, "max_angle_degrees", it.maxAngleDegrees, 0.0, 90.0) &&
+    std::string backend;
+    if (!(m.ok() && text(m, "backend", backend))) return false;
+    if (backend == "vision") {
+        it.backend = Scenario::ImageTracking::Backend::Vision;
+    } else if (backend.empty() || backend == "geometric") {
+        it.backend = Scenario::ImageTracking::Backend::Geometric;
+    } else {
+        return ctx.Fail(
+            m.At("backend"),
+            fmt::format("\"{}\" is not a backend (\"geometric\", \"vision\")", backend));
+    }
+    return number(m, "detection_latency_seconds", it.detectionLatencySeconds, 0.0, 5.0) &&
+           number(m, "max_angle_degrees", it.maxAngleDegrees, 0.0, 90.0) &&
            number(m, "min_screen_fraction", it.minScreenFraction, 0.0, 1.0) &&
            number(m, "forget_seconds", it.forgetSeconds, 0.0, 1e6) &&
            number(m, "position_noise", it.positionNoise, 0.0, 1.0) &&

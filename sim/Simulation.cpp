@@ -44,6 +44,7 @@
 #include "rack/overlay/DeviceUIManager.hpp"
 #include "rack/scene/RackScene.hpp"
 #include "render/CairoUIRenderer.hpp"
+#include "sim/CameraEffects.hpp"
 #include "sim/CountingCameraFrames.hpp"
 #include "sim/FeedRecorder.hpp"
 #include "sim/HostStorage.hpp"
@@ -53,6 +54,7 @@
 #include "sim/SimRaycasts.hpp"
 #include "sim/SimWorld.hpp"
 #include "sim/SimWorldTracking.hpp"
+#include "vision/VisionImageTracking.hpp"
 
 namespace Halvorn::Sim {
 
@@ -216,13 +218,37 @@ bool Simulation::Start(std::string& error) {
     raycasts_ = std::make_shared<SimRaycasts>(*world_, *points_, *tracking_);
     anchors_ = std::make_shared<RecordedAnchors>(transcript_);
     images_ = std::make_shared<SimImageTracking>(*world_, scenario_.seed * 2654435761u + 17u);
-    images_->onChange = [this](const std::string& what) {
-        // Recognitions tell the story; an image going limited and coming back is detail.
+    // Recognitions tell the story; an image going limited and coming back is detail.
+    auto noteImage = [this](std::string what) {
         if (what.find(" recognised at ") != std::string::npos)
-            transcript_.Add(Kind::World, what);
+            transcript_.Add(Kind::World, std::move(what));
         else
-            transcript_.AddDetail(Kind::World, what);
+            transcript_.AddDetail(Kind::World, std::move(what));
     };
+    images_->onChange = noteImage;
+    if (scenario_.imageTracking.backend == Scenario::ImageTracking::Backend::Vision) {
+        vision::VisionImageTracking::Settings settings;
+        settings.detectionLatencySeconds = scenario_.imageTracking.detectionLatencySeconds;
+        settings.fixedLatency = true;
+        settings.forgetSeconds = scenario_.imageTracking.forgetSeconds;
+        vision_ = std::make_shared<vision::VisionImageTracking>(settings);
+        vision_->onChange = [this, noteImage](const vision::VisionImageTracking::Change& c) {
+            // Named after the device whose pattern it lies on, when one is that close.
+            std::string on;
+            float nearest = 0.05f;
+            for (const SimWorld::Device& d : world_->devices()) {
+                const float distance = engine::Vector3::Distance(d.patternCenter, c.pose.position);
+                if (distance < nearest) {
+                    nearest = distance;
+                    on = " on " + d.layout.mac;
+                }
+            }
+            noteImage(fmt::format("image {}{} {} at {}", c.name, on, c.what,
+                                  c.pose.position.ToString()));
+        };
+    }
+    effects_ = std::make_unique<CameraEffects>(scenario_.camera.effects,
+                                               scenario_.seed * 747796405u + 2891336453u);
     recorders_ = std::make_unique<Recorders>();
     recorders_->haptics = std::make_shared<RecordedHaptics>(transcript_);
     recorders_->audio = std::make_shared<RecordedAudio>(transcript_);
@@ -231,7 +257,10 @@ bool Simulation::Start(std::string& error) {
     engine::FeaturePoints::SetBackend(points_);
     engine::Raycasts::SetBackend(raycasts_);
     engine::Anchors::SetBackend(anchors_);
-    engine::ImageTracking::SetBackend(images_);
+    if (vision_)
+        engine::ImageTracking::SetBackend(vision_);
+    else
+        engine::ImageTracking::SetBackend(images_);
     engine::Haptics::SetBackend(recorders_->haptics);
     engine::AudioOutput::SetBackend(recorders_->audio);
     started_ = true;
@@ -398,6 +427,7 @@ void Simulation::frameSource() {
         tracking_->StartSession(now, truePose);
         points_->Restart();
         images_->Restart();
+        if (vision_) vision_->Restart();
     }
     tracking_->Update(now, truePose);
     const bool tracking = tracking_->isTracking();
@@ -409,20 +439,56 @@ void Simulation::frameSource() {
             recorder_->OnFieldOfView(scenario_.camera.fieldOfView, imageWidth_, imageHeight_);
     }
 
+    std::shared_ptr<const std::vector<engine::Color32>> picture;
     if (now + 1e-9 >= nextCameraFrame_) {
         const double period = 1.0 / scenario_.camera.framesPerSecond;
         while (nextCameraFrame_ <= now + 1e-9) nextCameraFrame_ += period;
         auto pixels = std::make_shared<std::vector<engine::Color32>>();
         world_->Render(truePose, imageWidth_, imageHeight_, *pixels);
+        effects_->Apply(*pixels, imageWidth_, imageHeight_, motionOverShutter(now, truePose),
+                        cameraFrames_++);
         frame_ = *pixels;
         points_->Update(truePose, tracking);
         if (recorder_)
             recorder_->OnCameraFrame(imageWidth_, imageHeight_, pixels,
                                      static_cast<int64_t>(std::llround(now * 1e9)));
+        picture = pixels;
         frames_->PublishFrame(imageWidth_, imageHeight_, std::move(pixels),
                               static_cast<int64_t>(std::llround(now * 1e9)));
     }
-    images_->Update(now, truePose, tracking);
+    if (vision_) {
+        vision::VisionImageTracking::Frame frame;
+        frame.time = now;
+        frame.pixels = std::move(picture);
+        frame.width = imageWidth_;
+        frame.height = imageHeight_;
+        frame.camera = vision::CameraIntrinsics::FromVerticalFov(scenario_.camera.fieldOfView,
+                                                                 imageWidth_, imageHeight_);
+        frame.cameraPose = truePose;
+        frame.tracking = tracking;
+        vision_->Update(frame);
+    } else {
+        images_->Update(now, truePose, tracking);
+    }
+}
+
+engine::Vector2 Simulation::motionOverShutter(double now, const engine::Pose& pose) const {
+    const double shutter = scenario_.camera.effects.shutterSeconds;
+    if (shutter <= 0.0) return {};
+    // The point at the middle of the picture (at its depth, else 1 m away), seen from where the
+    // camera was when the shutter opened.
+    float depth = world_->DepthAt(imageWidth_ / 2, imageHeight_ / 2);
+    if (!std::isfinite(depth)) depth = 1.0f;
+    const engine::Vector3 ahead =
+        pose.position + pose.rotation * engine::Vector3(0.0f, 0.0f, depth);
+    const engine::CameraProjection before =
+        world_->Projection(path_.Evaluate(std::max(0.0, now - shutter)), imageWidth_, imageHeight_);
+    const engine::Vector3 p = before.WorldToScreenPoint(ahead);
+    if (!(p.z > 0.0f)) return {};
+    // Screen points count rows from the bottom, pictures from the top.
+    const engine::Vector2 centre(static_cast<float>(imageWidth_) / 2.0f,
+                                 static_cast<float>(imageHeight_) / 2.0f);
+    return {centre.x - p.x, p.y - centre.y};
 }
 
 void Simulation::applyDueEvents(double until) {

@@ -15,7 +15,11 @@
 // Frame source (step 2 of each frame), in order: a scene load since the last frame starts a new
 // AR session; world tracking takes the camera's pose from the path; a camera frame is rendered
 // and published when one is due (the camera's frame rate) and the feature points look through it;
-// image tracking reports what the camera sees.
+// image tracking reports what the camera sees: the geometric backend from the world's ground truth,
+// the vision backend (scenario "image_tracking.backend": "vision") from the camera pictures, with
+// its background work applied at the scenario's fixed game-time latency. The camera frame goes
+// through the scenario's camera effects (blur, noise, exposure, motion blur from the camera's
+// motion over the shutter time).
 //
 // Runs are deterministic: the engine's random numbers, the UTC clock and the pose noise are
 // seeded from the scenario, and nothing reads the wall clock. One simulation at a time (it owns
@@ -49,6 +53,8 @@ class UIRenderPass;
 
 namespace Halvorn::Render {
 class CairoUIRenderer;
+namespace vision {
+class VisionImageTracking;
 }
 
 namespace Halvorn::VazizuvIR {
@@ -66,6 +72,7 @@ class SimRaycasts;
 class SimImageTracking;
 class CountingCameraFrames;
 class FeedRecorder;
+class CameraEffects;
 
 class Simulation {
   public:
@@ -142,6 +149,8 @@ class Simulation {
     SimWorldTracking& worldTracking() { return *tracking_; }
     SimFeaturePoints& featurePoints() { return *points_; }
     SimImageTracking& imageTracking() { return *images_; }
+    // The vision backend when the scenario asks for it, else null.
+    vision::VisionImageTracking* visionTracking() { return vision_.get(); }
     // The last camera frame (width * height, first row the top); empty before the first.
     const std::vector<engine::Color32>& lastFrame() const { return frame_; }
     int frameWidth() const { return imageWidth_; }
@@ -163,6 +172,8 @@ class Simulation {
     void noteDevicesOutsideTheRecord(const HostStorage& storage);
     // Notes each device panel once it carries its device, with where it stands in the world.
     void notePlacedPanels();
+    // How far, in pixels, the picture moved over the shutter time before `now`.
+    engine::Vector2 motionOverShutter(double now, const engine::Pose& pose) const;
 
     // Constructed first: the player resets the engine's process state.
     engine::Player player_;
@@ -177,6 +188,9 @@ class Simulation {
     std::shared_ptr<SimRaycasts> raycasts_;
     std::shared_ptr<engine::SceneAnchors> anchors_;
     std::shared_ptr<SimImageTracking> images_;
+    std::shared_ptr<vision::VisionImageTracking> vision_;
+    std::unique_ptr<CameraEffects> effects_;
+    uint64_t cameraFrames_ = 0;
     struct Recorders;
     std::unique_ptr<Recorders> recorders_;
     std::unique_ptr<ScriptedHost> host_;
