@@ -1,8 +1,8 @@
 #include "rack/data/SupportedDevices.hpp"
 
+#include "common/JsonCodec.hpp"
+#include "common/JsonReader.hpp"
 #include "engine/Debug.hpp"
-#include "rack/data/JsonCodec.hpp"
-#include "rack/data/JsonReader.hpp"
 
 #include <fmt/format.h>
 
@@ -12,6 +12,9 @@
 #include <sstream>
 
 namespace Halvorn::VazizuvIR {
+
+using AR::Common::JsonCodec;
+using AR::Common::JsonReader;
 
 namespace {
 

@@ -14,8 +14,8 @@
 // Each record header declares its JsonCodec specialisation; the definitions are in the record's
 // source file and use the helpers below.
 
+#include "common/JsonCodec.hpp"
 #include "engine/Vector3.hpp"
-#include "rack/data/JsonCodec.hpp"
 
 #include <array>
 #include <string_view>
@@ -24,6 +24,12 @@
 #include <utility>
 
 namespace Halvorn::VazizuvIR::spatial_json {
+
+using AR::Common::JsonCodec;
+using AR::Common::JsonReader;
+using AR::Common::JsonValue;
+using AR::Common::JsonWriter;
+namespace json_detail = AR::Common::json_detail;
 
 bool ReadPosition(JsonValue value, engine::Vector3& out, JsonReader::Error& error);
 void WritePosition(JsonWriter& writer, engine::Vector3 value);

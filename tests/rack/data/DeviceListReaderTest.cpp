@@ -8,6 +8,8 @@
 #include <string>
 
 namespace Halvorn::VazizuvIR {
+
+using AR::Common::JsonReader;
 namespace {
 
 using engine::LogCapture;

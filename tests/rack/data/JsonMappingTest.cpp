@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 namespace Halvorn::VazizuvIR {
+
+using AR::Common::JsonField;
+using AR::Common::JsonMapping;
 namespace {
 
 struct PlacedItem {

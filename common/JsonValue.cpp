@@ -1,6 +1,6 @@
-#include "rack/data/JsonValue.hpp"
+#include "common/JsonValue.hpp"
 
-#include "rack/data/JsonSource.hpp"
+#include "common/JsonSource.hpp"
 
 #include <simdjson.h>
 
@@ -10,7 +10,7 @@
 #include <limits>
 #include <system_error>
 
-namespace Halvorn::VazizuvIR {
+namespace Halvorn::AR::Common {
 
 namespace {
 
@@ -251,4 +251,4 @@ const char* JsonValue::KindName(Kind kind) {
     return "?";
 }
 
-}  // namespace Halvorn::VazizuvIR
+}  // namespace Halvorn::AR::Common

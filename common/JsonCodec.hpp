@@ -47,10 +47,10 @@
 //         }
 //     };
 
-#include "rack/data/JsonMapping.hpp"
-#include "rack/data/JsonReader.hpp"
-#include "rack/data/JsonValue.hpp"
-#include "rack/data/JsonWriter.hpp"
+#include "common/JsonMapping.hpp"
+#include "common/JsonReader.hpp"
+#include "common/JsonValue.hpp"
+#include "common/JsonWriter.hpp"
 
 #include <array>
 #include <cmath>
@@ -68,7 +68,7 @@
 #include <utility>
 #include <vector>
 
-namespace Halvorn::VazizuvIR {
+namespace Halvorn::AR::Common {
 
 template <typename T>
 struct JsonCodec;
@@ -359,4 +359,4 @@ struct JsonCodec<T> {
     }
 };
 
-}  // namespace Halvorn::VazizuvIR
+}  // namespace Halvorn::AR::Common

@@ -1,8 +1,8 @@
-#include "rack/data/JsonCodec.hpp"
+#include "common/JsonCodec.hpp"
 
 #include <fmt/format.h>
 
-namespace Halvorn::VazizuvIR::json_detail {
+namespace Halvorn::AR::Common::json_detail {
 
 namespace {
 
@@ -102,4 +102,4 @@ bool DuplicateKey(std::string_view key, JsonReader::Error& error) {
     return false;
 }
 
-}  // namespace Halvorn::VazizuvIR::json_detail
+}  // namespace Halvorn::AR::Common::json_detail

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <type_traits>
 
-namespace Halvorn::VazizuvIR {
+namespace Halvorn::AR::Common {
 
 class JsonSource;
 
@@ -81,4 +81,4 @@ class JsonValue {
     float floatFromText(double d) const;
 };
 
-}  // namespace Halvorn::VazizuvIR
+}  // namespace Halvorn::AR::Common

@@ -1,6 +1,6 @@
-#include "rack/data/JsonReader.hpp"
+#include "common/JsonReader.hpp"
 
-#include "rack/data/JsonSource.hpp"
+#include "common/JsonSource.hpp"
 
 #include <fmt/format.h>
 #include <simdjson.h>
@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-namespace Halvorn::VazizuvIR {
+namespace Halvorn::AR::Common {
 
 namespace {
 
@@ -273,4 +273,4 @@ std::string JsonReader::Error::ToString() const {
     return message;
 }
 
-}  // namespace Halvorn::VazizuvIR
+}  // namespace Halvorn::AR::Common

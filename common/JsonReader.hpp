@@ -11,7 +11,7 @@
 //           layer (JsonCodec) reports it with the JSON path of the offending value.
 // Nothing here throws; see JsonCodec.hpp for reading a document into records.
 
-#include "rack/data/JsonValue.hpp"
+#include "common/JsonValue.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Halvorn::VazizuvIR {
+namespace Halvorn::AR::Common {
 
 class JsonReader {
   public:
@@ -82,4 +82,4 @@ class JsonReader {
     JsonValue root_;
 };
 
-}  // namespace Halvorn::VazizuvIR
+}  // namespace Halvorn::AR::Common

@@ -1,0 +1,25 @@
+#include "common/JsonDocument.hpp"
+
+#include "engine/Debug.hpp"
+
+namespace Halvorn::AR::Common {
+
+namespace {
+// Parser buffers kept between documents; device lists stay well below this.
+constexpr size_t RetainedParserCapacity = size_t{32} << 20;
+}  // namespace
+
+JsonReader& JsonDocument::reader() {
+    thread_local JsonReader r;
+    return r;
+}
+
+void JsonDocument::afterRead(size_t documentSize) {
+    if (documentSize > RetainedParserCapacity) reader().ReleaseBuffers();
+}
+
+void JsonDocument::warn(const JsonReader::Error& error) {
+    engine::Debug::LogWarning(error.ToString());
+}
+
+}  // namespace Halvorn::AR::Common
