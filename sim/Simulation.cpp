@@ -243,8 +243,8 @@ bool Simulation::Start(std::string& error) {
                     on = " on " + d.layout.mac;
                 }
             }
-            noteImage(fmt::format("image {}{} {} at {}", c.name, on, c.what,
-                                  c.pose.position.ToString()));
+            noteImage(
+                fmt::format("image {}{} {} at {}", c.name, on, c.what, c.pose.position.ToString()));
         };
     }
     effects_ = std::make_unique<CameraEffects>(scenario_.camera.effects,

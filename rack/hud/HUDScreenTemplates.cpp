@@ -330,20 +330,20 @@ void buildInspection(engine::GameObject& root, bool tablet) {
     // right edge.
     comps.changeDeviceBtnUp = deviceButton("Change Device Up", plain->transform(), "^");
     UI::Place(comps.changeDeviceBtnUp->gameObject(), Vector2(1.0f, 0.5f),
-          Vector2(-90.0f, 90.0f) * scale, Vector2(120.0f, 120.0f) * scale);
+              Vector2(-90.0f, 90.0f) * scale, Vector2(120.0f, 120.0f) * scale);
     comps.changeDeviceBtnDown = deviceButton("Change Device Down", plain->transform(), "v");
     UI::Place(comps.changeDeviceBtnDown->gameObject(), Vector2(1.0f, 0.5f),
-          Vector2(-90.0f, -90.0f) * scale, Vector2(120.0f, 120.0f) * scale);
+              Vector2(-90.0f, -90.0f) * scale, Vector2(120.0f, 120.0f) * scale);
     const Vector2 rowButton = Vector2(300.0f, 120.0f) * scale;
     comps.settingsButton = button("Settings Button", plain->transform(), "Settings");
     UI::Place(comps.settingsButton->gameObject(), Vector2(0.5f, 1.0f),
-          Vector2(-340.0f, -240.0f) * scale, rowButton);
+              Vector2(-340.0f, -240.0f) * scale, rowButton);
     comps.searchOpenBtn = button("Search Button", plain->transform(), "Search");
-    UI::Place(comps.searchOpenBtn->gameObject(), Vector2(0.5f, 1.0f), Vector2(0.0f, -240.0f) * scale,
-          rowButton);
+    UI::Place(comps.searchOpenBtn->gameObject(), Vector2(0.5f, 1.0f),
+              Vector2(0.0f, -240.0f) * scale, rowButton);
     comps.quitARButton = button("Quit AR Button", plain->transform(), "Exit");
-    UI::Place(comps.quitARButton->gameObject(), Vector2(0.5f, 1.0f), Vector2(340.0f, -240.0f) * scale,
-          rowButton);
+    UI::Place(comps.quitARButton->gameObject(), Vector2(0.5f, 1.0f),
+              Vector2(340.0f, -240.0f) * scale, rowButton);
     comps.exitARButton = comps.quitARButton;
 
     // The modal layer, the flow switch and the ripple banner.

@@ -65,8 +65,8 @@ std::vector<std::string> texts(const Transcript& t, Kind kind) {
 fs::path testFolder(const char* what) {
     const fs::path folder = fs::path(::testing::TempDir()) /
                             (std::string("halvorn-sim-") + what + "-" +
-                             ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                             "-" + std::to_string(::getpid()));
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                             std::to_string(::getpid()));
     fs::remove_all(folder);
     return folder;
 }
