@@ -156,6 +156,7 @@ void AddSimCommand(CLI::App& app) {
                 throw CLI::RuntimeError(ExitCode::NoWindow);
             }
         }
+        simulation.End();
         const Halvorn::Sim::RunReport report = simulation.Report();
         const auto expectations = report.Check(scenario.expect);
         printer->Finish(report, expectations);

@@ -165,9 +165,7 @@ Simulation::Simulation(const Scenario& scenario, Options options)
 }
 
 Simulation::~Simulation() {
-    if (frameSource_ != 0) player_.RemoveFrameSource(frameSource_);
-    // The scene goes while the services and the host it uses are still there.
-    if (started_) engine::World::instance().clear(false);
+    End();
     host_.reset();
     if (started_) {
         engine::WorldTracking::ResetBackend();
@@ -181,6 +179,15 @@ Simulation::~Simulation() {
         engine::ScreenCapture::Reset();
     }
     if (sinkInstalled_) engine::Debug::SetSink(previousSink_);
+}
+
+void Simulation::End() {
+    if (ended_) return;
+    ended_ = true;
+    if (frameSource_ != 0) player_.RemoveFrameSource(frameSource_);
+    frameSource_ = 0;
+    // The scene goes while the services and the host it uses are still there.
+    if (started_) engine::World::instance().clear(false);
 }
 
 double Simulation::endTime() const {

@@ -124,6 +124,9 @@ class Simulation {
     // Steps until the run's time is over, the module asked to quit or unload, or it asked the
     // host to suspend AR ("suspend_ar": the host leaves AR). Returns why it stopped.
     std::string Run();
+    // Closes the module as the host app does when the visit ends: the scene goes (what it says on
+    // its way out is still recorded). No frames after it; the destructor does it when not done.
+    void End();
     // From the next frame on, the world stands still: the frame source only reports the tracked
     // images of its last frame again, and renders, tracks and looks at nothing else. What is left
     // of a frame is the module's own work (with the engine's), which is what the frame benchmarks
@@ -200,6 +203,7 @@ class Simulation {
     engine::Debug::Sink previousSink_;
     bool sinkInstalled_ = false;
     bool started_ = false;
+    bool ended_ = false;
     bool hostLeft_ = false;
     bool held_ = false;
     int frameSource_ = 0;

@@ -40,6 +40,10 @@ Traffic simulate(const std::string& scenarioName, const fs::path& record) {
         std::string(HALVORN_SOURCE_DIR) + "/assets/scenarios/" + scenarioName + ".json", scenario,
         error))
         << error;
+    // A small camera picture keeps the record (every frame's pixels) and both runs quick; the
+    // interface carries any size.
+    scenario.camera.imageWidth = 240;
+    scenario.camera.imageHeight = 520;
     Traffic traffic;
     bool running = true;
     Halvorn::Sim::Simulation::Options options;
