@@ -6,6 +6,7 @@
 #include "engine/CameraFrames.hpp"
 #include "engine/Color32.hpp"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,8 +17,12 @@ class MemoryCameraFrames : public CameraFrames {
     // pixels: width * height colours, first row (the top of the picture) first.
     void PublishFrame(int width, int height, std::shared_ptr<const std::vector<Color32>> pixels,
                       int64_t timestampNs = 0);
+    // A frame whose pixels are made only when it is first acquired (a simulated camera draws no
+    // picture that nobody looks at). The source runs at most once, on the acquiring thread.
+    using PixelSource = std::function<std::shared_ptr<const std::vector<Color32>>()>;
+    void PublishFrame(int width, int height, PixelSource source, int64_t timestampNs = 0);
     void ClearFrame();
-    bool hasFrame() const { return pixels_ != nullptr; }
+    bool hasFrame() const { return pixels_ != nullptr || source_ != nullptr; }
 
     bool TryAcquireLatestCpuImage(std::unique_ptr<CpuImage>& image) override;
 
@@ -25,6 +30,7 @@ class MemoryCameraFrames : public CameraFrames {
     int width_ = 0;
     int height_ = 0;
     std::shared_ptr<const std::vector<Color32>> pixels_;
+    PixelSource source_;
 };
 
 }  // namespace engine

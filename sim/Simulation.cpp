@@ -450,18 +450,29 @@ void Simulation::frameSource() {
     if (now + 1e-9 >= nextCameraFrame_) {
         const double period = 1.0 / scenario_.camera.framesPerSecond;
         while (nextCameraFrame_ <= now + 1e-9) nextCameraFrame_ += period;
-        auto pixels = std::make_shared<std::vector<engine::Color32>>();
-        world_->Render(truePose, imageWidth_, imageHeight_, *pixels);
-        effects_->Apply(*pixels, imageWidth_, imageHeight_, motionOverShutter(now, truePose),
-                        cameraFrames_++);
-        frame_ = *pixels;
+        const int64_t stamp = static_cast<int64_t>(std::llround(now * 1e9));
+        // The picture of this moment, drawn when somebody looks at it: the world as it is now.
+        auto draw = [this, truePose, motion = motionOverShutter(now, truePose),
+                     index = cameraFrames_++, shown = world_->trackersShown()] {
+            auto pixels = std::make_shared<std::vector<engine::Color32>>();
+            const bool shownNow = world_->trackersShown();
+            world_->SetTrackersShown(shown);
+            world_->Render(truePose, imageWidth_, imageHeight_, *pixels);
+            world_->SetTrackersShown(shownNow);
+            effects_->Apply(*pixels, imageWidth_, imageHeight_, motion, index);
+            frame_ = pixels;
+            return std::shared_ptr<const std::vector<engine::Color32>>(std::move(pixels));
+        };
         points_->Update(truePose, tracking);
-        if (recorder_)
-            recorder_->OnCameraFrame(imageWidth_, imageHeight_, pixels,
-                                     static_cast<int64_t>(std::llround(now * 1e9)));
-        picture = pixels;
-        frames_->PublishFrame(imageWidth_, imageHeight_, std::move(pixels),
-                              static_cast<int64_t>(std::llround(now * 1e9)));
+        if (recorder_ || vision_) {
+            // The record and the vision tracker take every picture.
+            picture = draw();
+            if (recorder_) recorder_->OnCameraFrame(imageWidth_, imageHeight_, picture, stamp);
+            frames_->PublishFrame(imageWidth_, imageHeight_, picture, stamp);
+        } else {
+            frames_->PublishFrame(imageWidth_, imageHeight_,
+                                  engine::MemoryCameraFrames::PixelSource(std::move(draw)), stamp);
+        }
     }
     if (vision_) {
         vision::VisionImageTracking::Frame frame;
@@ -477,6 +488,11 @@ void Simulation::frameSource() {
     } else {
         images_->Update(now, truePose, tracking);
     }
+}
+
+const std::vector<engine::Color32>& Simulation::lastFrame() const {
+    static const std::vector<engine::Color32> none;
+    return frame_ ? *frame_ : none;
 }
 
 engine::Vector2 Simulation::motionOverShutter(double now, const engine::Pose& pose) const {

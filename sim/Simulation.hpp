@@ -14,7 +14,8 @@
 //
 // Frame source (step 2 of each frame), in order: a scene load since the last frame starts a new
 // AR session; world tracking takes the camera's pose from the path; a camera frame is rendered
-// and published when one is due (the camera's frame rate) and the feature points look through it;
+// and published when one is due (the camera's frame rate; its picture is drawn when the module,
+// the record or the vision tracker first takes it) and the feature points look through it;
 // image tracking reports what the camera sees: the geometric backend from the world's ground truth,
 // the vision backend (scenario "image_tracking.backend": "vision") from the camera pictures, with
 // its background work applied at the scenario's fixed game-time latency. The camera frame goes
@@ -157,7 +158,7 @@ class Simulation {
     // The vision backend when the scenario asks for it, else null.
     vision::VisionImageTracking* visionTracking() { return vision_.get(); }
     // The last camera frame (width * height, first row the top); empty before the first.
-    const std::vector<engine::Color32>& lastFrame() const { return frame_; }
+    const std::vector<engine::Color32>& lastFrame() const;
     int frameWidth() const { return imageWidth_; }
     int frameHeight() const { return imageHeight_; }
     int screenshotsWritten() const { return screenshots_; }
@@ -210,7 +211,8 @@ class Simulation {
     int seenLoads_ = 0;
 
     int imageWidth_ = 0, imageHeight_ = 0;
-    std::vector<engine::Color32> frame_;
+    // The last camera picture drawn (pictures are drawn when somebody acquires them).
+    std::shared_ptr<const std::vector<engine::Color32>> frame_;
     // The phone's screen: the camera picture at its resolution and the UI drawn over it.
     std::vector<engine::Color32> screenPixels_;
     std::unique_ptr<Render::CairoUIRenderer> renderer_;
