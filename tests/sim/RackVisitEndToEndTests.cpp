@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -83,6 +85,14 @@ Visit run(const std::string& scenarioFile, const fs::path& storage, int frames) 
     return visit;
 }
 
+// A storage folder of this test and process: the temporary folder is shared with other runs.
+fs::path storageFolder() {
+    return fs::path(::testing::TempDir()) /
+           ("halvorn-e2e-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+            std::to_string(::getpid()));
+}
+
 const Transcript::Entry* find(const Visit& visit, Kind kind, const std::string& text) {
     for (const Transcript::Entry& e : visit.entries)
         if (e.kind == kind && e.text == text) return &e;
@@ -92,10 +102,7 @@ const Transcript::Entry* find(const Visit& visit, Kind kind, const std::string& 
 }  // namespace
 
 TEST(RackVisitEndToEnd, ANewRackIsUploadedStoredAndResumedInTheNextVisit) {
-    const fs::path storage =
-        fs::path(::testing::TempDir()) /
-        ("halvorn-e2e-" +
-         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    const fs::path storage = storageFolder();
     fs::remove_all(storage);
 
     // First visit: 43 s, the done tap is at 42 s.
@@ -163,7 +170,7 @@ TEST(RackVisitEndToEnd, PatternsForgottenByImageTrackingBindAgainAndTheWholeRack
     for (const Case& c : {Case{"rack_new_forget_short.json", "rack_return_forget_short.json"},
                           Case{"rack_new_forget_long.json", "rack_return_forget_short.json"}}) {
         SCOPED_TRACE(c.newVisit);
-        const fs::path storage = fs::path(::testing::TempDir()) / "halvorn-e2e-forget";
+        const fs::path storage = storageFolder();
         fs::remove_all(storage);
 
         const Visit first = run(c.newVisit, storage, 43 * 60);
