@@ -112,8 +112,9 @@ void TrackedImageManager::InitDevice(ARTrackedImage* trackedImage) {
     spawner->trackedImage = trackedImage;
 }
 
-std::string TrackedImageManager::GUIDFromTrackedImage(const ARTrackedImage* trackedImage) {
-    return trackedImage ? trackedImage->referenceImage().guid : std::string();
+const std::string& TrackedImageManager::GUIDFromTrackedImage(const ARTrackedImage* trackedImage) {
+    static const std::string none;
+    return trackedImage ? trackedImage->referenceImage().guid : none;
 }
 
 TrackedImageManager::Trackable* TrackedImageManager::GetTrackableFromTrackedImage(

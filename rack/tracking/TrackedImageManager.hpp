@@ -87,7 +87,7 @@ class TrackedImageManager : public AR::Common::Singleton<TrackedImageManager> {
     // leaves the image unbound, to be tried again at its next report.
     void InitDevice(engine::ARTrackedImage* trackedImage);
     // The library identity of the image's reference entry (8-4-4-4-12 hexadecimal).
-    static std::string GUIDFromTrackedImage(const engine::ARTrackedImage* trackedImage);
+    static const std::string& GUIDFromTrackedImage(const engine::ARTrackedImage* trackedImage);
 
     // The binding of the image's reference entry, or null.
     Trackable* GetTrackableFromTrackedImage(const engine::ARTrackedImage* trackedImage);
