@@ -53,6 +53,7 @@ struct Visit {
     std::vector<std::string> states;
     std::vector<std::string> storage;
     std::map<std::string, Placed> panels;  // by MAC, the first placement
+    size_t placements = 0;                 // every placement, of any panel
 };
 
 // Runs a scenario for an explicit number of frames against the storage folder.
@@ -81,6 +82,7 @@ Visit run(const std::string& scenarioFile, const fs::path& storage, int frames) 
                         &p.z) != 4)
             continue;
         visit.panels.emplace(mac, p);
+        ++visit.placements;
     }
     return visit;
 }
@@ -182,6 +184,8 @@ TEST(RackVisitEndToEnd, PatternsForgottenByImageTrackingBindAgainAndTheWholeRack
         EXPECT_GE(removed, kRecorded.size());
         for (const std::string& mac : kRecorded) EXPECT_TRUE(first.panels.count(mac)) << mac;
         EXPECT_TRUE(first.panels.count(kUnsupported));
+        // A pattern bound again takes back its panel: one panel per device, never a second.
+        EXPECT_EQ(first.placements, kRecorded.size() + 1);
         const Transcript::Entry* upload = nullptr;
         for (const Transcript::Entry& e : first.entries)
             if (e.kind == Kind::ToHost && e.text == "spatial_record" && e.payload &&
