@@ -90,6 +90,11 @@ class SpriteLoader {
     static std::shared_ptr<engine::Sprite> prepareBase64Sprite(std::string_view imgBase64String);
     // Decoded bytes the cache holds.
     size_t cachedBytes() const { return cachedBytes_; }
+    // True when `url`, a well-formed absolute address, is an http or https address on the image
+    // host named by `prefix` (see imageHostPrefix); otherwise false with the reason. Downloads and
+    // each of their redirect targets must pass it.
+    static bool isImageHostAddress(const std::string& prefix, std::string_view url,
+                                   std::string& reason);
 
   private:
     void FetchAndLoadSprite(std::string_view imgURL, const std::string& id, engine::Image* image,
@@ -107,10 +112,6 @@ class SpriteLoader {
     static void LoadFallbackSprite(engine::Image* image,
                                    const std::shared_ptr<engine::Sprite>& fallbackSprite);
 
-    // True when `url`, a well-formed absolute address, is an http or https address on the image
-    // host named by `prefix`; otherwise false with the reason.
-    static bool isImageHostAddress(const std::string& prefix, std::string_view url,
-                                   std::string& reason);
     // Stores the sprite under the key (replacing an entry) as the most recent one, then evicts
     // the least recent entries beyond the limit (never the one just stored).
     void cacheSprite(const std::string& id, std::shared_ptr<engine::Sprite> sprite);
