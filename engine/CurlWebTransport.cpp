@@ -4,8 +4,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -25,6 +29,11 @@ struct CurlWebTransport::Impl {
         std::shared_ptr<WebTransfer> transfer;
         char error[CURL_ERROR_SIZE] = {};
         bool oversize = false;
+        // Redirects followed so far, and why the next one was not (empty: none refused).
+        long redirects = 0;
+        std::string refused;
+        // End of the whole transfer's time, redirects included, when it has a time-out.
+        std::optional<std::chrono::steady_clock::time_point> deadline;
     };
 
     CURLM* multi = nullptr;
@@ -55,11 +64,71 @@ struct CurlWebTransport::Impl {
         return owned;
     }
 
+    // A 3xx answer with a target: the target is checked (http or https, the transfer's filter)
+    // before anything connects to it, then fetched with the same handle. False when the answer
+    // stands as it is, or (with e.refused set) when the target is refused.
+    bool followRedirect(Entry& e) {
+        long status = 0;
+        curl_easy_getinfo(e.easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status < 300 || status >= 400) return false;
+        char* location = nullptr;
+        if (curl_easy_getinfo(e.easy, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location)
+            return false;
+        const std::string target(location);
+        if (e.redirects >= kMaxRedirects) {
+            e.refused = fmt::format("Maximum ({}) redirects followed", kMaxRedirects);
+            return false;
+        }
+        if (!isHttpAddress(target)) {
+            e.refused = "Redirect to " + target + " refused: only http and https are fetched";
+            return false;
+        }
+        std::string reason;
+        if (e.transfer->redirectFilter && !e.transfer->redirectFilter(target, reason)) {
+            e.refused = "Redirect to " + target + " refused: " + reason;
+            return false;
+        }
+        ++e.redirects;
+        e.transfer->body.clear();
+        e.error[0] = '\0';
+        curl_multi_remove_handle(multi, e.easy);
+        curl_easy_setopt(e.easy, CURLOPT_URL, target.c_str());
+        if (e.deadline) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                *e.deadline - std::chrono::steady_clock::now());
+            curl_easy_setopt(e.easy, CURLOPT_TIMEOUT_MS,
+                             std::max(1L, static_cast<long>(left.count())));
+        }
+        if (curl_multi_add_handle(multi, e.easy) != CURLM_OK) {
+            e.refused = "Could not follow the redirect to " + target;
+            return false;
+        }
+        return true;
+    }
+
+    static bool isHttpAddress(const std::string& url) {
+        CURLU* u = curl_url();
+        if (!u) return false;
+        bool ok = false;
+        if (curl_url_set(u, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
+            char* scheme = nullptr;
+            if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK && scheme) {
+                ok = std::string_view(scheme) == "http" || std::string_view(scheme) == "https";
+                curl_free(scheme);
+            }
+        }
+        curl_url_cleanup(u);
+        return ok;
+    }
+
     static void finish(Entry& e, CURLcode code) {
         long status = 0;
         curl_easy_getinfo(e.easy, CURLINFO_RESPONSE_CODE, &status);
         WebTransfer& t = *e.transfer;
-        if (e.oversize || code == CURLE_FILESIZE_EXCEEDED) {
+        if (!e.refused.empty()) {
+            t.body.clear();
+            t.Finish(WebRequestResult::ConnectionError, status, e.refused);
+        } else if (e.oversize || code == CURLE_FILESIZE_EXCEEDED) {
             t.body.clear();
             t.Finish(
                 WebRequestResult::DataProcessingError, status,
@@ -99,12 +168,14 @@ void CurlWebTransport::Start(const std::shared_ptr<WebTransfer>& transfer) {
     curl_easy_setopt(h, CURLOPT_URL, transfer->url.c_str());
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
-    if (transfer->timeoutSeconds > 0.0 && std::isfinite(transfer->timeoutSeconds))
-        curl_easy_setopt(h, CURLOPT_TIMEOUT_MS,
-                         std::max(1L, std::lround(transfer->timeoutSeconds * 1000.0)));
+    // Redirects are followed here, one by one, so that every target is checked before it is
+    // connected to (followRedirect).
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    if (transfer->timeoutSeconds > 0.0 && std::isfinite(transfer->timeoutSeconds)) {
+        const long ms = std::max(1L, std::lround(std::min(transfer->timeoutSeconds, 1e9) * 1000.0));
+        curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, ms);
+        entry->deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    }
     curl_easy_setopt(
         h, CURLOPT_MAXFILESIZE_LARGE,
         static_cast<curl_off_t>(std::min<size_t>(transfer->maxResponseBytes, size_t{1} << 62)));
@@ -141,6 +212,7 @@ void CurlWebTransport::Poll() {
         Impl::Entry* raw = nullptr;
         curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
         const CURLcode code = msg->data.result;
+        if (raw && code == CURLE_OK && !raw->oversize && impl_->followRedirect(*raw)) continue;
         std::unique_ptr<Impl::Entry> entry = impl_->detach(raw);
         if (!entry) continue;
         Impl::finish(*entry, code);

@@ -2,7 +2,8 @@
 // Web transfers over the network with libcurl's multi interface, all on the main thread: Start
 // adds a transfer, Poll advances every transfer without waiting and collects the finished ones.
 //
-// Only http and https are fetched, redirects included (at most 5). Signals are never used (safe
+// Only http and https are fetched, redirects included (at most 5, each target checked against the
+// transfer's redirect filter before it is connected to). Signals are never used (safe
 // with other threads). A body over the transfer's limit, declared or streamed, stops the transfer
 // (DataProcessingError). Outcomes: a curl failure is a ConnectionError with curl's message and the
 // status seen so far (0 when none); success with a status of 400 or more is a ProtocolError.

@@ -6,9 +6,15 @@
 // with Subscribe(callable), which returns a token for Unsubscribe. A handler may be added more than
 // once; Unsubscribe removes the most recently added matching entry.
 //
+// A member function of an engine object (engine::Object: components, scene objects) is held with
+// the object's liveness: once the object is destroyed its handler is never called again, whether
+// or not it unsubscribed, and the next change of the list drops it.
+//
 // Raise calls every handler synchronously over a snapshot of the list taken when the raise starts:
 // a handler that adds or removes handlers (itself included) during a delivery changes the list from
 // the next raise on. Raising is re-entrant. Taking the snapshot allocates nothing.
+
+#include "engine/Object.hpp"
 
 #include <array>
 #include <cstdint>
@@ -68,8 +74,20 @@ class Event {
 
     template <typename T>
     void Subscribe(T* target, void (T::*method)(Args...)) {
-        add(detail::makeKey(target, method),
-            [target, method](Args... args) { (target->*method)(std::forward<Args>(args)...); });
+        if constexpr (std::is_base_of_v<Object, T>) {
+            std::shared_ptr<bool> life =
+                target ? static_cast<const Object*>(target)->life() : std::shared_ptr<bool>();
+            add(
+                detail::makeKey(target, method),
+                [target, method, life](Args... args) {
+                    if (life && !*life) return;
+                    (target->*method)(std::forward<Args>(args)...);
+                },
+                life);
+        } else {
+            add(detail::makeKey(target, method),
+                [target, method](Args... args) { (target->*method)(std::forward<Args>(args)...); });
+        }
     }
     template <typename T>
     void Unsubscribe(T* target, void (T::*method)(Args...)) {
@@ -102,7 +120,13 @@ class Event {
         for (const Entry& e : *snapshot) e.callback(args...);
     }
 
-    size_t Count() const { return handlers_ ? handlers_->size() : 0; }
+    // Handlers that can still be called.
+    size_t Count() const {
+        size_t n = 0;
+        if (handlers_)
+            for (const Entry& e : *handlers_) n += e.dead() ? 0 : 1;
+        return n;
+    }
     bool Empty() const { return Count() == 0; }
     void Clear() { handlers_.reset(); }
 
@@ -110,24 +134,40 @@ class Event {
     struct Entry {
         detail::HandlerKey key;
         Callback callback;
+        // The target object's liveness (null for handlers of anything else).
+        std::shared_ptr<bool> life;
+
+        bool dead() const { return life && !*life; }
     };
     using List = std::vector<Entry>;
 
-    void add(const detail::HandlerKey& key, Callback cb) {
-        auto next = handlers_ ? std::make_shared<List>(*handlers_) : std::make_shared<List>();
-        next->push_back(Entry{key, std::move(cb)});
+    // The live entries of the current list.
+    std::shared_ptr<List> liveCopy() const {
+        auto next = std::make_shared<List>();
+        if (!handlers_) return next;
+        next->reserve(handlers_->size() + 1);
+        for (const Entry& e : *handlers_)
+            if (!e.dead()) next->push_back(e);
+        return next;
+    }
+    void add(const detail::HandlerKey& key, Callback cb, std::shared_ptr<bool> life = nullptr) {
+        auto next = liveCopy();
+        next->push_back(Entry{key, std::move(cb), std::move(life)});
         handlers_ = std::move(next);
     }
     void remove(const detail::HandlerKey& key) {
         if (!handlers_) return;
-        for (size_t i = handlers_->size(); i-- > 0;) {
-            if ((*handlers_)[i].key.sameHandler(key)) {
-                auto next = std::make_shared<List>(*handlers_);
+        bool found = false;
+        for (const Entry& e : *handlers_) found = found || e.key.sameHandler(key);
+        if (!found) return;
+        auto next = liveCopy();
+        for (size_t i = next->size(); i-- > 0;) {
+            if ((*next)[i].key.sameHandler(key)) {
                 next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-                handlers_ = next->empty() ? nullptr : std::shared_ptr<const List>(std::move(next));
-                return;
+                break;
             }
         }
+        handlers_ = next->empty() ? nullptr : std::shared_ptr<const List>(std::move(next));
     }
 
     std::shared_ptr<const List> handlers_;

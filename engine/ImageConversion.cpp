@@ -62,8 +62,9 @@ void flipRows(std::vector<Color32>& pixels, int width, int height) {
 
 }  // namespace
 
-bool ImageConversion::WithinLimits(int64_t width, int64_t height) {
-    return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
+bool ImageConversion::WithinLimits(int64_t width, int64_t height, int maxSide) {
+    const int64_t side = std::min<int64_t>(maxSide, kMaxImageSide);
+    return width > 0 && height > 0 && width <= side && height <= side &&
            width * height <= kMaxImagePixels;
 }
 
@@ -130,7 +131,8 @@ bool ImageConversion::WritePNGFile(const Texture2D& tex, const std::filesystem::
     return static_cast<bool>(file);
 }
 
-bool ImageConversion::DecodePNG(std::span<const uint8_t> bytes, Image& out, std::string* error) {
+bool ImageConversion::DecodePNG(std::span<const uint8_t> bytes, Image& out, std::string* error,
+                                int maxSide) {
     if (DetectKind(bytes) != ImageKind::PNG) return fail(error, "not a PNG file");
 
     SpngContext ctx(spng_ctx_new(0));
@@ -148,7 +150,7 @@ bool ImageConversion::DecodePNG(std::span<const uint8_t> bytes, Image& out, std:
     spng_ihdr ihdr{};
     rc = spng_get_ihdr(ctx.get(), &ihdr);
     if (rc != 0) return spngFail(error, "header", rc);
-    if (!WithinLimits(ihdr.width, ihdr.height))
+    if (!WithinLimits(ihdr.width, ihdr.height, maxSide))
         return fail(error, fmt::format("image size {}x{} refused", ihdr.width, ihdr.height));
 
     const int width = static_cast<int>(ihdr.width);
@@ -174,7 +176,8 @@ bool ImageConversion::DecodePNG(std::span<const uint8_t> bytes, Image& out, std:
     return true;
 }
 
-bool ImageConversion::DecodeJPEG(std::span<const uint8_t> bytes, Image& out, std::string* error) {
+bool ImageConversion::DecodeJPEG(std::span<const uint8_t> bytes, Image& out, std::string* error,
+                                 int maxSide) {
     if (DetectKind(bytes) != ImageKind::JPEG) return fail(error, "not a JPEG file");
 
     TjHandle handle(tjInitDecompress());
@@ -184,7 +187,7 @@ bool ImageConversion::DecodeJPEG(std::span<const uint8_t> bytes, Image& out, std
     if (tjDecompressHeader3(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()),
                             &width, &height, &subsampling, &colorspace) != 0)
         return fail(error, fmt::format("header: {}", tjMessage(handle.get())));
-    if (!WithinLimits(width, height))
+    if (!WithinLimits(width, height, maxSide))
         return fail(error, fmt::format("image size {}x{} refused", width, height));
 
     std::vector<Color32> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
@@ -206,20 +209,22 @@ bool ImageConversion::DecodeJPEG(std::span<const uint8_t> bytes, Image& out, std
     return true;
 }
 
-bool ImageConversion::LoadImage(Texture2D& tex, std::span<const uint8_t> bytes) {
-    Image image;
-    bool decoded = false;
+bool ImageConversion::Decode(std::span<const uint8_t> bytes, Image& out, std::string* error,
+                             int maxSide) {
     switch (DetectKind(bytes)) {
         case ImageKind::PNG:
-            decoded = DecodePNG(bytes, image);
-            break;
+            return DecodePNG(bytes, out, error, maxSide);
         case ImageKind::JPEG:
-            decoded = DecodeJPEG(bytes, image);
-            break;
+            return DecodeJPEG(bytes, out, error, maxSide);
         case ImageKind::Unknown:
             break;
     }
-    if (!decoded) return false;
+    return fail(error, "not a PNG or JPEG file");
+}
+
+bool ImageConversion::LoadImage(Texture2D& tex, std::span<const uint8_t> bytes, int maxSide) {
+    Image image;
+    if (!Decode(bytes, image, nullptr, maxSide)) return false;
     tex.Reinitialize(image.width, image.height, std::move(image.pixels));
     tex.Apply();
     return true;

@@ -43,17 +43,23 @@ class ImageConversion {
     static bool WritePNGFile(const Texture2D& tex, const std::filesystem::path& path);
 
     // Decodes PNG or JPEG bytes (chosen by signature) and replaces the texture's size and pixels,
-    // then uploads it. False, with the texture untouched, on any failure.
-    static bool LoadImage(Texture2D& tex, std::span<const uint8_t> bytes);
+    // then uploads it. False, with the texture untouched, on any failure. Images wider or higher
+    // than maxSide (at most kMaxImageSide) are refused from their header.
+    static bool LoadImage(Texture2D& tex, std::span<const uint8_t> bytes,
+                          int maxSide = kMaxImageSide);
 
     // The decoders behind LoadImage. On failure they return false, leave `out` untouched and,
-    // when `error` is given, describe the reason there.
-    static bool DecodePNG(std::span<const uint8_t> bytes, Image& out, std::string* error = nullptr);
-    static bool DecodeJPEG(std::span<const uint8_t> bytes, Image& out,
-                           std::string* error = nullptr);
+    // when `error` is given, describe the reason there. They touch no shared state, so they may
+    // run on any thread.
+    static bool Decode(std::span<const uint8_t> bytes, Image& out, std::string* error = nullptr,
+                       int maxSide = kMaxImageSide);
+    static bool DecodePNG(std::span<const uint8_t> bytes, Image& out, std::string* error = nullptr,
+                          int maxSide = kMaxImageSide);
+    static bool DecodeJPEG(std::span<const uint8_t> bytes, Image& out, std::string* error = nullptr,
+                           int maxSide = kMaxImageSide);
 
-    // True when an image of this size may be decoded.
-    static bool WithinLimits(int64_t width, int64_t height);
+    // True when an image of this size may be decoded (no side above maxSide or kMaxImageSide).
+    static bool WithinLimits(int64_t width, int64_t height, int maxSide = kMaxImageSide);
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/WebImageRequest.hpp"
 
+#include "engine/BackgroundWorker.hpp"
 #include "engine/ImageConversion.hpp"
 
 #include <curl/curl.h>
@@ -72,11 +73,31 @@ WebRequestAsyncOperation WebImageRequest::Send() {
         transfer_->timeoutSeconds =
             std::isfinite(timeout) && timeout > 0.0f ? static_cast<double>(timeout) : 0.0;
         transfer_->maxResponseBytes = maxResponseBytes;
+        transfer_->redirectFilter = redirectFilter;
+        progress_ = std::make_shared<Progress>();
+        progress_->transfer = transfer_;
+        progress_->maxImageSide = maxImageSide;
         transport_ = WebTransport::Current();
         transport_->Start(transfer_);
         if (!transfer_->done) WebTransport::EnsurePolled();
     }
-    return WebRequestAsyncOperation(transfer_);
+    return WebRequestAsyncOperation([progress = progress_] { return progress->Advance(); });
+}
+
+bool WebImageRequest::Progress::Advance() {
+    if (!transfer || !transfer->done) return false;
+    if (transfer->result != WebRequestResult::Success) return true;
+    if (!decoding) {
+        decoding = std::make_shared<Decoding>();
+        // The transfer is finished: nothing writes its body any more.
+        BackgroundWorker::Post(
+            [d = decoding, t = std::shared_ptr<const WebTransfer>(transfer), side = maxImageSide] {
+                d->ok = ImageConversion::Decode(t->body, d->image, &d->error, side);
+                d->done.store(true, std::memory_order_release);
+            });
+        return false;
+    }
+    return decoding->done.load(std::memory_order_acquire);
 }
 
 void WebImageRequest::Abort() {
@@ -89,12 +110,18 @@ void WebImageRequest::settle() const {
     result_ = transfer_->result;
     error_ = transfer_->error;
     if (result_ != WebRequestResult::Success) return;
-    auto tex = std::make_shared<Texture2D>(2, 2);
-    if (ImageConversion::LoadImage(*tex, transfer_->body)) {
+    Decoding& decoded = *progress_->decoding;
+    if (decoded.ok) {
+        auto tex = std::make_shared<Texture2D>(2, 2);
+        tex->Reinitialize(decoded.image.width, decoded.image.height,
+                          std::move(decoded.image.pixels));
+        tex->Apply();
         texture_ = std::move(tex);
     } else {
         result_ = WebRequestResult::DataProcessingError;
-        error_ = "The downloaded data is not a PNG or JPEG image";
+        error_ = ImageConversion::DetectKind(transfer_->body) == ImageConversion::ImageKind::Unknown
+                     ? "The downloaded data is not a PNG or JPEG image"
+                     : "The downloaded picture cannot be used: " + decoded.error;
     }
 }
 

@@ -9,17 +9,22 @@
 //   if (request->result() == engine::WebRequestResult::Success) use(request->texture());
 //
 // Only absolute http and https addresses are accepted; anything else (file:, ftp:, relative
-// addresses) is refused by Get and never fetched. The transfer runs in the installed
-// WebTransport, advanced once per frame, and never blocks a frame. A body that is not a decodable
-// image, or larger than maxResponseBytes, ends as a DataProcessingError. Destroying a request in
-// flight aborts it.
+// addresses) is refused by Get and never fetched. Redirects are followed to http and https
+// targets that redirectFilter (when set) accepts, each checked before it is connected to. The
+// transfer runs in the installed WebTransport, advanced once per frame, and never blocks a frame;
+// the body is decoded on the background worker, and the request is done once that has finished.
+// A body that is not a decodable image, a picture wider or higher than maxImageSide, or a body
+// larger than maxResponseBytes ends as a DataProcessingError. Destroying a request in flight
+// aborts it.
 
+#include "engine/ImageConversion.hpp"
 #include "engine/Texture2D.hpp"
 #include "engine/WebRequestAsyncOperation.hpp"
 #include "engine/WebRequestResult.hpp"
 #include "engine/WebTransfer.hpp"
 #include "engine/WebTransport.hpp"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -46,13 +51,19 @@ class WebImageRequest {
     // Seconds the whole transfer may take; 0 (or less) for no limit. Read by Send.
     float timeout = 0.0f;
     size_t maxResponseBytes = kDefaultMaxResponseBytes;
+    // Pictures with a side above this are refused from their header (read by Send).
+    int maxImageSide = ImageConversion::kMaxImageSide;
+    // Asked for every redirect target (absolute, http or https) before it is fetched; false, with
+    // a reason, refuses it. Null: every http and https target is followed. Read by Send.
+    WebTransfer::RedirectFilter redirectFilter;
 
     // Starts the transfer (once; later calls return the same operation).
     WebRequestAsyncOperation Send();
     // Stops a transfer in flight: it ends as a ConnectionError "Request aborted".
     void Abort();
 
-    bool isDone() const { return transfer_ && transfer_->done; }
+    // The transfer has ended and, when it brought a body to decode, the decoding too.
+    bool isDone() const { return progress_ && progress_->Advance(); }
     WebRequestResult result() const;
     long responseCode() const { return transfer_ ? transfer_->responseCode : 0; }
     // Empty on success.
@@ -63,12 +74,30 @@ class WebImageRequest {
     const std::shared_ptr<Texture2D>& texture() const;
 
   private:
+    // The body's decoding on the background worker; done is set last.
+    struct Decoding {
+        std::atomic<bool> done{false};
+        bool ok = false;
+        ImageConversion::Image image;
+        std::string error;
+    };
+    // Where the request stands; advanced on the main thread.
+    struct Progress {
+        std::shared_ptr<WebTransfer> transfer;
+        std::shared_ptr<Decoding> decoding;
+        int maxImageSide = ImageConversion::kMaxImageSide;
+        // True once the transfer has ended and any decoding it started has finished; starts the
+        // decoding when a transfer has just succeeded.
+        bool Advance();
+    };
+
     explicit WebImageRequest(std::string url) : url_(std::move(url)) {}
-    // Decodes the body once the transfer has succeeded.
+    // Takes the outcome once the request is done.
     void settle() const;
 
     std::string url_;
     std::shared_ptr<WebTransfer> transfer_;
+    std::shared_ptr<Progress> progress_;
     std::shared_ptr<WebTransport> transport_;
     mutable bool settled_ = false;
     mutable WebRequestResult result_ = WebRequestResult::InProgress;

@@ -1,30 +1,31 @@
 #pragma once
 // What WebImageRequest::Send returns: co_await it in a routine to wait for the request's end (it
-// resumes in the routine step of the frame whose frame-source step finished the transfer).
+// resumes in the routine step of the first frame that finds the request done: the transfer ended
+// in a frame-source step and, for a picture, its decoding off the frame thread has finished).
 
 #include "engine/Routine.hpp"
-#include "engine/WebTransfer.hpp"
 
-#include <memory>
+#include <functional>
+#include <utility>
 
 namespace engine {
 
 class WebRequestAsyncOperation {
   public:
-    explicit WebRequestAsyncOperation(std::shared_ptr<const WebTransfer> transfer)
-        : transfer_(std::move(transfer)) {}
+    // isDone: asked on the main thread, once per frame while waiting; null means done.
+    explicit WebRequestAsyncOperation(std::function<bool()> isDone) : isDone_(std::move(isDone)) {}
 
-    bool isDone() const { return !transfer_ || transfer_->done; }
+    bool isDone() const { return !isDone_ || isDone_(); }
 
-    bool await_ready() const noexcept { return isDone(); }
+    bool await_ready() const { return isDone(); }
     void await_suspend(Routine::Handle h) const {
-        h.promise().predicate = [t = transfer_] { return t->done; };
+        h.promise().predicate = isDone_;
         detail::setWait(h.promise(), WaitKind::Until);
     }
     void await_resume() const noexcept {}
 
   private:
-    std::shared_ptr<const WebTransfer> transfer_;
+    std::function<bool()> isDone_;
 };
 
 }  // namespace engine

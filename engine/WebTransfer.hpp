@@ -6,14 +6,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
 
 struct WebTransfer {
+    // Decides whether a redirect target (absolute, http or https) may be fetched; false, with a
+    // reason, refuses it. Called on the main thread before the target is connected to.
+    using RedirectFilter = std::function<bool(std::string_view url, std::string& reason)>;
+
     // An absolute http or https address, already checked.
     std::string url;
+    // Null: every http and https redirect target is followed.
+    RedirectFilter redirectFilter;
     // Seconds for the whole transfer; 0 for no limit.
     double timeoutSeconds = 0.0;
     // A larger body ends the transfer as a DataProcessingError.

@@ -117,18 +117,16 @@ DeviceUIManager* DeviceUIGenerateController::FindOrSpawnUI() {
 
     SpatialRecordManager* records = SpatialRecordManager::Instance();
     engine::GameObject* panelObject = nullptr;
-    if (records && records->setupFlow) {
-        // A pattern seen again after image tracking dropped its earlier tracked image takes back
-        // the panel it placed then.
-        const ARRack* rack = ARRack::Instance();
-        const ARRack::Device* known = rack ? rack->FindDevice(seed) : nullptr;
-        if (DeviceUIManager* placed = known ? known->deviceUI.get() : nullptr) {
-            engine::Debug::Log("DeviceUIGenerateController takes back the panel of " + seed);
-            panelObject = &placed->gameObject();
-        } else {
-            panelObject = engine::Instantiate(deviceCanvasTemplate, position, rotation);
-            if (HapticFeedbackManager* haptics = HapticFeedbackManager::Instance()) haptics->tic();
-        }
+    // A pattern seen again after image tracking dropped its earlier tracked image takes back the
+    // panel of its device, whichever flow placed it.
+    const ARRack* rack = ARRack::Instance();
+    const ARRack::Device* known = rack ? rack->FindDevice(seed) : nullptr;
+    if (DeviceUIManager* placed = known ? known->deviceUI.get() : nullptr) {
+        engine::Debug::Log("DeviceUIGenerateController takes back the panel of " + seed);
+        panelObject = &placed->gameObject();
+    } else if (records && records->setupFlow) {
+        panelObject = engine::Instantiate(deviceCanvasTemplate, position, rotation);
+        if (HapticFeedbackManager* haptics = HapticFeedbackManager::Instance()) haptics->tic();
     } else {
         const std::string panelName = seed + "_deviceUI";
         panelObject = engine::GameObject::Find(panelName);

@@ -108,7 +108,7 @@ void SpriteLoader::prepareImage(std::string_view imgURL, const std::string& id,
     // Not a well-formed absolute address: the image keeps what it shows.
     if (!parseUrl(imgURL)) return;
     std::string reason;
-    if (!isImageHostAddress(imgURL, reason)) {
+    if (!isImageHostAddress(imageHostPrefix, imgURL, reason)) {
         engine::Debug::LogWarningFormat("SpriteLoader will not fetch {0}: {1}", imgURL, reason);
         LoadFallbackSprite(image, fallbackSprite);
         return;
@@ -132,7 +132,7 @@ void SpriteLoader::FetchAndLoadSprite(std::string_view imgURL, const std::string
     const engine::Ref<engine::Image> target(image);
     SpriteCallback onSuccess = [this, id, image, target, ticket,
                                 fallbackSprite](std::shared_ptr<engine::Sprite> sprite) {
-        if (sprite) cachedSprites[id] = sprite;
+        if (sprite) cacheSprite(id, sprite);
         if (!isLatestRequest(image, ticket)) return;
         forgetRequest(image, ticket);
         if (engine::Image* shown = target.get()) shown->sprite = sprite ? sprite : fallbackSprite;
@@ -155,7 +155,44 @@ bool SpriteLoader::LoadSpriteFromCache(const std::string& id, engine::Image* ima
     const auto it = cachedSprites.find(id);
     if (it == cachedSprites.end()) return false;
     image->sprite = it->second;
+    touchCached(id);
     return true;
+}
+
+size_t SpriteLoader::decodedBytes(const engine::Sprite& sprite) {
+    const engine::Texture2D* tex = sprite.texture().get();
+    return tex ? static_cast<size_t>(tex->width()) * static_cast<size_t>(tex->height()) * 4 : 0;
+}
+
+void SpriteLoader::touchCached(const std::string& id) {
+    const auto place = cachePlace_.find(id);
+    if (place != cachePlace_.end())
+        cacheOrder_.splice(cacheOrder_.begin(), cacheOrder_, place->second);
+}
+
+void SpriteLoader::cacheSprite(const std::string& id, std::shared_ptr<engine::Sprite> sprite) {
+    if (const auto old = cachedSprites.find(id); old != cachedSprites.end()) {
+        cachedBytes_ -= old->second ? decodedBytes(*old->second) : 0;
+        old->second = std::move(sprite);
+        touchCached(id);
+    } else {
+        cachedSprites.emplace(id, std::move(sprite));
+        cacheOrder_.push_front(id);
+        cachePlace_[id] = cacheOrder_.begin();
+    }
+    cachedBytes_ += decodedBytes(*cachedSprites[id]);
+    // Sprites still shown stay alive on their images; only the cache lets go of them.
+    while (cachedBytes_ > cacheLimitBytes && cacheOrder_.size() > 1) {
+        const std::string& oldest = cacheOrder_.back();
+        const auto entry = cachedSprites.find(oldest);
+        if (entry != cachedSprites.end()) {
+            cachedBytes_ -= entry->second ? decodedBytes(*entry->second) : 0;
+            AppManagerBase::LogVerbose("SpriteLoader cache lets go of {0}", oldest);
+            cachedSprites.erase(entry);
+        }
+        cachePlace_.erase(oldest);
+        cacheOrder_.pop_back();
+    }
 }
 
 engine::Routine SpriteLoader::requestImageURL(std::string imgURL, SpriteCallback onSuccess,
@@ -174,6 +211,12 @@ engine::Routine SpriteLoader::requestImageURL(std::string imgURL, SpriteCallback
             co_return;
         }
         request->timeout = requestTimeout;
+        request->maxImageSide = MaxPictureSide;
+        // The image host's redirects are followed only to the image host.
+        request->redirectFilter = [prefix = imageHostPrefix](std::string_view target,
+                                                             std::string& reason) {
+            return isImageHostAddress(prefix, target, reason);
+        };
         co_await request->Send();
 
         const engine::WebRequestResult result = request->result();
@@ -226,7 +269,7 @@ std::shared_ptr<engine::Sprite> SpriteLoader::prepareBase64Sprite(
     if (!bytes) return nullptr;
     auto tex = std::make_shared<engine::Texture2D>(2, 2);
     // A text that decodes to something other than a picture has no picture to show.
-    if (!engine::ImageConversion::LoadImage(*tex, *bytes)) {
+    if (!engine::ImageConversion::LoadImage(*tex, *bytes, MaxPictureSide)) {
         AppManagerBase::LogVerbose("prepareBase64Sprite: not a PNG or JPEG image");
         return nullptr;
     }
@@ -250,7 +293,8 @@ void SpriteLoader::LoadFallbackSprite(engine::Image* image,
     image->sprite = fallbackSprite;
 }
 
-bool SpriteLoader::isImageHostAddress(std::string_view url, std::string& reason) const {
+bool SpriteLoader::isImageHostAddress(const std::string& imageHostPrefix, std::string_view url,
+                                      std::string& reason) {
     const std::optional<UrlParts> address = parseUrl(url);
     if (!address) {
         reason = "not a well-formed address";

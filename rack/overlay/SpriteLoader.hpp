@@ -8,15 +8,19 @@
 //  - a string that contains imageHostPrefix is a web address. A sprite cached under the key is
 //    shown at once; otherwise the address is downloaded (RequestTimeout per attempt, up to
 //    MaxAttempts attempts RetryRate seconds apart, the fallback shown after every failed attempt)
-//    and the sprite is cached under the key for the rest of the scene, whatever address a later
-//    request with the same key brings. Failures are not cached: a later request tries again;
-//  - only http and https addresses on the host, port and path of imageHostPrefix are fetched;
-//    any other address (another host, another scheme, user info) is logged and shows the
-//    fallback without a request (the web transport still follows the host's redirects, to http
-//    and https only). A string with the prefix that is not a well-formed absolute address
-//    changes nothing;
+//    and decoded off the frame thread, and the sprite is cached under the key, whatever address a
+//    later request with the same key brings. Failures are not cached: a later request tries
+//    again. The cache holds at most cacheLimitBytes of decoded pictures: the least recently shown
+//    entries go first, and are downloaded again when shown again;
+//  - only http and https addresses on the host, port and path of imageHostPrefix are fetched, and
+//    every redirect target is checked the same way before it is connected to; any other address
+//    (another host, another scheme, user info) is logged and shows the fallback without a
+//    request. A string with the prefix that is not a well-formed absolute address changes
+//    nothing;
 //  - every other string is Base64 of a PNG or JPEG, decoded on each request and never cached;
 //    text that is not Base64, or bytes that are not a decodable picture, show the fallback.
+// Pictures are never shown larger than MaxPictureSide pixels a side: a larger one is refused from
+// its header, before any pixel memory is taken, and shows the fallback.
 //
 // The latest request for an image decides what it shows: a download still running for an earlier
 // request of the same image no longer touches it when it ends (its sprite is still cached). A
@@ -30,8 +34,10 @@
 #include "engine/Sprite.hpp"
 #include "engine/Texture2D.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,6 +56,10 @@ class SpriteLoader {
     // Seconds between download attempts.
     static constexpr float RetryRate = 5.0f;
     static constexpr int MaxAttempts = 5;
+    // Pixels a side of the largest picture shown (panels show pictures of some 100 px).
+    static constexpr int MaxPictureSide = 1024;
+    // Decoded bytes the download cache holds at most.
+    static constexpr size_t MaxCacheBytes = size_t{64} << 20;
 
     using SpriteCallback = std::function<void(std::shared_ptr<engine::Sprite>)>;
     using Callback = std::function<void()>;
@@ -66,8 +76,9 @@ class SpriteLoader {
     SpriteLoader(const SpriteLoader&) = delete;
     SpriteLoader& operator=(const SpriteLoader&) = delete;
 
-    // Downloaded sprites by key; entries are never removed.
+    // Downloaded sprites by key, within cacheLimitBytes (least recently shown go first).
     std::unordered_map<std::string, std::shared_ptr<engine::Sprite>> cachedSprites;
+    size_t cacheLimitBytes = MaxCacheBytes;
     // The component that runs the download routines.
     engine::Ref<engine::Component> context;
     // A picture string that contains this is a web address; the empty prefix makes every picture
@@ -82,6 +93,13 @@ class SpriteLoader {
     // The sprite of a Base64 PNG or JPEG; null for an empty text, text that is not Base64 or bytes
     // that are not a decodable picture.
     static std::shared_ptr<engine::Sprite> prepareBase64Sprite(std::string_view imgBase64String);
+    // Decoded bytes the cache holds.
+    size_t cachedBytes() const { return cachedBytes_; }
+    // True when `url`, a well-formed absolute address, is an http or https address on the image
+    // host named by `prefix` (see imageHostPrefix); otherwise false with the reason. Downloads and
+    // each of their redirect targets must pass it.
+    static bool isImageHostAddress(const std::string& prefix, std::string_view url,
+                                   std::string& reason);
 
   private:
     void FetchAndLoadSprite(std::string_view imgURL, const std::string& id, engine::Image* image,
@@ -99,9 +117,11 @@ class SpriteLoader {
     static void LoadFallbackSprite(engine::Image* image,
                                    const std::shared_ptr<engine::Sprite>& fallbackSprite);
 
-    // True when `url`, a well-formed absolute address, is an http or https address on the image
-    // host; otherwise false with the reason.
-    bool isImageHostAddress(std::string_view url, std::string& reason) const;
+    // Stores the sprite under the key (replacing an entry) as the most recent one, then evicts
+    // the least recent entries beyond the limit (never the one just stored).
+    void cacheSprite(const std::string& id, std::shared_ptr<engine::Sprite> sprite);
+    void touchCached(const std::string& id);
+    static size_t decodedBytes(const engine::Sprite& sprite);
     // Whether the download with `ticket` is still the latest request for `image`.
     bool isLatestRequest(const engine::Image* image, uint64_t ticket) const;
     void forgetRequest(const engine::Image* image, uint64_t ticket);
@@ -110,6 +130,10 @@ class SpriteLoader {
     std::unordered_map<const engine::Image*, uint64_t> latestRequest_;
     uint64_t nextTicket_ = 0;
     std::vector<engine::RoutineHandle> downloads_;
+    // Cache keys, most recently shown first, and the decoded bytes they hold.
+    std::list<std::string> cacheOrder_;
+    std::unordered_map<std::string, std::list<std::string>::iterator> cachePlace_;
+    size_t cachedBytes_ = 0;
 
     static inline SpriteLoader* sceneLoader_ = nullptr;
 };

@@ -1,7 +1,10 @@
 // Event identity and snapshot rules.
 #include <gtest/gtest.h>
 
+#include "engine/Component.hpp"
 #include "engine/Event.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Player.hpp"
 
 #include <string>
 #include <vector>
@@ -104,6 +107,52 @@ TEST_F(EventTest, EmptyEventRaisesNothing) {
     e.Unsubscribe(t);
     e.Raise();
     EXPECT_EQ(n, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A component that subscribes and never unsubscribes.
+class Forgetful : public engine::Component {
+  public:
+    std::vector<std::string>* heard = nullptr;
+    void hear(const std::string& s) { heard->push_back(gameObject().name() + ":" + s); }
+};
+
+// A subscriber destroyed without unsubscribing is never called again (under ASan a call would be
+// a use after free), during a delivery too, and the list lets go of it at its next change.
+TEST(EventLifetime, HandlersOfDestroyedObjectsAreNeverCalled) {
+    engine::Player player;
+    std::vector<std::string> heard;
+    Event<const std::string&> event;
+    auto* a = engine::GameObject::Create("a")->AddComponent<Forgetful>();
+    auto* b = engine::GameObject::Create("b")->AddComponent<Forgetful>();
+    a->heard = b->heard = &heard;
+    event.Subscribe(a, &Forgetful::hear);
+    event.Subscribe(b, &Forgetful::hear);
+    event.Raise("1");
+
+    engine::Object::DestroyImmediate(&a->gameObject());
+    EXPECT_EQ(event.Count(), 1u);
+    event.Raise("2");
+
+    // A handler that destroys the next subscriber during the delivery.
+    Event<const std::string&> chained;
+    auto* c = engine::GameObject::Create("c")->AddComponent<Forgetful>();
+    c->heard = &heard;
+    const auto token = chained.Subscribe(
+        [&](const std::string&) { engine::Object::DestroyImmediate(&b->gameObject()); });
+    chained.Subscribe(b, &Forgetful::hear);
+    chained.Subscribe(c, &Forgetful::hear);
+    chained.Raise("3");
+    EXPECT_EQ(heard, (std::vector<std::string>{"a:1", "b:1", "b:2", "c:3"}));
+
+    chained.Unsubscribe(token);
+    EXPECT_EQ(chained.Count(), 1u);
+    event.Raise("4");
+    EXPECT_EQ(event.Count(), 0u);
+    EXPECT_EQ(heard.size(), 4u);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "engine/BackgroundWorker.hpp"
 #include "engine/Component.hpp"
 #include "engine/CurlWebTransport.hpp"
 #include "engine/GameObject.hpp"
@@ -75,6 +76,9 @@ class TestServer {
         server.Get("/redirect-file", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("file:///etc/passwd");
         });
+        server.Get("/loop", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("/loop");
+        });
         server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             std::unique_lock lock(mutex);
             // Bounded, so that a broken test cannot hang the server's shutdown.
@@ -143,6 +147,7 @@ class WebImageRequestTest : public ::testing::Test {
     bool driveUntilDone(const WebImageRequest& request, int maxFrames = 2000) {
         for (int i = 0; i < maxFrames && !request.isDone(); ++i) {
             transport->WaitForActivity(10);
+            BackgroundWorker::WaitUntilIdle(10);
             player.Step();
         }
         return request.isDone();
@@ -260,6 +265,89 @@ TEST_F(WebImageRequestTest, RedirectToAnotherSchemeIsNotFollowed) {
     EXPECT_TRUE(request->data().empty());
 }
 
+// Every redirect target goes through the request's filter before anything connects to it.
+TEST_F(WebImageRequestTest, RedirectTargetsPassTheFilterBeforeTheyAreFetched) {
+    std::vector<std::string> asked;
+    for (const bool allow : {true, false}) {
+        SCOPED_TRACE(allow);
+        asked.clear();
+        auto request = get(server.url("/redirect-image"));
+        ASSERT_NE(request, nullptr);
+        request->redirectFilter = [&](std::string_view url, std::string& reason) {
+            asked.emplace_back(url);
+            reason = "not on the picture host";
+            return allow;
+        };
+        request->Send();
+        ASSERT_TRUE(driveUntilDone(*request));
+        EXPECT_EQ(asked, std::vector<std::string>{server.url("/image.png")});
+        if (allow) {
+            EXPECT_EQ(request->result(), WebRequestResult::Success);
+            ASSERT_NE(request->texture(), nullptr);
+        } else {
+            EXPECT_EQ(request->result(), WebRequestResult::ConnectionError);
+            EXPECT_EQ(request->error(), "Redirect to " + server.url("/image.png") +
+                                            " refused: not on the picture host");
+            EXPECT_TRUE(request->data().empty());
+        }
+    }
+    auto loop = get(server.url("/loop"));
+    ASSERT_NE(loop, nullptr);
+    loop->redirectFilter = [&](std::string_view url, std::string&) {
+        asked.emplace_back(url);
+        return true;
+    };
+    asked.clear();
+    loop->Send();
+    ASSERT_TRUE(driveUntilDone(*loop));
+    EXPECT_EQ(loop->result(), WebRequestResult::ConnectionError);
+    EXPECT_EQ(loop->error(), "Maximum (5) redirects followed");
+    EXPECT_EQ(asked.size(), 5u);
+}
+
+TEST_F(WebImageRequestTest, PicturesWiderOrHigherThanTheLimitAreRefused) {
+    for (const int limit : {3, 2}) {
+        SCOPED_TRACE(limit);
+        auto request = get(server.url("/image.png"));  // 3 x 2
+        ASSERT_NE(request, nullptr);
+        request->maxImageSide = limit;
+        request->Send();
+        ASSERT_TRUE(driveUntilDone(*request));
+        if (limit == 3) {
+            EXPECT_EQ(request->result(), WebRequestResult::Success);
+        } else {
+            EXPECT_EQ(request->result(), WebRequestResult::DataProcessingError);
+            EXPECT_EQ(request->error(),
+                      "The downloaded picture cannot be used: image size 3x2 refused");
+            EXPECT_EQ(request->texture(), nullptr);
+        }
+    }
+}
+
+// Decoding runs on the background worker: while the worker is held, frames go on and the request
+// stays unfinished; once it is let go, the request ends with its picture.
+TEST_F(WebImageRequestTest, DecodingRunsOffTheFrameThread) {
+    auto gate = std::make_shared<std::mutex>();
+    std::unique_lock hold(*gate);
+    BackgroundWorker::Post([gate] { std::lock_guard wait(*gate); });
+    auto request = get(server.url("/image.png"));
+    ASSERT_NE(request, nullptr);
+    request->Send();
+    for (int i = 0; i < 200 && transport->activeCount() > 0; ++i) {
+        transport->WaitForActivity(10);
+        player.Step();
+    }
+    ASSERT_EQ(transport->activeCount(), 0);  // the transfer is over
+    player.StepFrames(20);
+    EXPECT_FALSE(request->isDone());
+    EXPECT_EQ(request->result(), WebRequestResult::InProgress);
+    hold.unlock();
+    ASSERT_TRUE(driveUntilDone(*request));
+    EXPECT_EQ(request->result(), WebRequestResult::Success);
+    ASSERT_NE(request->texture(), nullptr);
+    EXPECT_EQ(request->texture()->width(), 3);
+}
+
 TEST_F(WebImageRequestTest, BodiesOverTheLimitAreRefused) {
     for (const char* path : {"/big", "/big-chunked"}) {
         SCOPED_TRACE(path);
@@ -329,6 +417,7 @@ TEST_F(WebImageRequestTest, RoutineWaitsForTheDownload) {
     downloader->StartRoutine(downloader->download());
     for (int i = 0; i < 2000 && !downloader->finished; ++i) {
         transport->WaitForActivity(10);
+        BackgroundWorker::WaitUntilIdle(10);
         player.Step();
     }
     ASSERT_TRUE(downloader->finished);

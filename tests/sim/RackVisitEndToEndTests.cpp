@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <chrono>
@@ -52,6 +53,7 @@ struct Visit {
     std::vector<std::string> states;
     std::vector<std::string> storage;
     std::map<std::string, Placed> panels;  // by MAC, the first placement
+    size_t placements = 0;                 // every placement, of any panel
 };
 
 // Runs a scenario for an explicit number of frames against the storage folder.
@@ -80,8 +82,17 @@ Visit run(const std::string& scenarioFile, const fs::path& storage, int frames) 
                         &p.z) != 4)
             continue;
         visit.panels.emplace(mac, p);
+        ++visit.placements;
     }
     return visit;
+}
+
+// A storage folder of this test and process: the temporary folder is shared with other runs.
+fs::path storageFolder() {
+    return fs::path(::testing::TempDir()) /
+           ("halvorn-e2e-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+            std::to_string(::getpid()));
 }
 
 const Transcript::Entry* find(const Visit& visit, Kind kind, const std::string& text) {
@@ -93,11 +104,7 @@ const Transcript::Entry* find(const Visit& visit, Kind kind, const std::string& 
 }  // namespace
 
 TEST(RackVisitEndToEnd, ANewRackIsUploadedStoredAndResumedInTheNextVisit) {
-    const fs::path storage =
-        fs::path(::testing::TempDir()) /
-        ("halvorn-e2e-" +
-         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-         std::to_string(::getpid()));
+    const fs::path storage = storageFolder();
     fs::remove_all(storage);
 
     // First visit: 43 s, the done tap is at 42 s.
@@ -165,7 +172,7 @@ TEST(RackVisitEndToEnd, PatternsForgottenByImageTrackingBindAgainAndTheWholeRack
     for (const Case& c : {Case{"rack_new_forget_short.json", "rack_return_forget_short.json"},
                           Case{"rack_new_forget_long.json", "rack_return_forget_short.json"}}) {
         SCOPED_TRACE(c.newVisit);
-        const fs::path storage = fs::path(::testing::TempDir()) / "halvorn-e2e-forget";
+        const fs::path storage = storageFolder();
         fs::remove_all(storage);
 
         const Visit first = run(c.newVisit, storage, 43 * 60);
@@ -177,6 +184,8 @@ TEST(RackVisitEndToEnd, PatternsForgottenByImageTrackingBindAgainAndTheWholeRack
         EXPECT_GE(removed, kRecorded.size());
         for (const std::string& mac : kRecorded) EXPECT_TRUE(first.panels.count(mac)) << mac;
         EXPECT_TRUE(first.panels.count(kUnsupported));
+        // A pattern bound again takes back its panel: one panel per device, never a second.
+        EXPECT_EQ(first.placements, kRecorded.size() + 1);
         const Transcript::Entry* upload = nullptr;
         for (const Transcript::Entry& e : first.entries)
             if (e.kind == Kind::ToHost && e.text == "spatial_record" && e.payload &&

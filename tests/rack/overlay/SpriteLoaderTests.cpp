@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include "engine/BackgroundWorker.hpp"
 #include "engine/Base64.hpp"
 #include "engine/Component.hpp"
 #include "engine/CurlWebTransport.hpp"
@@ -78,11 +79,16 @@ std::string asString(const std::vector<uint8_t>& bytes) {
 //   /pictures/slow.png                         the picture once release() was called (waits on
 //                                              a condition variable)
 //   /pictures/text                             a page that is not a picture
+//   /pictures/wide.png                         a picture wider than the loader shows
+//   /pictures/moved.png                        a redirect to `redirectTarget`
 class PictureServer {
   public:
-    PictureServer()
+    explicit PictureServer(const char* address = "127.0.0.1")
         : devicePng(asString(engine::ImageConversion::EncodeToPNG(device))),
-          otherPng(asString(engine::ImageConversion::EncodeToPNG(other))) {
+          otherPng(asString(engine::ImageConversion::EncodeToPNG(other))),
+          widePng(asString(engine::ImageConversion::EncodeToPNG(
+              makePicture(SpriteLoader::MaxPictureSide + 1, 1, 90)))),
+          address_(address) {
         server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
             std::lock_guard lock(mutex_);
             ++hits_[req.path];
@@ -114,7 +120,14 @@ class PictureServer {
         server.Get("/pictures/text", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("hello", "text/plain");
         });
-        port = server.bind_to_any_port("127.0.0.1");
+        server.Get("/pictures/wide.png", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content(widePng, "image/png");
+        });
+        server.Get("/pictures/moved.png", [this](const httplib::Request&, httplib::Response& res) {
+            std::lock_guard lock(mutex_);
+            res.set_redirect(redirectTarget);
+        });
+        port = server.bind_to_any_port(address_);
         thread_ = std::thread([this] { server.listen_after_bind(); });
         while (!server.is_running()) std::this_thread::yield();
     }
@@ -142,18 +155,25 @@ class PictureServer {
         for (const auto& [path, n] : hits_) total += n;
         return total;
     }
-    std::string authority() const { return "127.0.0.1:" + std::to_string(port); }
+    std::string authority() const { return address_ + ":" + std::to_string(port); }
+    void redirectTo(const std::string& target) {
+        std::lock_guard lock(mutex_);
+        redirectTarget = target;
+    }
     std::string url(const std::string& path) const { return "http://" + authority() + path; }
 
     const engine::Texture2D device = makePicture(3, 2, 10);
     const engine::Texture2D other = makePicture(2, 2, 200);
     const std::string devicePng;
     const std::string otherPng;
+    const std::string widePng;
     std::atomic<int> flakyFailures{0};
     httplib::Server server;
     int port = 0;
 
   private:
+    std::string address_;
+    std::string redirectTarget = "/pictures/device.png";
     std::thread thread_;
     mutable std::mutex mutex_;
     std::condition_variable released_;
@@ -185,6 +205,7 @@ class SpriteLoaderTest : public ::testing::Test {
         for (int i = 0; i < maxFrames; ++i) {
             if (done()) return true;
             transport->WaitForActivity(10);
+            engine::BackgroundWorker::WaitUntilIdle(10);
             player.Step(kFrame);
         }
         return done();
@@ -336,6 +357,92 @@ TEST_F(SpriteLoaderTest, AddressesOffTheImageHostAreNotFetched) {
                          fallback);
     ASSERT_TRUE(driveUntil([&] { return image->sprite != nullptr; }));
     EXPECT_TRUE(showsPicture(image->sprite, server.device));
+}
+
+// The image host redirects: within the host the picture comes; to any other host (127.0.0.2 has
+// a picture server of its own here) nothing connects, and the fallback shows.
+TEST_F(SpriteLoaderTest, RedirectsAreFollowedOnlyOnTheImageHost) {
+    PictureServer elsewhere("127.0.0.2");
+    struct Case {
+        std::string target;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"/pictures/device.png", true},
+        {"http://" + server.authority() + "/pictures/device.png", true},
+        {elsewhere.url("/pictures/device.png"), false},
+        {"http://" + server.authority() + "/private/device.png", false},
+        {"http://localhost:" + std::to_string(server.port) + "/pictures/device.png", false},
+    };
+    int key = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        server.redirectTo(c.target);
+        engine::LogCapture cap;
+        engine::Image* image = newImage();
+        loader->prepareImage(server.url("/pictures/moved.png"), "key" + std::to_string(++key),
+                             image, fallback);
+        ASSERT_TRUE(driveUntil([&] { return image->sprite != nullptr; }));
+        if (c.shown) {
+            EXPECT_TRUE(showsPicture(image->sprite, server.device));
+        } else {
+            EXPECT_EQ(image->sprite, fallback);
+            loader->cachedSprites.clear();
+        }
+    }
+    driveFor(30.0);  // the retries of the refused ones
+    EXPECT_EQ(elsewhere.totalHits(), 0);
+    EXPECT_EQ(server.hits("/private/device.png"), 0);
+    EXPECT_EQ(server.hits("/pictures/device.png"), 2);
+}
+
+// A picture larger than the loader ever shows is refused from its header: the fallback shows and
+// nothing is cached, downloaded or in Base64.
+TEST_F(SpriteLoaderTest, PicturesOverTheSizeLimitShowTheFallback) {
+    engine::Image* image = newImage();
+    loader->prepareImage(server.url("/pictures/wide.png"), "wide", image, fallback);
+    ASSERT_TRUE(driveUntil([&] { return image->sprite != nullptr; }));
+    EXPECT_EQ(image->sprite, fallback);
+    EXPECT_TRUE(loader->cachedSprites.empty());
+
+    const std::vector<uint8_t> wide(server.widePng.begin(), server.widePng.end());
+    engine::Image* inline64 = newImage();
+    loader->prepareImage(engine::Base64::Encode(wide), "wide", inline64, fallback);
+    EXPECT_EQ(inline64->sprite, fallback);
+    // A picture of exactly the limit is shown.
+    const std::vector<uint8_t> edge =
+        engine::ImageConversion::EncodeToPNG(makePicture(SpriteLoader::MaxPictureSide, 2, 5));
+    loader->prepareImage(engine::Base64::Encode(edge), "edge", inline64, fallback);
+    ASSERT_NE(inline64->sprite, fallback);
+    EXPECT_EQ(inline64->sprite->texture()->width(), SpriteLoader::MaxPictureSide);
+}
+
+// The cache keeps the pictures shown most recently within its limit; a picture it let go of is
+// downloaded again when shown again, while the images showing it keep it.
+TEST_F(SpriteLoaderTest, TheCacheLetsGoOfTheLeastRecentlyShownPicturesBeyondItsLimit) {
+    // device.png is 3 x 2 (24 bytes decoded), other.png 2 x 2 (16 bytes).
+    loader->cacheLimitBytes = 60;
+    auto show = [&](const std::string& path, const std::string& key) {
+        engine::Image* image = newImage();
+        loader->prepareImage(server.url(path), key, image, fallback);
+        EXPECT_TRUE(driveUntil([&] { return image->sprite != nullptr; }));
+        return image;
+    };
+    engine::Image* a = show("/pictures/device.png", "a");
+    show("/pictures/other.png", "b");
+    show("/pictures/device.png", "a");  // from the cache: a is the most recent now
+    EXPECT_EQ(server.hits("/pictures/device.png"), 1);
+    show("/pictures/device.png", "c");  // 64 bytes: b goes
+    EXPECT_EQ(loader->cachedSprites.count("b"), 0u);
+    EXPECT_EQ(loader->cachedSprites.count("a"), 1u);
+    EXPECT_EQ(loader->cachedBytes(), 48u);
+    EXPECT_TRUE(showsPicture(a->sprite, server.device));
+
+    show("/pictures/other.png", "b");  // downloaded again; now a is the oldest and goes
+    EXPECT_EQ(server.hits("/pictures/other.png"), 2);
+    EXPECT_EQ(loader->cachedSprites.count("a"), 0u);
+    EXPECT_EQ(loader->cachedBytes(), 40u);
+    EXPECT_TRUE(showsPicture(a->sprite, server.device));  // still shown where it was
 }
 
 TEST_F(SpriteLoaderTest, TextWithThePrefixThatIsNotAnAbsoluteAddressChangesNothing) {
