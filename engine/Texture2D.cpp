@@ -13,11 +13,14 @@ int wrapCoordinate(int v, int size, TextureWrapMode mode) {
 }  // namespace
 
 Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
+    : Texture2D(width, height, format, mipChain, Color32{}) {}
+
+Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain, Color32 fill)
     : width_(std::max(width, 1)),
       height_(std::max(height, 1)),
       format_(format),
       mipChain_(mipChain),
-      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_)) {}
+      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), fill) {}
 
 size_t Texture2D::index(int x, int y) const {
     const int cx = wrapCoordinate(x, width_, wrapMode);

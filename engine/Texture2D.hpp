@@ -18,8 +18,11 @@ enum class TextureWrapMode { Repeat, Clamp };
 
 class Texture2D {
   public:
+    // Pixels start transparent black.
     Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32,
               bool mipChain = false);
+    // Pixels start in `fill`, written once.
+    Texture2D(int width, int height, TextureFormat format, bool mipChain, Color32 fill);
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -27,12 +27,11 @@ std::vector<std::shared_ptr<engine::Texture2D>> PatternGenerator::GeneratePatter
 }
 
 std::shared_ptr<engine::Texture2D> PatternGenerator::GeneratePattern(int seed) {
-    auto texture = std::make_shared<engine::Texture2D>(DimensionsX, DimensionsY,
-                                                       engine::TextureFormat::ARGB32, false);
+    // The whole image starts BLACK, written once.
+    auto texture =
+        std::make_shared<engine::Texture2D>(DimensionsX, DimensionsY, engine::TextureFormat::ARGB32,
+                                            false, TrackerColorSet::BLACK.ToColor32());
     texture->wrapMode = engine::TextureWrapMode::Clamp;
-
-    // The whole image in one block write (the same bytes as a block of BLACK colours).
-    texture->Fill(TrackerColorSet::BLACK.ToColor32());
 
     rand = std::make_unique<MT19937>(static_cast<uint32_t>(seed));
 
