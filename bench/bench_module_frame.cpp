@@ -89,5 +89,5 @@ int main(int argc, char** argv) {
         std::printf("%s: %.1f us per frame, %.2f %% of a 60 Hz frame (%.0f us)\n", name.c_str(), us,
                     100.0 * us / kFrameMicroseconds, kFrameMicroseconds);
     }
-    return 0;
+    return reporter.failed ? 1 : 0;
 }

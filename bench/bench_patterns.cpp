@@ -30,17 +30,13 @@ void BM_FillImage(benchmark::State& state) {
 }
 BENCHMARK(BM_FillImage)->Unit(benchmark::kMicrosecond);
 
-// The floor of the batch: 20 such images, all kept until the last is made.
+// The floor of the batch: 20 such images in one batch, as the pool's patterns are made.
 void BM_FillImages20(benchmark::State& state) {
     for (auto _ : state) {
-        std::vector<std::shared_ptr<engine::Texture2D>> images;
-        images.reserve(20);
-        for (int i = 0; i < 20; ++i) {
-            images.push_back(std::make_shared<engine::Texture2D>(
-                PatternGenerator::DimensionsX, PatternGenerator::DimensionsY,
-                engine::TextureFormat::ARGB32, false, engine::Color32{0, 0, 0, 255}));
-            images.back()->Apply();
-        }
+        auto images = engine::Texture2D::CreateBatch(
+            20, PatternGenerator::DimensionsX, PatternGenerator::DimensionsY,
+            engine::TextureFormat::ARGB32, false, engine::Color32{0, 0, 0, 255});
+        for (auto& image : images) image->Apply();
         benchmark::DoNotOptimize(images.data());
     }
 }
@@ -78,7 +74,7 @@ int main(int argc, char** argv) {
 
     const auto& s = reporter.seconds;
     const auto fill = s.find("BM_FillImage");
-    if (fill == s.end() || fill->second <= 0) return 0;
+    if (fill == s.end() || fill->second <= 0) return reporter.failed ? 1 : 0;
     const double floor = fill->second;
     std::printf("fill one 480x480 RGBA image (floor): %.1f us\n", floor * 1e6);
     if (const auto one = s.find("BM_GeneratePattern"); one != s.end())
@@ -88,9 +84,9 @@ int main(int argc, char** argv) {
     const auto fill20 = s.find("BM_FillImages20");
     if (all != s.end() && fill20 != s.end() && fill20->second > 0)
         std::printf(
-            "all 20 patterns: %.2f ms (%.1f us each); 20 filled images kept together "
+            "all 20 patterns: %.2f ms (%.1f us each); 20 filled images of one batch "
             "(floor): %.2f ms; %.2f x the floor\n",
             all->second * 1e3, all->second / 20 * 1e6, fill20->second * 1e3,
             all->second / fill20->second);
-    return 0;
+    return reporter.failed ? 1 : 0;
 }
