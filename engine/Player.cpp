@@ -65,6 +65,8 @@ void Player::Step(float deltaSeconds) {
     RoutineScheduler& routines = RoutineScheduler::instance();
     inFrame = true;
     Time::BeginFrame(deltaSeconds);
+    // A fixed UTC clock (tests, the simulator) moves on with the frames' real time.
+    Clock::Advance(std::chrono::duration<double>(Time::unscaledDeltaTime()));
     Input::BeginFrame();
 
     deliverQueued();         // 1
