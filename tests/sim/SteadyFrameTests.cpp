@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/ImageTracking.hpp"
@@ -38,16 +39,22 @@ struct Count {
 // host and add nothing to the transcript.
 Count countSteadyFrames(Simulation& sim) {
     Count count;
-    int frame = 0;
-    int lastRequestFrame = -2;
+    // Shared with the observer, which stays with the host (and sees its requests at the scene's
+    // unload) after this returns.
+    struct Clock {
+        int frame = 0;
+        int lastRequestFrame = -2;
+    };
+    const auto clock = std::make_shared<Clock>();
     sim.host().AddRequestObserver(
-        [&](std::string_view, std::string_view) { lastRequestFrame = frame; });
-    for (; frame < kFrames; ++frame) {
+        [clock](std::string_view, std::string_view) { clock->lastRequestFrame = clock->frame; });
+    for (int& frame = clock->frame; frame < kFrames; ++frame) {
         const size_t before = sim.transcript().entries().size();
         AllocationCounter::Start();
         sim.player().Step(sim.scenario().frameSeconds);
         const long allocations = AllocationCounter::Stop();
-        const bool exchange = frame == lastRequestFrame || frame == lastRequestFrame + 1;
+        const bool exchange =
+            frame == clock->lastRequestFrame || frame == clock->lastRequestFrame + 1;
         if (exchange || sim.transcript().entries().size() != before) continue;
         ++count.quietFrames;
         count.allocations += allocations;
