@@ -13,6 +13,7 @@
 #include "bench/RecordingReporter.hpp"
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -109,6 +110,38 @@ BENCHMARK(BM_CropResizeToTensor)
     ->Args({1920, 1440})
     ->Unit(benchmark::kMillisecond);
 
+// The detector's pre-processing of a portrait camera frame (conversion into the feed image, then
+// the crop and resize into the model input), against its floor: one copy of the frame's bytes.
+void BM_Preprocess(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0));
+    const int h = static_cast<int>(state.range(1));
+    const engine::MemoryCpuImage image(w, h, cameraPicture(w, h));
+    engine::Texture2D feed(w, h);
+    feed.wrapMode = engine::TextureWrapMode::Clamp;
+    Halvorn::AP_RF_AR::ImageToTensor step(64, 64, 3);
+    for (auto _ : state) {
+        convert(image, feed);
+        step.ToTensor(feed);
+        benchmark::DoNotOptimize(step.inputBuffer().data());
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t{w} * h * 4);
+}
+BENCHMARK(BM_Preprocess)->Args({1440, 1920})->Unit(benchmark::kMillisecond);
+
+void BM_CopyFrame(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0));
+    const int h = static_cast<int>(state.range(1));
+    const auto pixels = cameraPicture(w, h);
+    engine::Texture2D feed(w, h);
+    for (auto _ : state) {
+        std::memcpy(feed.pixels().data(), pixels->data(), feed.pixels().size_bytes());
+        benchmark::DoNotOptimize(feed.pixels().data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t{w} * h * 4);
+}
+BENCHMARK(BM_CopyFrame)->Args({1440, 1920})->Unit(benchmark::kMillisecond);
+
 void BM_Inference(benchmark::State& state) {
     std::ifstream file(kModel, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
@@ -150,5 +183,12 @@ int main(int argc, char** argv) {
             size, frame * 1e3, frame / (1.0 / 60.0), 100.0 * conversion / frame,
             100.0 * resize / frame, 100.0 * inference / frame);
     }
-    return 0;
+    const double preprocess = find("BM_Preprocess/1440/1920");
+    const double copy = find("BM_CopyFrame/1440/1920");
+    if (preprocess > 0 && copy > 0)
+        std::printf(
+            "1440x1920 pre-processing: %.3f ms, one copy of the frame (floor): %.3f ms, "
+            "%.2f x the floor\n",
+            preprocess * 1e3, copy * 1e3, preprocess / copy);
+    return reporter.failed ? 1 : 0;
 }

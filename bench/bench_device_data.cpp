@@ -231,5 +231,5 @@ int main(int argc, char** argv) {
                     baseline / ours);
     if (ours > 0 && dom > 0) std::printf(", parser alone %.0f MB/s", mb / dom);
     if (ours > 0) std::printf("\n");
-    return 0;
+    return reporter.failed ? 1 : 0;
 }

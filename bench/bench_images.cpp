@@ -160,5 +160,5 @@ int main(int argc, char** argv) {
     };
     ratio("BM_PngDecode", "BM_PngDecodeBareLibrary");
     ratio("BM_JpegDecode", "BM_JpegDecodeBareLibrary");
-    return 0;
+    return reporter.failed ? 1 : 0;
 }

@@ -86,8 +86,14 @@ int main(int argc, char** argv) {
 
     for (const auto& [name, seconds] : reporter.seconds) {
         const double us = seconds * 1e6;
-        std::printf("%s: %.1f us per frame, %.2f %% of a 60 Hz frame (%.0f us)\n", name.c_str(), us,
-                    100.0 * us / kFrameMicroseconds, kFrameMicroseconds);
+        double allocations = 0.0;
+        if (const auto c = reporter.counters.find(name); c != reporter.counters.end())
+            if (const auto a = c->second.find("allocs_per_frame"); a != c->second.end())
+                allocations = a->second;
+        std::printf(
+            "%s: %.1f us per frame, %.2f %% of a 60 Hz frame (%.0f us), %.2f allocations "
+            "per frame\n",
+            name.c_str(), us, 100.0 * us / kFrameMicroseconds, kFrameMicroseconds, allocations);
     }
-    return 0;
+    return reporter.failed ? 1 : 0;
 }

@@ -1,12 +1,15 @@
 // Cost of drawing the version-2 tracker patterns: one pattern and the whole pool of 20, against the
-// floor of creating a 480 x 480 RGBA image and filling it with one colour. Ratios are printed at
-// the end.
+// floor of creating a 480 x 480 RGBA image filled with one colour (every pixel written once).
+// Ratios are printed at the end.
 #include <benchmark/benchmark.h>
 
 #include "bench/RecordingReporter.hpp"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,13 +23,24 @@ using Halvorn::VazizuvIR::PatternGenerator;
 void BM_FillImage(benchmark::State& state) {
     for (auto _ : state) {
         engine::Texture2D texture(PatternGenerator::DimensionsX, PatternGenerator::DimensionsY,
-                                  engine::TextureFormat::ARGB32, false);
-        texture.Fill({0, 0, 0, 255});
+                                  engine::TextureFormat::ARGB32, false, {0, 0, 0, 255});
         texture.Apply();
         benchmark::DoNotOptimize(texture.GetPixels32().data());
     }
 }
 BENCHMARK(BM_FillImage)->Unit(benchmark::kMicrosecond);
+
+// The floor of the batch: 20 such images in one batch, as the pool's patterns are made.
+void BM_FillImages20(benchmark::State& state) {
+    for (auto _ : state) {
+        auto images = engine::Texture2D::CreateBatch(
+            20, PatternGenerator::DimensionsX, PatternGenerator::DimensionsY,
+            engine::TextureFormat::ARGB32, false, engine::Color32{0, 0, 0, 255});
+        for (auto& image : images) image->Apply();
+        benchmark::DoNotOptimize(images.data());
+    }
+}
+BENCHMARK(BM_FillImages20)->Unit(benchmark::kMillisecond);
 
 void BM_GeneratePattern(benchmark::State& state) {
     for (auto _ : state) {
@@ -47,6 +61,11 @@ BENCHMARK(BM_GeneratePatterns20)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Images reuse the memory freed by the iteration before, in every benchmark alike: with glibc's
+    // own moving thresholds, one benchmark reuses freed memory where the next pays fresh page
+    // faults, depending on the order they run in, and the ratios measure the kernel.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RecordingReporter reporter;
@@ -55,14 +74,19 @@ int main(int argc, char** argv) {
 
     const auto& s = reporter.seconds;
     const auto fill = s.find("BM_FillImage");
-    if (fill == s.end() || fill->second <= 0) return 0;
+    if (fill == s.end() || fill->second <= 0) return reporter.failed ? 1 : 0;
     const double floor = fill->second;
     std::printf("fill one 480x480 RGBA image (floor): %.1f us\n", floor * 1e6);
     if (const auto one = s.find("BM_GeneratePattern"); one != s.end())
         std::printf("one pattern: %.1f us, %.1f x the floor\n", one->second * 1e6,
                     one->second / floor);
-    if (const auto all = s.find("BM_GeneratePatterns20"); all != s.end())
-        std::printf("all 20 patterns: %.2f ms (%.1f us each), %.1f x the floor of 20 images\n",
-                    all->second * 1e3, all->second / 20 * 1e6, all->second / (20 * floor));
-    return 0;
+    const auto all = s.find("BM_GeneratePatterns20");
+    const auto fill20 = s.find("BM_FillImages20");
+    if (all != s.end() && fill20 != s.end() && fill20->second > 0)
+        std::printf(
+            "all 20 patterns: %.2f ms (%.1f us each); 20 filled images of one batch "
+            "(floor): %.2f ms; %.2f x the floor\n",
+            all->second * 1e3, all->second / 20 * 1e6, fill20->second * 1e3,
+            all->second / fill20->second);
+    return reporter.failed ? 1 : 0;
 }

@@ -13,6 +13,7 @@
 #include "engine/UIRaycaster.hpp"
 
 #include <cmath>
+#include <vector>
 
 namespace engine {
 
@@ -49,9 +50,25 @@ void slideTo(Slider& slider, Vector2 at) {
 
 }  // namespace
 
+namespace {
+// Every event system alive, in creation order.
+std::vector<EventSystem*>& eventSystems() {
+    static std::vector<EventSystem*> list;
+    return list;
+}
+}  // namespace
+
+EventSystem::EventSystem() {
+    eventSystems().push_back(this);
+}
+
+EventSystem::~EventSystem() {
+    std::erase(eventSystems(), this);
+}
+
 EventSystem* EventSystem::current() {
-    for (EventSystem* e : GameObject::FindObjectsOfType<EventSystem>())
-        if (e->isActiveAndEnabled()) return e;
+    for (EventSystem* e : eventSystems())
+        if (e->alive() && !e->destroyRequested() && e->isActiveAndEnabled()) return e;
     return nullptr;
 }
 

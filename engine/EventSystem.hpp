@@ -31,7 +31,11 @@ class EventSystem : public Component {
     // Pixels the pointer moves from its press before a drag starts.
     float dragThreshold = 10.0f;
 
-    // The first active, enabled event system; null when there is none.
+    EventSystem();
+    ~EventSystem() override;
+
+    // The first active, enabled event system, in creation order; null when there is none. Only
+    // the event systems are looked at: each is listed from its creation to its destruction.
     static EventSystem* current();
 
     // The control a press at the screen point would go to; null when it would hit no control.

@@ -7,6 +7,7 @@
 #include "engine/Color32.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,8 +19,23 @@ enum class TextureWrapMode { Repeat, Clamp };
 
 class Texture2D {
   public:
+    // Pixels start transparent black.
     Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32,
               bool mipChain = false);
+    // Pixels start in `fill`, written once.
+    Texture2D(int width, int height, TextureFormat format, bool mipChain, Color32 fill);
+    // `count` textures like the one above whose pixels share one block of memory, freed with the
+    // last of them: one mapping (with transparent huge pages where the system offers them)
+    // instead of a page fault for every 4 KiB of every texture. Empty for a count below 1.
+    // A copy has pixels of its own.
+    Texture2D(const Texture2D& other);
+    Texture2D& operator=(const Texture2D& other);
+    Texture2D(Texture2D&&) noexcept = default;
+    Texture2D& operator=(Texture2D&&) noexcept = default;
+
+    static std::vector<std::shared_ptr<Texture2D>> CreateBatch(int count, int width, int height,
+                                                               TextureFormat format, bool mipChain,
+                                                               Color32 fill);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -57,13 +73,21 @@ class Texture2D {
     bool dirty() const { return dirty_; }
 
   private:
+    struct Shared {};
+    // A texture on pixels that `storage` keeps alive.
+    Texture2D(Shared, int width, int height, TextureFormat format, bool mipChain,
+              std::shared_ptr<void> storage, std::span<Color32> pixels);
     size_t index(int x, int y) const;
+    void own(std::vector<Color32> pixels);
 
     int width_;
     int height_;
     TextureFormat format_;
     bool mipChain_;
-    std::vector<Color32> pixels_;
+    // The pixels: a vector of the texture's own, or a slice of a block shared with the other
+    // textures of its batch; `storage_` keeps either alive.
+    std::shared_ptr<void> storage_;
+    std::span<Color32> pixels_;
     int uploadCount_ = 0;
     bool dirty_ = false;
 };

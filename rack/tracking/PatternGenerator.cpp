@@ -19,35 +19,39 @@ constexpr uint32_t kUnseededDefault = 5489u;
 }  // namespace
 
 std::vector<std::shared_ptr<engine::Texture2D>> PatternGenerator::GeneratePatterns(int seedCount) {
-    std::vector<std::shared_ptr<engine::Texture2D>> patterns;
-    if (seedCount < 1) return patterns;
-    patterns.reserve(static_cast<size_t>(seedCount));
-    for (int i = 0; i < seedCount; ++i) patterns.push_back(GeneratePattern(i));
+    // One block of pixels for the whole pool.
+    std::vector<std::shared_ptr<engine::Texture2D>> patterns = engine::Texture2D::CreateBatch(
+        seedCount, DimensionsX, DimensionsY, engine::TextureFormat::ARGB32, false,
+        TrackerColorSet::BLACK.ToColor32());
+    for (size_t i = 0; i < patterns.size(); ++i) draw(*patterns[i], static_cast<int>(i));
     return patterns;
 }
 
 std::shared_ptr<engine::Texture2D> PatternGenerator::GeneratePattern(int seed) {
-    auto texture = std::make_shared<engine::Texture2D>(DimensionsX, DimensionsY,
-                                                       engine::TextureFormat::ARGB32, false);
-    texture->wrapMode = engine::TextureWrapMode::Clamp;
+    // The whole image starts BLACK, written once.
+    auto texture =
+        std::make_shared<engine::Texture2D>(DimensionsX, DimensionsY, engine::TextureFormat::ARGB32,
+                                            false, TrackerColorSet::BLACK.ToColor32());
+    draw(*texture, seed);
+    return texture;
+}
 
-    // The whole image in one block write (the same bytes as a block of BLACK colours).
-    texture->Fill(TrackerColorSet::BLACK.ToColor32());
+void PatternGenerator::draw(engine::Texture2D& texture, int seed) {
+    texture.wrapMode = engine::TextureWrapMode::Clamp;
 
     rand = std::make_unique<MT19937>(static_cast<uint32_t>(seed));
 
     // The bound is drawn afresh before every pass, the first one included.
     for (int i = 0; i < distribution(60, 70); ++i) {
-        fillCircle(*texture, 50, 120, TrackerColorSet::LIGHT_BLUE, 1, 5);
-        fillCircle(*texture, 70, 130, TrackerColorSet::WHITE, 1, 6);
+        fillCircle(texture, 50, 120, TrackerColorSet::LIGHT_BLUE, 1, 5);
+        fillCircle(texture, 70, 130, TrackerColorSet::WHITE, 1, 6);
     }
     for (int i = 0; i < distribution(70, 80); ++i) {
-        fillCircle(*texture, 20, 65, TrackerColorSet::DARK_BLUE, 1, 2);
-        fillCircle(*texture, 40, 110, TrackerColorSet::PURPLE, 1, 3);
+        fillCircle(texture, 20, 65, TrackerColorSet::DARK_BLUE, 1, 2);
+        fillCircle(texture, 40, 110, TrackerColorSet::PURPLE, 1, 3);
     }
 
-    texture->Apply();
-    return texture;
+    texture.Apply();
 }
 
 int PatternGenerator::distribution(int min, int max) {

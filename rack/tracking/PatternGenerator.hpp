@@ -43,6 +43,8 @@ class PatternGenerator {
     static std::vector<std::shared_ptr<engine::Texture2D>> GeneratePatterns(int seedCount);
     // The pattern of one tracker number: 480 x 480, ARGB32, no mipmaps, clamp wrap, uploaded once.
     static std::shared_ptr<engine::Texture2D> GeneratePattern(int seed);
+    // Draws the pattern of a tracker number on a black texture of the pattern's size.
+    static void draw(engine::Texture2D& texture, int seed);
 
     // min + (next output mod (max - min + 1)), on unsigned 32-bit values: one draw from `rand`
     // (seeded with the generator's customary default, 5489, if no pattern has been drawn yet).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <span>
 #include <utility>
 
 namespace Halvorn::VazizuvIR {
@@ -18,6 +19,22 @@ void PatternRasterizer::Plot(engine::Texture2D& texture, int px, int py, engine:
 
 void PatternRasterizer::DrawLine(engine::Texture2D& texture, int x0, int y0, int x1, int y1,
                                  engine::Color32 color) {
+    if (y0 == y1) {
+        // A horizontal line: every point of [min, max) on one texture row, with Plot's rules.
+        const int w = texture.width();
+        const int h = texture.height();
+        if (y0 < 0 || y0 > h) return;
+        const int lo = std::max(std::min(x0, x1), 0);
+        const int hi = std::min(std::max(x0, x1) - 1, w);  // px == w lands on column w - 1
+        if (lo > hi) return;
+        const int row = std::min(h - y0, h - 1);
+        const std::span<engine::Color32> pixels = texture.pixels();
+        const size_t start = static_cast<size_t>(row) * static_cast<size_t>(w);
+        std::fill(pixels.begin() + static_cast<std::ptrdiff_t>(start + std::min(lo, w - 1)),
+                  pixels.begin() + static_cast<std::ptrdiff_t>(start + std::min(hi, w - 1)) + 1,
+                  color);
+        return;
+    }
     const bool steep = std::abs(y1 - y0) > std::abs(x1 - x0);
     if (steep) {
         std::swap(x0, y0);
@@ -51,17 +68,26 @@ void PatternRasterizer::DrawFilledCircle(engine::Texture2D& texture, int cx, int
     int ox = radius;
     int oy = 0;
     int err = 1 - radius;
+    // Every span is centred on cx and all have one colour, so a row takes only its widest span:
+    // rows cy +- oy get one span per step; rows cy +- ox get theirs at the last step before ox
+    // changes, where oy is largest. The pixels are those of all four spans at every step.
     while (ox >= oy) {
-        DrawLine(texture, cx + ox, cy + oy, cx - ox, cy + oy, color);
-        DrawLine(texture, cx + oy, cy + ox, cx - oy, cy + ox, color);
-        DrawLine(texture, cx - ox, cy - oy, cx + ox, cy - oy, color);
-        DrawLine(texture, cx - oy, cy - ox, cx + oy, cy - ox, color);
+        const int x = ox;
+        const int y = oy;
+        DrawLine(texture, cx + x, cy + y, cx - x, cy + y, color);
+        DrawLine(texture, cx - x, cy - y, cx + x, cy - y, color);
         ++oy;
+        bool oxChanges = false;
         if (err < 0) {
             err += 2 * oy + 1;
         } else {
             --ox;
             err += 2 * (oy - ox + 1);
+            oxChanges = true;
+        }
+        if (oxChanges || ox < oy) {
+            DrawLine(texture, cx + y, cy + x, cx - y, cy + x, color);
+            DrawLine(texture, cx - y, cy - x, cx + y, cy - x, color);
         }
     }
 }

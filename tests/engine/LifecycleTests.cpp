@@ -212,6 +212,65 @@ TEST_F(LifecycleTest, HostMessagesReachEntryPointsByObjectAndName) {
                                         "'nope'"}));
 }
 
+// The frame passes walk lists kept as activity changes; these are the moves that change them.
+class Switcher : public Component {
+  public:
+    void Update() override {
+        if (target) target->SetEnabled(false);
+    }
+    Component* target = nullptr;
+};
+
+TEST_F(LifecycleTest, FramesFollowActivationReparentingAndEnablingWithoutAWalkOfEveryObject) {
+    auto* switcher = GameObject::Create("Switcher")->AddComponent<Switcher>();
+    GameObject* off = GameObject::Create("Off");
+    off->SetActive(false);
+    GameObject* on = GameObject::Create("On");
+    GameObject* mover = GameObject::Create("Mover", &on->transform());
+    GameObject* below = GameObject::Create("Below", &mover->transform());
+    auto* a = mover->AddComponent<Recorder>("a");
+    auto* b = below->AddComponent<Recorder>("b");
+    player.Step();
+    journal.clear();
+
+    const auto frame = [&] {
+        journal.clear();
+        player.Step();
+        return journal;
+    };
+    // Under an inactive parent the whole subtree stops, and comes back under an active one.
+    mover->transform().SetParent(&off->transform());
+    EXPECT_FALSE(below->activeInHierarchy());
+    EXPECT_TRUE(frame().empty());
+    mover->transform().SetParent(&on->transform());
+    EXPECT_TRUE(below->activeInHierarchy());
+    EXPECT_EQ(frame(),
+              (std::vector<std::string>{"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+    // Attach order decides, whatever order the two come back in.
+    b->SetEnabled(false);
+    a->SetEnabled(false);
+    b->SetEnabled(true);
+    a->SetEnabled(true);
+    EXPECT_EQ(frame(),
+              (std::vector<std::string>{"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+    // A component switched off by an earlier one's Update gets no Update that frame.
+    switcher->target = b;
+    EXPECT_EQ(frame(), (std::vector<std::string>{"b.OnDisable", "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, AComponentSwitchedOffBeforeItsFirstFrameStartsWhenItComesBack) {
+    GameObject* o = GameObject::Create("O");
+    o->AddComponent<Recorder>("r");
+    o->SetActive(false);
+    player.Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.OnDisable"}));
+    journal.clear();
+    o->SetActive(true);
+    player.Step();
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, TheHostMessageQueueIsBoundedByBytesAndEmptiesWithEachFrame) {
     struct Bridge : Component {
         std::vector<std::string> got;

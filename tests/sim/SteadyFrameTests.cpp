@@ -11,7 +11,6 @@
 
 #include <memory>
 #include <string>
-#include <utility>
 
 #include "engine/ImageTracking.hpp"
 #include "engine/TrackingState.hpp"
@@ -40,19 +39,22 @@ struct Count {
 // host and add nothing to the transcript.
 Count countSteadyFrames(Simulation& sim) {
     Count count;
-    // Shared with the observer, which outlives this function: the scene still sends requests
-    // when the simulation ends ("hide_trackers").
-    const auto frames = std::make_shared<std::pair<int, int>>(0, -2);
-    int& frame = frames->first;
-    const int& lastRequestFrame = frames->second;
+    // Shared with the observer, which stays with the host (and sees its requests at the scene's
+    // unload) after this returns.
+    struct Clock {
+        int frame = 0;
+        int lastRequestFrame = -2;
+    };
+    const auto clock = std::make_shared<Clock>();
     sim.host().AddRequestObserver(
-        [frames](std::string_view, std::string_view) { frames->second = frames->first; });
-    for (; frame < kFrames; ++frame) {
+        [clock](std::string_view, std::string_view) { clock->lastRequestFrame = clock->frame; });
+    for (int& frame = clock->frame; frame < kFrames; ++frame) {
         const size_t before = sim.transcript().entries().size();
         AllocationCounter::Start();
         sim.player().Step(sim.scenario().frameSeconds);
         const long allocations = AllocationCounter::Stop();
-        const bool exchange = frame == lastRequestFrame || frame == lastRequestFrame + 1;
+        const bool exchange =
+            frame == clock->lastRequestFrame || frame == clock->lastRequestFrame + 1;
         if (exchange || sim.transcript().entries().size() != before) continue;
         ++count.quietFrames;
         count.allocations += allocations;
