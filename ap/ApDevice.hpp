@@ -11,7 +11,7 @@
 // keys are ignored; a missing key, or null, leaves the field empty (texts "", numbers 0, active
 // false, no clients).
 
-#include "rack/data/JsonField.hpp"
+#include "common/JsonField.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -37,7 +37,7 @@ class ApDevice {
         std::string name;
 
         static constexpr auto JsonFields() {
-            using VazizuvIR::JsonField;
+            using AR::Common::JsonField;
             return std::tuple{JsonField{"signal", &Client::signal},
                               JsonField{"wifi_experience", &Client::wifi_experience},
                               JsonField{"img", &Client::img},
@@ -60,7 +60,7 @@ class ApDevice {
     std::vector<Client> wireless_clients;
 
     static constexpr auto JsonFields() {
-        using VazizuvIR::JsonField;
+        using AR::Common::JsonField;
         return std::tuple{JsonField{"_id", &ApDevice::_id},
                           JsonField{"img", &ApDevice::img},
                           JsonField{"mac", &ApDevice::mac},
@@ -74,7 +74,8 @@ class ApDevice {
 
     // Reads the AP info. Empty text: none and false, nothing logged; the literal null: none and
     // true; text that is not JSON or not an array of access-point objects: none, false and one
-    // warning naming the kind of error and the place.
+    // error naming the kind of error and the place. A key repeated in an object: the last one
+    // counts, with one warning.
     static bool parseApInfo(std::string_view json, std::optional<std::vector<ApDevice>>& apDevices);
 };
 

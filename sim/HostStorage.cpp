@@ -8,17 +8,17 @@
 #include <system_error>
 #include <vector>
 
-#include "rack/data/JsonReader.hpp"
-#include "rack/data/JsonWriter.hpp"
+#include "common/JsonReader.hpp"
+#include "common/JsonWriter.hpp"
 #include "rack/tracking/TrackerSeeds.hpp"
 
 namespace Halvorn::Sim {
 
 namespace {
 
-using VazizuvIR::JsonReader;
-using VazizuvIR::JsonValue;
-using VazizuvIR::JsonWriter;
+using AR::Common::JsonReader;
+using AR::Common::JsonValue;
+using AR::Common::JsonWriter;
 using Kind = JsonValue::Kind;
 
 bool readFile(const std::filesystem::path& path, std::optional<std::string>& out,

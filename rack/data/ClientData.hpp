@@ -1,13 +1,15 @@
 #pragma once
 // An end client attached to a device port, as the device list describes it.
 
-#include "rack/data/JsonField.hpp"
+#include "common/JsonField.hpp"
 
 #include <optional>
 #include <string>
 #include <tuple>
 
 namespace Halvorn::VazizuvIR {
+
+using AR::Common::JsonField;
 
 struct ClientData {
     std::optional<std::string> _id;

@@ -2,7 +2,7 @@
 // One network device of the device list (a switch, gateway or other managed device). Records are
 // made by the JSON reader, never changed afterwards, and shared as std::shared_ptr<const ...>.
 
-#include "rack/data/JsonField.hpp"
+#include "common/JsonField.hpp"
 #include "rack/data/PortData.hpp"
 
 #include <memory>
@@ -12,6 +12,8 @@
 #include <vector>
 
 namespace Halvorn::VazizuvIR {
+
+using AR::Common::JsonField;
 
 class DeviceData {
   public:

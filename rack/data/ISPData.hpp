@@ -1,13 +1,15 @@
 #pragma once
 // The internet provider reached through a (WAN) port.
 
-#include "rack/data/JsonField.hpp"
+#include "common/JsonField.hpp"
 
 #include <optional>
 #include <string>
 #include <tuple>
 
 namespace Halvorn::VazizuvIR {
+
+using AR::Common::JsonField;
 
 struct ISPData {
     std::optional<std::string> name;

@@ -1,23 +1,12 @@
 #pragma once
-// The JSON read and write operations of the rack experience, with one shared error rule, and the
-// format wrappers on top of them.
-//
-// Deserialize<T> reads a whole document as T through the typed mapping layer (JsonCodec.hpp):
-//   - empty text: result none, false, nothing logged;
-//   - the literal null: result none, true;
-//   - text that is not JSON (syntax), beyond the reader's limits (size, depth) or of another shape
-//     than T: result none, false, and one warning naming the kind and the place, for example
-//     "JSON shape error at $: expected an array, found an object".
-// Serialize<T> writes compact JSON (JsonWriter.hpp) and returns true.
+// The JSON formats of the rack experience, as wrappers over the shared document operations
+// (common/JsonDocument.hpp: Deserialize<T>, Serialize<T> and their error rule).
 //
 // A new format: declare its records with JsonFields (JsonMapping.hpp), then add a wrapper here
-// that calls Deserialize<YourDocument> or Serialize. A document whose root may take several shapes
-// gets a JsonCodec specialisation (see JsonCodec.hpp).
+// that calls Deserialize<YourDocument> or Serialize.
 
+#include "common/JsonDocument.hpp"
 #include "rack/data/DeviceData.hpp"
-#include "rack/data/JsonCodec.hpp"
-#include "rack/data/JsonReader.hpp"
-#include "rack/data/JsonWriter.hpp"
 
 #include <map>
 #include <memory>
@@ -31,14 +20,9 @@ namespace Halvorn::VazizuvIR {
 class SpatialRecord;
 class SpatialRecord_WithSeed;
 
-class JSONSerializer {
+class JSONSerializer : public AR::Common::JsonDocument {
   public:
     JSONSerializer() = delete;
-
-    template <typename T>
-    static bool Deserialize(std::string_view data, std::optional<T>& result);
-    template <typename T>
-    static bool Serialize(const T& obj, std::optional<std::string>& json);
 
     // The device list: a JSON array of device objects.
     static bool parseDevices(std::string_view json, std::optional<DeviceList>& deviceData);
@@ -65,37 +49,6 @@ class JSONSerializer {
         const std::shared_ptr<const SpatialRecord_WithSeed>& spatialRecord_withSeed,
         std::optional<std::string>& json);
     // ---- end of spatial records ----
-
-  private:
-    static JsonReader& reader();
-    // Gives back the parser's memory after an unusually large document.
-    static void afterRead(size_t documentSize);
-    static void warn(const JsonReader::Error& error);
 };
-
-template <typename T>
-bool JSONSerializer::Deserialize(std::string_view data, std::optional<T>& result) {
-    result.reset();
-    if (data.empty()) return false;
-    JsonReader& r = reader();
-    JsonReader::Error error;
-    bool ok = r.Parse(data, error);
-    if (ok && !r.Root().IsNull()) {
-        T value{};
-        ok = JsonCodec<T>::Read(r.Root(), value, error);
-        if (ok) result = std::move(value);
-    }
-    afterRead(data.size());
-    if (!ok) warn(error);
-    return ok;
-}
-
-template <typename T>
-bool JSONSerializer::Serialize(const T& obj, std::optional<std::string>& json) {
-    JsonWriter writer;
-    JsonCodec<T>::Write(writer, obj);
-    json = writer.TakeText();
-    return true;
-}
 
 }  // namespace Halvorn::VazizuvIR

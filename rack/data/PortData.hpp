@@ -2,9 +2,9 @@
 // One port of a device with what is attached to it. A port normally carries exactly one of
 // client, device and isp; consumers that need one name choose their own order.
 
+#include "common/JsonField.hpp"
 #include "rack/data/ClientData.hpp"
 #include "rack/data/ISPData.hpp"
-#include "rack/data/JsonField.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +12,8 @@
 #include <tuple>
 
 namespace Halvorn::VazizuvIR {
+
+using AR::Common::JsonField;
 
 class DeviceData;
 

@@ -1,9 +1,11 @@
 #include "rack/data/SearchProcessor.hpp"
 
+#include "common/TextFold.hpp"
 #include "engine/Debug.hpp"
-#include "rack/data/TextFold.hpp"
 
 namespace Halvorn::VazizuvIR {
+
+using AR::Common::TextFold;
 
 SearchProcessor::SearchProcessor(
     const std::optional<DeviceList>& allDevices,

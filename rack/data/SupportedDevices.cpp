@@ -1,8 +1,8 @@
 #include "rack/data/SupportedDevices.hpp"
 
+#include "common/JsonCodec.hpp"
+#include "common/JsonReader.hpp"
 #include "engine/Debug.hpp"
-#include "rack/data/JsonCodec.hpp"
-#include "rack/data/JsonReader.hpp"
 
 #include <fmt/format.h>
 
@@ -12,6 +12,9 @@
 #include <sstream>
 
 namespace Halvorn::VazizuvIR {
+
+using AR::Common::JsonCodec;
+using AR::Common::JsonReader;
 
 namespace {
 
@@ -110,6 +113,12 @@ std::shared_ptr<SupportedDevices> SupportedDevices::Parse(std::string_view json,
     std::map<std::string, DevicePortSetsConfigurator> byName;
     if (!reader.Parse(json, readError) ||
         !JsonCodec<decltype(byName)>::Read(reader.Root(), byName, readError)) {
+        error = readError.ToString();
+        return nullptr;
+    }
+    // The asset is ours: a repeated key is a fault of the asset, not a host's quirk.
+    if (readError.HasDuplicate()) {
+        readError.DuplicateAsShape(reader.Root());
         error = readError.ToString();
         return nullptr;
     }

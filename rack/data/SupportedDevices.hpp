@@ -19,8 +19,8 @@
 //
 // Within a group the ports run column by column, top row first (1 above 2, 3 above 4, ...).
 
+#include "common/JsonField.hpp"
 #include "engine/Template.hpp"
-#include "rack/data/JsonField.hpp"
 
 #include <array>
 #include <cstdint>
@@ -31,6 +31,8 @@
 #include <vector>
 
 namespace Halvorn::VazizuvIR {
+
+using AR::Common::JsonField;
 
 class SupportedDevices {
   public:

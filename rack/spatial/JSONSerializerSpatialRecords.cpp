@@ -18,17 +18,22 @@ struct SpatialRecordDocument {
 
 }  // namespace
 
+}  // namespace Halvorn::VazizuvIR
+
+namespace Halvorn::AR::Common {
+
 template <>
-struct JsonCodec<SpatialRecordDocument> {
-    static bool Read(JsonValue value, SpatialRecordDocument& out, JsonReader::Error& error) {
-        using Records = std::vector<std::shared_ptr<SpatialRecord_WithSeed>>;
+struct JsonCodec<VazizuvIR::SpatialRecordDocument> {
+    static bool Read(JsonValue value, VazizuvIR::SpatialRecordDocument& out,
+                     JsonReader::Error& error) {
+        using Records = std::vector<std::shared_ptr<VazizuvIR::SpatialRecord_WithSeed>>;
         switch (value.kind()) {
             case JsonValue::Kind::Null:
                 out.record.reset();
                 return true;
             case JsonValue::Kind::Object:
-                return JsonCodec<std::shared_ptr<SpatialRecord_WithSeed>>::Read(value, out.record,
-                                                                                error);
+                return JsonCodec<std::shared_ptr<VazizuvIR::SpatialRecord_WithSeed>>::Read(
+                    value, out.record, error);
             case JsonValue::Kind::Array: {
                 Records records;
                 if (!JsonCodec<Records>::Read(value, records, error)) return false;
@@ -40,6 +45,10 @@ struct JsonCodec<SpatialRecordDocument> {
         }
     }
 };
+
+}  // namespace Halvorn::AR::Common
+
+namespace Halvorn::VazizuvIR {
 
 bool JSONSerializer::parseSpatialRecords(std::string_view json,
                                          std::shared_ptr<SpatialRecord_WithSeed>& record) {

@@ -12,12 +12,18 @@ std::string SpatialRecord::ToString() const {
     return text;
 }
 
-bool JsonCodec<SpatialRecord>::Read(JsonValue value, SpatialRecord& out, JsonReader::Error& error) {
-    return spatial_json::ReadRecord(value, out, error);
-}
-
-void JsonCodec<SpatialRecord>::Write(JsonWriter& writer, const SpatialRecord& value) {
-    spatial_json::WriteRecord(writer, value);
-}
-
 }  // namespace Halvorn::VazizuvIR
+
+namespace Halvorn::AR::Common {
+
+bool JsonCodec<VazizuvIR::SpatialRecord>::Read(JsonValue value, VazizuvIR::SpatialRecord& out,
+                                               JsonReader::Error& error) {
+    return VazizuvIR::spatial_json::ReadRecord(value, out, error);
+}
+
+void JsonCodec<VazizuvIR::SpatialRecord>::Write(JsonWriter& writer,
+                                                const VazizuvIR::SpatialRecord& value) {
+    VazizuvIR::spatial_json::WriteRecord(writer, value);
+}
+
+}  // namespace Halvorn::AR::Common

@@ -3,7 +3,7 @@
 // It carries no tracker seeds; the host adds each device's patched seed from the pairing it
 // received.
 
-#include "rack/data/JsonField.hpp"
+#include "common/JsonField.hpp"
 #include "rack/spatial/SpatialRecordItem.hpp"
 #include "rack/spatial/SpatialRecordJson.hpp"
 
@@ -13,6 +13,8 @@
 #include <vector>
 
 namespace Halvorn::VazizuvIR {
+
+using AR::Common::JsonField;
 
 class SpatialRecord {
   public:
@@ -32,10 +34,14 @@ class SpatialRecord {
     }
 };
 
+}  // namespace Halvorn::VazizuvIR
+
+namespace Halvorn::AR::Common {
+
 template <>
-struct JsonCodec<SpatialRecord> {
-    static bool Read(JsonValue value, SpatialRecord& out, JsonReader::Error& error);
-    static void Write(JsonWriter& writer, const SpatialRecord& value);
+struct JsonCodec<VazizuvIR::SpatialRecord> {
+    static bool Read(JsonValue value, VazizuvIR::SpatialRecord& out, JsonReader::Error& error);
+    static void Write(JsonWriter& writer, const VazizuvIR::SpatialRecord& value);
 };
 
-}  // namespace Halvorn::VazizuvIR
+}  // namespace Halvorn::AR::Common

@@ -16,13 +16,19 @@ std::string SpatialRecordItem::ToString() const {
     return fmt::format("mac: {0} pos: {1}", mac.value_or(""), position.ToString());
 }
 
-bool JsonCodec<SpatialRecordItem>::Read(JsonValue value, SpatialRecordItem& out,
-                                        JsonReader::Error& error) {
-    return spatial_json::ReadRecord(value, out, error);
-}
-
-void JsonCodec<SpatialRecordItem>::Write(JsonWriter& writer, const SpatialRecordItem& value) {
-    spatial_json::WriteRecord(writer, value);
-}
-
 }  // namespace Halvorn::VazizuvIR
+
+namespace Halvorn::AR::Common {
+
+bool JsonCodec<VazizuvIR::SpatialRecordItem>::Read(JsonValue value,
+                                                   VazizuvIR::SpatialRecordItem& out,
+                                                   JsonReader::Error& error) {
+    return VazizuvIR::spatial_json::ReadRecord(value, out, error);
+}
+
+void JsonCodec<VazizuvIR::SpatialRecordItem>::Write(JsonWriter& writer,
+                                                    const VazizuvIR::SpatialRecordItem& value) {
+    VazizuvIR::spatial_json::WriteRecord(writer, value);
+}
+
+}  // namespace Halvorn::AR::Common

@@ -2,9 +2,9 @@
 // One device of a rack layout as sent to the host: the device's MAC and its position in metres
 // (relative to the top device once the record is normalised).
 
+#include "common/JsonField.hpp"
 #include "engine/Vector3.hpp"
 #include "rack/data/DeviceData.hpp"
-#include "rack/data/JsonField.hpp"
 #include "rack/spatial/SpatialRecordJson.hpp"
 
 #include <optional>
@@ -12,6 +12,8 @@
 #include <tuple>
 
 namespace Halvorn::VazizuvIR {
+
+using AR::Common::JsonField;
 
 class SpatialRecordItem {
   public:
@@ -32,10 +34,14 @@ class SpatialRecordItem {
     }
 };
 
+}  // namespace Halvorn::VazizuvIR
+
+namespace Halvorn::AR::Common {
+
 template <>
-struct JsonCodec<SpatialRecordItem> {
-    static bool Read(JsonValue value, SpatialRecordItem& out, JsonReader::Error& error);
-    static void Write(JsonWriter& writer, const SpatialRecordItem& value);
+struct JsonCodec<VazizuvIR::SpatialRecordItem> {
+    static bool Read(JsonValue value, VazizuvIR::SpatialRecordItem& out, JsonReader::Error& error);
+    static void Write(JsonWriter& writer, const VazizuvIR::SpatialRecordItem& value);
 };
 
-}  // namespace Halvorn::VazizuvIR
+}  // namespace Halvorn::AR::Common

@@ -21,14 +21,18 @@ std::string SpatialRecordItem_WithSeed::ToString() const {
                        position.ToString());
 }
 
-bool JsonCodec<SpatialRecordItem_WithSeed>::Read(JsonValue value, SpatialRecordItem_WithSeed& out,
-                                                 JsonReader::Error& error) {
-    return spatial_json::ReadRecord(value, out, error);
-}
-
-void JsonCodec<SpatialRecordItem_WithSeed>::Write(JsonWriter& writer,
-                                                  const SpatialRecordItem_WithSeed& value) {
-    spatial_json::WriteRecord(writer, value);
-}
-
 }  // namespace Halvorn::VazizuvIR
+
+namespace Halvorn::AR::Common {
+
+bool JsonCodec<VazizuvIR::SpatialRecordItem_WithSeed>::Read(
+    JsonValue value, VazizuvIR::SpatialRecordItem_WithSeed& out, JsonReader::Error& error) {
+    return VazizuvIR::spatial_json::ReadRecord(value, out, error);
+}
+
+void JsonCodec<VazizuvIR::SpatialRecordItem_WithSeed>::Write(
+    JsonWriter& writer, const VazizuvIR::SpatialRecordItem_WithSeed& value) {
+    VazizuvIR::spatial_json::WriteRecord(writer, value);
+}
+
+}  // namespace Halvorn::AR::Common

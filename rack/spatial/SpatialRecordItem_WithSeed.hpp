@@ -5,9 +5,9 @@
 // A received item carries the patched tracker seed the host stored; loading turns it back into
 // the tracker seed ("tr-07"), the form every look-up uses.
 
+#include "common/JsonField.hpp"
 #include "engine/Vector3.hpp"
 #include "rack/data/DeviceData.hpp"
-#include "rack/data/JsonField.hpp"
 #include "rack/spatial/SpatialRecordJson.hpp"
 
 #include <optional>
@@ -15,6 +15,8 @@
 #include <tuple>
 
 namespace Halvorn::VazizuvIR {
+
+using AR::Common::JsonField;
 
 class SpatialRecordItem_WithSeed {
   public:
@@ -40,10 +42,15 @@ class SpatialRecordItem_WithSeed {
     }
 };
 
+}  // namespace Halvorn::VazizuvIR
+
+namespace Halvorn::AR::Common {
+
 template <>
-struct JsonCodec<SpatialRecordItem_WithSeed> {
-    static bool Read(JsonValue value, SpatialRecordItem_WithSeed& out, JsonReader::Error& error);
-    static void Write(JsonWriter& writer, const SpatialRecordItem_WithSeed& value);
+struct JsonCodec<VazizuvIR::SpatialRecordItem_WithSeed> {
+    static bool Read(JsonValue value, VazizuvIR::SpatialRecordItem_WithSeed& out,
+                     JsonReader::Error& error);
+    static void Write(JsonWriter& writer, const VazizuvIR::SpatialRecordItem_WithSeed& value);
 };
 
-}  // namespace Halvorn::VazizuvIR
+}  // namespace Halvorn::AR::Common

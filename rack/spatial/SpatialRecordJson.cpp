@@ -4,6 +4,11 @@
 
 namespace Halvorn::VazizuvIR {
 
+using AR::Common::JsonField;
+using AR::Common::JsonReader;
+using AR::Common::JsonValue;
+using AR::Common::JsonWriter;
+
 namespace spatial_json {
 namespace {
 

@@ -4,8 +4,8 @@
 // The records list their fields with JsonFields (as every record of the JSON layer does) but read
 // with their own key rule: a member is taken only under its exact name. A stored record comes back
 // from the host exactly as the module wrote it, so a key in another letter case is not one of
-// ours and is ignored like any other unknown member. A field key that occurs twice is a shape
-// error, as everywhere else.
+// ours and is ignored like any other unknown member. A field key that occurs twice is read as
+// everywhere else: the last one counts, noted for one warning (JsonCodec.hpp).
 //
 // Positions are objects with "x", "y", "z" (exact keys too); a missing or null position, or a
 // missing or null coordinate, leaves 0. Floats are written as the shortest text that reads back to
@@ -14,8 +14,8 @@
 // Each record header declares its JsonCodec specialisation; the definitions are in the record's
 // source file and use the helpers below.
 
+#include "common/JsonCodec.hpp"
 #include "engine/Vector3.hpp"
-#include "rack/data/JsonCodec.hpp"
 
 #include <array>
 #include <string_view>
@@ -24,6 +24,12 @@
 #include <utility>
 
 namespace Halvorn::VazizuvIR::spatial_json {
+
+using AR::Common::JsonCodec;
+using AR::Common::JsonReader;
+using AR::Common::JsonValue;
+using AR::Common::JsonWriter;
+namespace json_detail = AR::Common::json_detail;
 
 bool ReadPosition(JsonValue value, engine::Vector3& out, JsonReader::Error& error);
 void WritePosition(JsonWriter& writer, engine::Vector3 value);
@@ -57,8 +63,9 @@ bool readFields(JsonValue object, Record& out, const Fields& fields, JsonReader:
                 if (matched || key != field.name) return;
                 matched = true;
                 if (seen[I]) {
-                    ok = json_detail::DuplicateKey(key, error);
-                    return;
+                    // The last one counts, read afresh (see JsonCodec.hpp).
+                    json_detail::DuplicateKey(object, key, error);
+                    out.*(field.member) = {};
                 }
                 seen[I] = true;
                 if (!ReadMember(value, out.*(field.member), error)) {

@@ -13,14 +13,19 @@ std::string SpatialRecord_WithSeed::ToString() const {
     return text;
 }
 
-bool JsonCodec<SpatialRecord_WithSeed>::Read(JsonValue value, SpatialRecord_WithSeed& out,
-                                             JsonReader::Error& error) {
-    return spatial_json::ReadRecord(value, out, error);
-}
-
-void JsonCodec<SpatialRecord_WithSeed>::Write(JsonWriter& writer,
-                                              const SpatialRecord_WithSeed& value) {
-    spatial_json::WriteRecord(writer, value);
-}
-
 }  // namespace Halvorn::VazizuvIR
+
+namespace Halvorn::AR::Common {
+
+bool JsonCodec<VazizuvIR::SpatialRecord_WithSeed>::Read(JsonValue value,
+                                                        VazizuvIR::SpatialRecord_WithSeed& out,
+                                                        JsonReader::Error& error) {
+    return VazizuvIR::spatial_json::ReadRecord(value, out, error);
+}
+
+void JsonCodec<VazizuvIR::SpatialRecord_WithSeed>::Write(
+    JsonWriter& writer, const VazizuvIR::SpatialRecord_WithSeed& value) {
+    VazizuvIR::spatial_json::WriteRecord(writer, value);
+}
+
+}  // namespace Halvorn::AR::Common

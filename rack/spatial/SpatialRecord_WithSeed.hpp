@@ -3,7 +3,7 @@
 // the record received from the host and loaded. Items are shared so that look-ups can hand them
 // out; a received list may hold null items ("devices": [null]).
 
-#include "rack/data/JsonField.hpp"
+#include "common/JsonField.hpp"
 #include "rack/spatial/SpatialRecordItem_WithSeed.hpp"
 #include "rack/spatial/SpatialRecordJson.hpp"
 
@@ -14,6 +14,8 @@
 #include <vector>
 
 namespace Halvorn::VazizuvIR {
+
+using AR::Common::JsonField;
 
 class SpatialRecord_WithSeed {
   public:
@@ -36,10 +38,15 @@ class SpatialRecord_WithSeed {
     }
 };
 
+}  // namespace Halvorn::VazizuvIR
+
+namespace Halvorn::AR::Common {
+
 template <>
-struct JsonCodec<SpatialRecord_WithSeed> {
-    static bool Read(JsonValue value, SpatialRecord_WithSeed& out, JsonReader::Error& error);
-    static void Write(JsonWriter& writer, const SpatialRecord_WithSeed& value);
+struct JsonCodec<VazizuvIR::SpatialRecord_WithSeed> {
+    static bool Read(JsonValue value, VazizuvIR::SpatialRecord_WithSeed& out,
+                     JsonReader::Error& error);
+    static void Write(JsonWriter& writer, const VazizuvIR::SpatialRecord_WithSeed& value);
 };
 
-}  // namespace Halvorn::VazizuvIR
+}  // namespace Halvorn::AR::Common

@@ -15,6 +15,8 @@
 #include <vector>
 
 namespace Halvorn::VazizuvIR {
+
+using AR::Common::JsonField;
 namespace {
 
 // The float a correctly rounding reader gives for the text (from_chars reports a number that

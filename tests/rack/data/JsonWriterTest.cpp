@@ -1,6 +1,6 @@
+#include "common/JsonWriter.hpp"
 #include "rack/data/DeviceData.hpp"
 #include "rack/data/JSONSerializer.hpp"
-#include "rack/data/JsonWriter.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,8 @@
 #include <random>
 
 namespace Halvorn::VazizuvIR {
+
+using AR::Common::JsonWriter;
 namespace {
 
 TEST(JsonWriter, FloatsAreShortestRoundTripTextWithAPointOrExponent) {

@@ -1,11 +1,13 @@
+#include "common/TextFold.hpp"
 #include "engine/Debug.hpp"
 #include "rack/data/JSONSerializer.hpp"
 #include "rack/data/SearchProcessor.hpp"
-#include "rack/data/TextFold.hpp"
 
 #include <gtest/gtest.h>
 
 namespace Halvorn::VazizuvIR {
+
+using AR::Common::TextFold;
 namespace {
 
 using engine::LogCapture;

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Halvorn::VazizuvIR {
+namespace Halvorn::AR::Common {
 
 class JsonWriter {
   public:
@@ -51,4 +51,4 @@ class JsonWriter {
     bool afterKey_ = false;
 };
 
-}  // namespace Halvorn::VazizuvIR
+}  // namespace Halvorn::AR::Common

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace Halvorn::VazizuvIR {
+namespace Halvorn::AR::Common {
 
 class TextFold {
   public:
@@ -23,4 +23,4 @@ class TextFold {
     static void ToLowerInto(std::string_view text, std::string& out);
 };
 
-}  // namespace Halvorn::VazizuvIR
+}  // namespace Halvorn::AR::Common

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Halvorn::VazizuvIR {
+namespace Halvorn::AR::Common {
 
 class JsonSource {
   public:
@@ -40,4 +40,4 @@ class JsonSource {
     mutable std::vector<Number> numbers_;
 };
 
-}  // namespace Halvorn::VazizuvIR
+}  // namespace Halvorn::AR::Common

@@ -1,11 +1,11 @@
-#include "rack/data/TextFold.hpp"
+#include "common/TextFold.hpp"
 
 #include <locale.h>
 #include <wctype.h>
 
 #include <cstdint>
 
-namespace Halvorn::VazizuvIR {
+namespace Halvorn::AR::Common {
 
 namespace {
 
@@ -151,4 +151,4 @@ void TextFold::ToLowerInto(std::string_view text, std::string& out) {
     }
 }
 
-}  // namespace Halvorn::VazizuvIR
+}  // namespace Halvorn::AR::Common

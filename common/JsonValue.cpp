@@ -1,6 +1,6 @@
-#include "rack/data/JsonValue.hpp"
+#include "common/JsonValue.hpp"
 
-#include "rack/data/JsonSource.hpp"
+#include "common/JsonSource.hpp"
 
 #include <simdjson.h>
 
@@ -10,7 +10,7 @@
 #include <limits>
 #include <system_error>
 
-namespace Halvorn::VazizuvIR {
+namespace Halvorn::AR::Common {
 
 namespace {
 
@@ -89,6 +89,10 @@ void JsonValue::setElementKind() {
             kind_ = Kind::Null;
     }
     kind_ = Kind::Null;
+}
+
+bool JsonValue::SameValueAs(const JsonValue& other) const {
+    return valid_ && other.valid_ && std::memcmp(storage_, other.storage_, sizeof storage_) == 0;
 }
 
 bool JsonValue::GetBool() const {
@@ -251,4 +255,4 @@ const char* JsonValue::KindName(Kind kind) {
     return "?";
 }
 
-}  // namespace Halvorn::VazizuvIR
+}  // namespace Halvorn::AR::Common

@@ -1,10 +1,10 @@
-#include "rack/data/JsonWriter.hpp"
+#include "common/JsonWriter.hpp"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
-namespace Halvorn::VazizuvIR {
+namespace Halvorn::AR::Common {
 
 namespace {
 
@@ -178,4 +178,4 @@ void JsonWriter::appendString(std::string_view value) {
     out_ += '"';
 }
 
-}  // namespace Halvorn::VazizuvIR
+}  // namespace Halvorn::AR::Common

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace Halvorn::VazizuvIR {
+namespace Halvorn::AR::Common {
 
 template <typename Record, typename Member>
 struct JsonField {
@@ -15,4 +15,4 @@ struct JsonField {
 template <typename Record, typename Member>
 JsonField(std::string_view, Member Record::*) -> JsonField<Record, Member>;
 
-}  // namespace Halvorn::VazizuvIR
+}  // namespace Halvorn::AR::Common

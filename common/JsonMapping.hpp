@@ -35,12 +35,12 @@
 // must themselves have a JsonCodec (bool, integers, float, double, std::string, records and the
 // containers above). The specialisation must be visible wherever the type is read or written.
 
+#include "common/JsonField.hpp"
 #include "engine/Vector3.hpp"
-#include "rack/data/JsonField.hpp"
 
 #include <tuple>
 
-namespace Halvorn::VazizuvIR {
+namespace Halvorn::AR::Common {
 
 template <typename T>
 struct JsonMapping {
@@ -64,4 +64,4 @@ struct JsonMapping<engine::Vector3> {
     static constexpr bool ExactKeys() { return true; }
 };
 
-}  // namespace Halvorn::VazizuvIR
+}  // namespace Halvorn::AR::Common

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <type_traits>
 
-namespace Halvorn::VazizuvIR {
+namespace Halvorn::AR::Common {
 
 class JsonSource;
 
@@ -60,6 +60,9 @@ class JsonValue {
                              &visit);
     }
 
+    // The same value of the same parsed document (not merely an equal one).
+    bool SameValueAs(const JsonValue& other) const;
+
     // "null", "a boolean", "an integer", "a number", "a string", "an array", "an object".
     static const char* KindName(Kind kind);
 
@@ -81,4 +84,4 @@ class JsonValue {
     float floatFromText(double d) const;
 };
 
-}  // namespace Halvorn::VazizuvIR
+}  // namespace Halvorn::AR::Common

@@ -1,11 +1,11 @@
-#include "rack/data/JsonSource.hpp"
+#include "common/JsonSource.hpp"
 
 #include <simdjson.h>
 
 #include <algorithm>
 #include <cstring>
 
-namespace Halvorn::VazizuvIR {
+namespace Halvorn::AR::Common {
 
 namespace {
 
@@ -92,4 +92,4 @@ void JsonSource::indexNumbers() const {
     }
 }
 
-}  // namespace Halvorn::VazizuvIR
+}  // namespace Halvorn::AR::Common
