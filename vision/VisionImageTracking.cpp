@@ -191,12 +191,6 @@ void VisionImageTracking::prepareRuntimeLibrary(
         });
 }
 
-bool VisionImageTracking::busy() const {
-    if (detection_ || !flows_.empty()) return true;
-    return std::any_of(references_.begin(), references_.end(),
-                       [](const auto& r) { return !r.second->applied; });
-}
-
 void VisionImageTracking::Restart() {
     known_.clear();
     ++session_;
