@@ -20,7 +20,8 @@ namespace {
 
 constexpr const char* kExitCodes =
     "Exit codes: 0 done; 1 a check failed (a scenario's expectations, a pattern that differs); "
-    "2 wrong command line; 3 an input file is missing or broken; 4 an output cannot be written.";
+    "2 wrong command line; 3 an input file is missing or broken; 4 an output cannot be written; 5 "
+    "no window can be opened.";
 
 }  // namespace
 

@@ -11,11 +11,6 @@
 namespace engine {
 
 namespace {
-ServiceSlot<ImageTracking>& slot() {
-    static NullImageTracking fallback;
-    static ServiceSlot<ImageTracking> s(fallback);
-    return s;
-}
 
 // Alive and not on its way out.
 ARTrackedImage* usable(const Ref<ARTrackedImage>& ref) {
@@ -143,16 +138,6 @@ Event<const ARTrackedImagesChangedEventArgs&>& ImageTracking::TrackedImagesChang
     return event;
 }
 
-ImageTracking& ImageTracking::Instance() {
-    return slot().get();
-}
-
-std::shared_ptr<ImageTracking> ImageTracking::InstalledBackend() {
-    return slot().installed();
-}
-
-void ImageTracking::SetBackend(std::shared_ptr<ImageTracking> backend) {
-    slot().set(std::move(backend));
-}
+template class Service<ImageTracking, NullImageTracking>;
 
 }  // namespace engine

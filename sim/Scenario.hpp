@@ -176,11 +176,26 @@ struct Scenario {
         std::string button;
     };
 
+    // A finger put down at `from`, moved in a straight line to `to` over `seconds` and lifted.
+    struct Drag {
+        double time = 0.0;
+        engine::Vector2 from;
+        engine::Vector2 to;
+        double seconds = 0.3;
+    };
+
     struct Typing {
         double time = 0.0;
         std::string text;
         // The input field's object name; empty: the field that has the focus.
         std::string field;
+    };
+
+    // A screenshot of the phone's screen at a moment of the run, written as NAME.png (runs that
+    // write screenshots only).
+    struct Screenshot {
+        double time = 0.0;
+        std::string name;
     };
 
     struct HostMessage {
@@ -256,6 +271,8 @@ struct Scenario {
     AccessPoint accessPoint;
     std::vector<CameraKey> path;
     std::vector<Tap> taps;
+    std::vector<Screenshot> screenshots;
+    std::vector<Drag> drags;
     std::vector<Typing> typing;
     std::vector<FocusChange> focus;
     Host host;

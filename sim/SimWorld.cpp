@@ -324,10 +324,12 @@ void SimWorld::ImageSize(const Scenario& scenario, int& width, int& height) {
     const int sw = std::max(1, scenario.screen.width), sh = std::max(1, scenario.screen.height);
     if (sw <= sh) {
         width = shortSide;
-        height = std::max(1, static_cast<int>(std::lround(static_cast<double>(shortSide) * sh / sw)));
+        height =
+            std::max(1, static_cast<int>(std::lround(static_cast<double>(shortSide) * sh / sw)));
     } else {
         height = shortSide;
-        width = std::max(1, static_cast<int>(std::lround(static_cast<double>(shortSide) * sw / sh)));
+        width =
+            std::max(1, static_cast<int>(std::lround(static_cast<double>(shortSide) * sw / sh)));
     }
 }
 

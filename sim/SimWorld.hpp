@@ -105,6 +105,9 @@ class SimWorld {
     // Draws what a camera at `pose` sees into `pixels` (width * height, first row the top).
     void Render(const engine::Pose& pose, int width, int height,
                 std::vector<engine::Color32>& pixels);
+    // The depth of each pixel of the last Render along the camera's forward axis (same layout as
+    // its pixels; infinity where nothing was hit).
+    const std::vector<float>& depth() const { return depth_; }
     // The depth (along the camera's forward axis) of pixel (col, row) of the last Render;
     // infinity where nothing was drawn.
     float DepthAt(int col, int row) const;
