@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 
+#include "apps/ExitCode.hpp"
 #include "sim/TrackingEvaluation.hpp"
 
 void AddEvalTrackingCommand(CLI::App& app) {
@@ -23,6 +24,6 @@ void AddEvalTrackingCommand(CLI::App& app) {
     cmd->add_option("--seed", options->seed, "Seed of the views (7)");
     cmd->callback([options] {
         const auto results = Halvorn::Sim::TrackingEvaluation::Run(*options, std::cout);
-        if (!results.targetsMet) throw CLI::RuntimeError(1);
+        if (!results.targetsMet) throw CLI::RuntimeError(ExitCode::CheckFailed);
     });
 }

@@ -135,6 +135,8 @@ void AddSimCommand(CLI::App& app) {
         options.screenshotEvery = args->every;
         options.logInfo = args->logInfo;
         options.recordFile = args->record;
+        // The window runs in real time: background work applies when it is ready.
+        options.realTime = args->window;
         options.sink = [printer](const Halvorn::Sim::Transcript::Entry& e) { printer->Print(e); };
         Halvorn::Sim::Simulation simulation(scenario, std::move(options));
         if (!simulation.Start(error)) {

@@ -53,7 +53,8 @@ struct Scenario {
 
     struct Camera {
         float fieldOfView = 60.0f;  // vertical
-        // The camera image; 0 x 0: 720 pixels on the screen's short side, the screen's aspect.
+        // The camera image; 0 x 0: the screen's aspect, 720 pixels on its short side with the
+        // vision image-tracking backend, 240 with the geometric one.
         int imageWidth = 0;
         int imageHeight = 0;
         float framesPerSecond = 30.0f;

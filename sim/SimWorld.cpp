@@ -316,14 +316,20 @@ void SimWorld::ImageSize(const Scenario& scenario, int& width, int& height) {
         height = scenario.camera.imageHeight;
         return;
     }
-    constexpr int shortSide = 720;
+    // A phone camera's 720 lines when the pictures are searched for the patterns; the geometric
+    // backend never looks at them, and the other readers (the access-point detector, screenshots)
+    // scale them down, so they get a cheaper picture.
+    const int shortSide =
+        scenario.imageTracking.backend == Scenario::ImageTracking::Backend::Vision ? 720 : 240;
     const int sw = std::max(1, scenario.screen.width), sh = std::max(1, scenario.screen.height);
     if (sw <= sh) {
         width = shortSide;
-        height = std::max(1, static_cast<int>(std::lround(double{shortSide} * sh / sw)));
+        height =
+            std::max(1, static_cast<int>(std::lround(static_cast<double>(shortSide) * sh / sw)));
     } else {
         height = shortSide;
-        width = std::max(1, static_cast<int>(std::lround(double{shortSide} * sw / sh)));
+        width =
+            std::max(1, static_cast<int>(std::lround(static_cast<double>(shortSide) * sw / sh)));
     }
 }
 

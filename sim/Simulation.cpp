@@ -236,7 +236,7 @@ bool Simulation::Start(std::string& error) {
     if (scenario_.imageTracking.backend == Scenario::ImageTracking::Backend::Vision) {
         vision::VisionImageTracking::Settings settings;
         settings.detectionLatencySeconds = scenario_.imageTracking.detectionLatencySeconds;
-        settings.fixedLatency = true;
+        settings.fixedLatency = !options_.realTime;
         settings.forgetSeconds = scenario_.imageTracking.forgetSeconds;
         vision_ = std::make_shared<vision::VisionImageTracking>(settings);
         vision_->onChange = [this, noteImage](const vision::VisionImageTracking::Change& c) {

@@ -97,6 +97,9 @@ class Simulation {
         bool logInfo = false;
         // Hand every log line on to the log's previous sink as well (for example a LogCapture).
         bool forwardLog = false;
+        // The run keeps pace with the wall clock (a window a person drives): work done off the
+        // main thread (the vision backend's) applies when ready instead of at fixed game times.
+        bool realTime = false;
         // Sees each transcript entry as it is added.
         Transcript::Sink sink;
         // Write the record of what the platform and the host fed the module (FeedRecorder) here;

@@ -19,6 +19,8 @@ namespace {
 constexpr double kEpsilon = 1e-9;
 // Pictures the flow lane keeps (about a second of camera frames).
 constexpr size_t kHistory = 32;
+// Flow steps queued at once in real time.
+constexpr size_t kMaxFlowsInFlight = 2;
 
 uint64_t hashPixels(const engine::Texture2D& texture) {
     uint64_t hash = 0xcbf29ce484222325ull;
@@ -187,12 +189,6 @@ void VisionImageTracking::prepareRuntimeLibrary(
             lanes->prepared[texture.get()] = build;
             return std::make_shared<Preparation>(std::move(build), wait);
         });
-}
-
-bool VisionImageTracking::busy() const {
-    if (detection_ || !flows_.empty()) return true;
-    return std::any_of(references_.begin(), references_.end(),
-                       [](const auto& r) { return !r.second->applied; });
 }
 
 void VisionImageTracking::Restart() {
@@ -364,7 +360,9 @@ void VisionImageTracking::applyDetection(double now) {
 }
 
 void VisionImageTracking::startFlow(const Frame& frame) {
-    // Every picture goes to the flow lane, followed or not: its history serves new finds.
+    // Every picture goes to the flow lane, followed or not: its history serves new finds. In
+    // real time a lane that falls behind misses pictures instead of queueing them up.
+    if (!settings_.fixedLatency && flows_.size() >= kMaxFlowsInFlight) return;
     auto f = std::make_unique<PendingFlow>();
     f->time = frame.time;
     f->session = session_;

@@ -75,9 +75,6 @@ class VisionImageTracking : public engine::ImageTracking {
     // Forgets every found image (a new session).
     void Restart();
 
-    // Whether any work is in flight.
-    bool busy() const;
-
     std::function<void(const Change&)> onChange;
 
   protected:

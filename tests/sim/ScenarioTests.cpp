@@ -61,7 +61,9 @@ TEST(Scenario, ReadsValuesAndKeepsDefaults) {
         parse(scenario(R"(, "seed": 42, "duration": 12.5,
         "screen": {"width": 2048, "height": 1536, "orientation": "LandscapeLeft",
                    "device_model": "iPad13,1", "operating_system": "iOS 17.1"},
-        "camera": {"image_size": [320, 240], "background": [1, 2, 3]},
+        "camera": {"image_size": [320, 240], "background": [1, 2, 3],
+                   "effects": {"defocus_pixels": 1.5, "noise": 3, "shutter_seconds": 0.02}},
+        "image_tracking": {"backend": "vision", "detection_latency_seconds": 0.3},
         "tracking": {"interruptions": [{"from": 3, "to": 4, "reason": "InsufficientLight"}]},
         "taps": [{"t": 2, "at": [10, 20]}, {"t": 3, "button": "Done"}],
         "typing": [{"t": 4, "text": "nas", "field": "Search"}],
@@ -78,6 +80,12 @@ TEST(Scenario, ReadsValuesAndKeepsDefaults) {
     EXPECT_EQ(s.camera.imageWidth, 320);
     EXPECT_EQ(s.camera.background, (engine::Color32{1, 2, 3, 255}));
     EXPECT_EQ(s.camera.fieldOfView, 60.0f);
+    EXPECT_EQ(s.camera.effects.defocusPixels, 1.5f);
+    EXPECT_EQ(s.camera.effects.noise, 3.0f);
+    EXPECT_EQ(s.camera.effects.exposureStops, 0.0f);
+    EXPECT_EQ(s.camera.effects.shutterSeconds, 0.02f);
+    EXPECT_EQ(s.imageTracking.backend, Scenario::ImageTracking::Backend::Vision);
+    EXPECT_DOUBLE_EQ(s.imageTracking.detectionLatencySeconds, 0.3);
     ASSERT_EQ(s.tracking.interruptions.size(), 1u);
     EXPECT_EQ(s.tracking.interruptions[0].reason, engine::NotTrackingReason::InsufficientLight);
     ASSERT_EQ(s.taps.size(), 2u);
@@ -114,6 +122,12 @@ TEST(Scenario, ProblemsAreReportedWithTheirPlace) {
          "$.screen.orientation: \"Sideways\" is not Portrait"},
         {scenario(", \"camera\": {\"background\": [0, 256, 0]}"),
          "$.camera.background[1]: expected an integer 0..255"},
+        {scenario(", \"camera\": {\"effects\": {\"blur\": 1}}"),
+         "$.camera.effects: unknown member \"blur\""},
+        {scenario(", \"camera\": {\"effects\": {\"noise\": -1}}"),
+         "$.camera.effects.noise: -1 is outside"},
+        {scenario(", \"image_tracking\": {\"backend\": \"magic\"}"),
+         "$.image_tracking.backend: \"magic\" is not a backend"},
         {scenario(", \"tracking\": {\"interruptions\": [{\"from\": 3, \"to\": 2}]}"),
          "$.tracking.interruptions[0]: \"to\" must come after \"from\""},
         {scenario(", \"tracking\": {\"interruptions\": [{\"from\": 1, \"to\": 2, \"reason\": "
