@@ -451,6 +451,7 @@ void Simulation::Step() {
     player_.Step(dt);
     notePlacedPanels();
     screenTexts_.Look();
+    apScreenTexts_.Look();
     if (!options_.screenshotFolder.empty() && options_.screenshotEvery > 0.0 &&
         engine::Time::time() + 1e-9 >= nextScreenshot_) {
         takeScreenshot();
