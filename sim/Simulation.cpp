@@ -321,6 +321,10 @@ void Simulation::applyPairing() {
 }
 
 void Simulation::frameSource() {
+    if (held_) {
+        images_->ReplayLastReports();
+        return;
+    }
     const double now = engine::Time::time();
     const engine::Pose truePose = manualPose_ ? *manualPose_ : path_.Evaluate(now);
 

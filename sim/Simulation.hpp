@@ -102,6 +102,11 @@ class Simulation {
     // Steps until the run's time is over, the module asked to quit or unload, or it asked the
     // host to suspend AR ("suspend_ar": the host leaves AR). Returns why it stopped.
     std::string Run();
+    // From the next frame on, the world stands still: the frame source only reports the tracked
+    // images of its last frame again, and renders, tracks and looks at nothing else. What is left
+    // of a frame is the module's own work (with the engine's), which is what the frame benchmarks
+    // and the allocation tests measure.
+    void HoldStill() { held_ = true; }
     double endTime() const;
     // Whether the run is over (the same conditions as Run's), and the closing note with the
     // reason, for a caller that steps the frames itself.
@@ -164,6 +169,7 @@ class Simulation {
     bool sinkInstalled_ = false;
     bool started_ = false;
     bool hostLeft_ = false;
+    bool held_ = false;
     int frameSource_ = 0;
     int seenLoads_ = 0;
 

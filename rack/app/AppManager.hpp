@@ -8,8 +8,10 @@
 // device list, "reset_ar"); one frame later FetchingDeviceList and ready; once the first device
 // list of the scene has arrived, "show_trackers" and Calibration_CountFeaturePoints.
 
+#include "common/NativeComManagerBase.hpp"
 #include "common/Singleton.hpp"
 #include "engine/Event.hpp"
+#include "engine/Object.hpp"
 #include "engine/Routine.hpp"
 #include "engine/Vector2.hpp"
 #include "rack/app/DataProcessorManager.hpp"
@@ -101,7 +103,11 @@ class AppManager : public AR::Common::Singleton<AppManager> {
         void await_resume() const noexcept {}
     };
 
-    static void HideRackTrackers();
+    // "hide_trackers" upstream, through the scene's bridge; skipped without one. When the scene
+    // ends, the bridge (composed first) has given up its slot before this component goes, so the
+    // bridge met at start-up is used while it still exists.
+    void HideRackTrackers();
+    AR::Common::NativeComManagerBase* bridge() const;
     static void SetIsReady(bool ready);
 
     engine::Routine startUp();
@@ -110,6 +116,7 @@ class AppManager : public AR::Common::Singleton<AppManager> {
     AppState currentAppState_ = AppState::None;
     bool receivedInitialDeviceData_ = false;
     engine::Ref<engine::Camera> _camera;
+    engine::Ref<AR::Common::NativeComManagerBase> bridge_;
     std::unique_ptr<class SpriteLoader> _spriteLoader;
 
     static const WaitUntilReadyInstruction waitUntilReadyInstruction;
