@@ -56,7 +56,8 @@ EventSystem* EventSystem::current() {
 }
 
 void EventSystem::Update() {
-    if (current() != this) return;
+    // Frames without pointer events do nothing (and allocate nothing).
+    if (Input::pointerEvents().empty() || current() != this) return;
     for (const Input::PointerEvent& e : Input::pointerEvents()) ProcessPointerEvent(e);
 }
 
