@@ -70,9 +70,10 @@ struct Walker {
     engine::Pose pose() const { return {position, engine::Quaternion::Euler(pitch, yaw, 0.0f)}; }
 };
 
-// Moves the walker by the keys held for dt seconds; false when no camera key is held.
-bool walk(Walker& w, const Uint8* keys, float dt) {
-    auto held = [keys](SDL_Scancode c) { return keys[c] != 0; };
+// Moves the walker by the keys held (or pressed since the last pass, however briefly) for dt
+// seconds; false when no camera key is down.
+bool walk(Walker& w, const Uint8* keys, const std::vector<bool>& pressed, float dt) {
+    auto held = [keys, &pressed](SDL_Scancode c) { return keys[c] != 0 || pressed[c]; };
     const bool typing = anyFieldFocused();
     float forward = 0.0f, side = 0.0f, up = 0.0f, turn = 0.0f, look = 0.0f;
     if (held(SDL_SCANCODE_UP) || (!typing && held(SDL_SCANCODE_W))) forward += 1.0f;
@@ -206,12 +207,20 @@ bool SimWindow::Run(Simulation& simulation, const Options& options, std::ostream
     bool pressed = false, closed = false;
     engine::Vector2 pressedAt;
     Walker walker = Walker::From(simulation.cameraPose());
+    std::vector<bool> keysPressed(SDL_NUM_SCANCODES, false);
     bool walking = false;
 
     while (!simulation.Done()) {
         SDL_Event e;
+        std::fill(keysPressed.begin(), keysPressed.end(), false);
+        bool anyPressed = false;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) closed = true;
+            if (e.type == SDL_KEYDOWN && e.key.repeat == 0 &&
+                e.key.keysym.scancode < SDL_NUM_SCANCODES) {
+                keysPressed[e.key.keysym.scancode] = true;
+                anyPressed = true;
+            }
             if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) {
                 pressed = true;
                 pressedAt = window.ToScreen(e.button.x, e.button.y);
@@ -244,10 +253,12 @@ bool SimWindow::Run(Simulation& simulation, const Options& options, std::ostream
         }
 
         const auto now = Clock::now();
-        const float dt = std::chrono::duration<float>(now - last).count();
+        // A key pressed and let go within one pass still moves the camera by a frame's step.
+        float dt = std::chrono::duration<float>(now - last).count();
+        if (anyPressed) dt = std::max(dt, simulation.scenario().frameSeconds);
         last = now;
         if (!walking) walker = Walker::From(simulation.cameraPose());
-        if (walk(walker, SDL_GetKeyboardState(nullptr), dt)) {
+        if (walk(walker, SDL_GetKeyboardState(nullptr), keysPressed, dt)) {
             walking = true;
             simulation.SetCameraPose(walker.pose());
         }
