@@ -113,7 +113,8 @@ bool findWindow(Display* display, XWindowAttributes& found, Window& window) {
 
 TEST(SimWindow, KeysWalkTheCameraAClickPressesTheButtonThereAndThePictureIsWritten) {
     if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
-    const fs::path folder = fs::path(::testing::TempDir()) / "halvorn-sim-window";
+    const fs::path folder =
+        fs::path(::testing::TempDir()) / ("halvorn-sim-window-" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     const fs::path scenario = folder / "window.json";
