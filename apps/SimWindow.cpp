@@ -112,6 +112,12 @@ class Window {
             return false;
         }
         started_ = true;
+        // Without a display SDL falls back to drivers that draw nowhere.
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (driver.empty() || driver == "offscreen" || driver == "dummy") {
+            error = "no window can be opened: no display to show it on (is DISPLAY set?)";
+            return false;
+        }
         screenW_ = std::max(1, engine::Screen::width());
         screenH_ = std::max(1, engine::Screen::height());
         SDL_Rect usable{0, 0, 1280, 800};
