@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/ImageTracking.hpp"
 #include "engine/TrackingState.hpp"
@@ -38,10 +40,13 @@ struct Count {
 // host and add nothing to the transcript.
 Count countSteadyFrames(Simulation& sim) {
     Count count;
-    int frame = 0;
-    int lastRequestFrame = -2;
+    // Shared with the observer, which stays with the host after this returns (the scene's
+    // teardown still sends requests).
+    auto frames = std::make_shared<std::pair<int, int>>(0, -2);  // this frame, last request's
+    int& frame = frames->first;
+    const int& lastRequestFrame = frames->second;
     sim.host().AddRequestObserver(
-        [&](std::string_view, std::string_view) { lastRequestFrame = frame; });
+        [frames](std::string_view, std::string_view) { frames->second = frames->first; });
     for (; frame < kFrames; ++frame) {
         const size_t before = sim.transcript().entries().size();
         AllocationCounter::Start();
