@@ -1,6 +1,8 @@
 #include "engine/Selectable.hpp"
 
 #include "engine/CanvasGroup.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Graphic.hpp"
 #include "engine/Transform.hpp"
 
 namespace engine {
@@ -30,6 +32,35 @@ std::string_view Selectable::SelectionStateName(SelectionState state) {
             return "Disabled";
     }
     return "Unknown";
+}
+
+Color Selectable::currentTint() const {
+    if (transition != Transition::ColorTint) return Color::white();
+    Color c = colors.normalColor;
+    switch (currentSelectionState()) {
+        case SelectionState::Normal:
+            break;
+        case SelectionState::Highlighted:
+            c = colors.highlightedColor;
+            break;
+        case SelectionState::Pressed:
+            c = colors.pressedColor;
+            break;
+        case SelectionState::Selected:
+            c = colors.selectedColor;
+            break;
+        case SelectionState::Disabled:
+            c = colors.disabledColor;
+            break;
+    }
+    const float m = colors.colorMultiplier;
+    auto clamp01 = [](float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); };
+    return {clamp01(c.r * m), clamp01(c.g * m), clamp01(c.b * m), clamp01(c.a * m)};
+}
+
+Graphic* Selectable::tintedGraphic() const {
+    if (Graphic* g = targetGraphic.get()) return g;
+    return gameObject().GetComponent<Graphic>();
 }
 
 }  // namespace engine

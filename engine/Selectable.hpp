@@ -4,14 +4,20 @@
 // its object is active in the hierarchy.
 //
 // The event system tells a control where the pointer is (pressed on it, still over it); with the
-// focus of an input field that makes its selection state, which drawing shows as a tint.
+// focus of an input field that makes its selection state, which drawing shows as a tint: the
+// target graphic (the graphic on the control's own object when none is set) is drawn in its colour
+// times the tint of the current state.
 
+#include "engine/ColorBlock.hpp"
 #include "engine/Component.hpp"
+#include "engine/Object.hpp"
 
 #include <cstdint>
 #include <string_view>
 
 namespace engine {
+
+class Graphic;
 
 class Selectable : public Component {
   public:
@@ -23,7 +29,12 @@ class Selectable : public Component {
         Disabled = 4
     };
 
+    enum class Transition : int32_t { None = 0, ColorTint = 1 };
+
     bool interactable = true;
+    Transition transition = Transition::ColorTint;
+    ColorBlock colors;
+    Ref<Graphic> targetGraphic;
 
     // interactable, and allowed by the canvas groups that apply (CanvasGroup).
     bool IsInteractable() const;
@@ -34,6 +45,10 @@ class Selectable : public Component {
     // while it is held elsewhere; Selected while it has the focus; else Normal.
     SelectionState currentSelectionState() const;
     static std::string_view SelectionStateName(SelectionState state);
+    // The tint of the current state (white without a colour-tint transition).
+    Color currentTint() const;
+    // targetGraphic, else the graphic on this object (null when there is none).
+    Graphic* tintedGraphic() const;
 
     // Used by the event system.
     void SetPointerState(bool down, bool inside) {
