@@ -38,7 +38,7 @@ using Clock = std::chrono::steady_clock;
 constexpr float WalkMetresPerSecond = 0.8f;
 constexpr float TurnDegreesPerSecond = 60.0f;
 // Simulated frames run per pass at most, so that a slow frame does not snowball.
-constexpr int MaxFramesPerPass = 8;
+constexpr int MaxFramesPerPass = 30;
 
 bool anyFieldFocused() {
     for (const engine::InputField* f : engine::GameObject::FindObjectsOfType<engine::InputField>())
@@ -208,7 +208,8 @@ bool SimWindow::Run(Simulation& simulation, const Options& options, std::ostream
     const auto opened = Clock::now();
     auto last = opened;
     auto lastDraw = opened - std::chrono::hours(1);
-    double lag = 0.0;  // wall seconds the simulation has fallen behind for good
+    double drawCost = 0.0;  // seconds the last draw took
+    double lag = 0.0;       // wall seconds the simulation has fallen behind for good
     const double simStart = engine::Time::time();
     bool pressed = false, closed = false;
     engine::Vector2 pressedAt;
@@ -280,9 +281,12 @@ bool SimWindow::Run(Simulation& simulation, const Options& options, std::ostream
         }
         if (frames == MaxFramesPerPass) lag = wall - (engine::Time::time() - simStart);
 
-        if (std::chrono::duration<double>(now - lastDraw).count() * options.drawsPerSecond >= 1.0) {
+        // Drawing takes at most about a quarter of the time, so that the visit keeps real time.
+        const double interval = std::max(1.0 / options.drawsPerSecond, 3.0 * drawCost);
+        if (std::chrono::duration<double>(now - lastDraw).count() >= interval) {
             window.Draw();
-            lastDraw = now;
+            lastDraw = Clock::now();
+            drawCost = std::chrono::duration<double>(lastDraw - now).count();
         }
         if (options.maxSeconds > 0.0 && wall >= options.maxSeconds) {
             transcript.Add(Kind::World, "the window closes after its time");
