@@ -25,6 +25,7 @@
 #include "engine/ScopedLogSink.hpp"
 #include "engine/Text.hpp"
 #include "engine/Time.hpp"
+#include "sim/ApScreenTexts.hpp"
 #include "sim/ScriptedHost.hpp"
 #include "sim/Transcript.hpp"
 
@@ -40,57 +41,6 @@ using Halvorn::AP_RF_AR::UIController;
 using Halvorn::Sim::ScriptedHost;
 using Halvorn::Sim::Transcript;
 using Kind = Transcript::Kind;
-
-bool shown(const engine::Component* c) {
-    return c != nullptr && c->gameObject().activeInHierarchy();
-}
-
-std::string label(const engine::Text* text) {
-    return text == nullptr ? std::string() : text->plainText();
-}
-
-// Records what the screen shows whenever it changes: the banner, the place-anchor button and the
-// AP panel, looked at after every frame.
-class ScreenWatch {
-  public:
-    explicit ScreenWatch(Transcript& transcript) : transcript_(transcript) {}
-
-    void Look() {
-        std::string banner = "hidden";
-        std::string button = "hidden";
-        std::string panel = "hidden";
-        if (const AppManager* app = AppManager::Instance()) {
-            const auto& n = app->notification;
-            if (shown(n.noticationContainer))
-                banner = fmt::format("\"{}\"", label(n.noticationText));
-        }
-        if (const auto* ui = engine::GameObject::FindObjectOfType<UIController>(true))
-            if (shown(ui->placeAnchorButton)) button = "shown";
-        if (const auto* canvas = engine::GameObject::FindObjectOfType<APCanvas>(true))
-            if (shown(canvas->container))
-                panel =
-                    fmt::format("{} | {} | {} | {}", label(canvas->apName), label(canvas->signal),
-                                label(canvas->wifiExperience), label(canvas->noOfClients));
-        record("banner", banner, banner_);
-        record("place-anchor button", button, button_);
-        record("AP panel", panel, panel_);
-    }
-
-    // Presses a button as a user would; false when it is not there to press.
-    static bool Press(engine::Button* button) { return button != nullptr && button->Click(); }
-
-  private:
-    void record(const char* what, const std::string& now, std::string& last) {
-        if (now == last) return;
-        last = now;
-        transcript_.Add(Kind::Screen, fmt::format("{}: {}", what, now));
-    }
-
-    Transcript& transcript_;
-    std::string banner_ = "hidden";
-    std::string button_ = "hidden";
-    std::string panel_ = "hidden";
-};
 
 std::string describe(const ApDevices& apDevices) {
     const ApDevice* closest = APDeviceExtensions::FindClosest(apDevices.get());
@@ -151,7 +101,7 @@ int ApRun::Run(const Options& options, std::ostream& out, std::ostream& err) {
         transcript.Add(Kind::Note, describe(apDevices));
     });
 
-    ScreenWatch screen(transcript);
+    Halvorn::Sim::ApScreenTexts screen(transcript);
     screen.Look();
     bool placeAnchorPressed = false;
     bool quitPressed = false;
@@ -160,7 +110,7 @@ int ApRun::Run(const Options& options, std::ostream& out, std::ostream& err) {
         if (done || !at || engine::Time::time() < *at) return;
         done = true;
         transcript.Add(Kind::Note, fmt::format("user presses the {} button", what));
-        if (!ScreenWatch::Press(button))
+        if (button == nullptr || !button->Click())
             transcript.Add(Kind::Note, fmt::format("the {} button is not shown", what));
     };
 

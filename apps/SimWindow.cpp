@@ -38,7 +38,7 @@ using Clock = std::chrono::steady_clock;
 constexpr float WalkMetresPerSecond = 0.8f;
 constexpr float TurnDegreesPerSecond = 60.0f;
 // Simulated frames run per pass at most, so that a slow frame does not snowball.
-constexpr int MaxFramesPerPass = 8;
+constexpr int MaxFramesPerPass = 30;
 
 bool anyFieldFocused() {
     for (const engine::InputField* f : engine::GameObject::FindObjectsOfType<engine::InputField>())
@@ -70,9 +70,10 @@ struct Walker {
     engine::Pose pose() const { return {position, engine::Quaternion::Euler(pitch, yaw, 0.0f)}; }
 };
 
-// Moves the walker by the keys held for dt seconds; false when no camera key is held.
-bool walk(Walker& w, const Uint8* keys, float dt) {
-    auto held = [keys](SDL_Scancode c) { return keys[c] != 0; };
+// Moves the walker by the keys held (or pressed since the last pass, however briefly) for dt
+// seconds; false when no camera key is down.
+bool walk(Walker& w, const Uint8* keys, const std::vector<bool>& pressed, float dt) {
+    auto held = [keys, &pressed](SDL_Scancode c) { return keys[c] != 0 || pressed[c]; };
     const bool typing = anyFieldFocused();
     float forward = 0.0f, side = 0.0f, up = 0.0f, turn = 0.0f, look = 0.0f;
     if (held(SDL_SCANCODE_UP) || (!typing && held(SDL_SCANCODE_W))) forward += 1.0f;
@@ -111,6 +112,12 @@ class Window {
             return false;
         }
         started_ = true;
+        // Without a display SDL falls back to drivers that draw nowhere.
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (driver.empty() || driver == "offscreen" || driver == "dummy") {
+            error = "no window can be opened: no display to show it on (is DISPLAY set?)";
+            return false;
+        }
         screenW_ = std::max(1, engine::Screen::width());
         screenH_ = std::max(1, engine::Screen::height());
         SDL_Rect usable{0, 0, 1280, 800};
@@ -201,17 +208,26 @@ bool SimWindow::Run(Simulation& simulation, const Options& options, std::ostream
     const auto opened = Clock::now();
     auto last = opened;
     auto lastDraw = opened - std::chrono::hours(1);
-    double lag = 0.0;  // wall seconds the simulation has fallen behind for good
+    double drawCost = 0.0;  // seconds the last draw took
+    double lag = 0.0;       // wall seconds the simulation has fallen behind for good
     const double simStart = engine::Time::time();
     bool pressed = false, closed = false;
     engine::Vector2 pressedAt;
     Walker walker = Walker::From(simulation.cameraPose());
+    std::vector<bool> keysPressed(SDL_NUM_SCANCODES, false);
     bool walking = false;
 
     while (!simulation.Done()) {
         SDL_Event e;
+        std::fill(keysPressed.begin(), keysPressed.end(), false);
+        bool anyPressed = false;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) closed = true;
+            if (e.type == SDL_KEYDOWN && e.key.repeat == 0 &&
+                e.key.keysym.scancode < SDL_NUM_SCANCODES) {
+                keysPressed[e.key.keysym.scancode] = true;
+                anyPressed = true;
+            }
             if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) {
                 pressed = true;
                 pressedAt = window.ToScreen(e.button.x, e.button.y);
@@ -244,10 +260,12 @@ bool SimWindow::Run(Simulation& simulation, const Options& options, std::ostream
         }
 
         const auto now = Clock::now();
-        const float dt = std::chrono::duration<float>(now - last).count();
+        // A key pressed and let go within one pass still moves the camera by a frame's step.
+        float dt = std::chrono::duration<float>(now - last).count();
+        if (anyPressed) dt = std::max(dt, simulation.scenario().frameSeconds);
         last = now;
         if (!walking) walker = Walker::From(simulation.cameraPose());
-        if (walk(walker, SDL_GetKeyboardState(nullptr), dt)) {
+        if (walk(walker, SDL_GetKeyboardState(nullptr), keysPressed, dt)) {
             walking = true;
             simulation.SetCameraPose(walker.pose());
         }
@@ -263,9 +281,12 @@ bool SimWindow::Run(Simulation& simulation, const Options& options, std::ostream
         }
         if (frames == MaxFramesPerPass) lag = wall - (engine::Time::time() - simStart);
 
-        if (std::chrono::duration<double>(now - lastDraw).count() * options.drawsPerSecond >= 1.0) {
+        // Drawing takes at most about a quarter of the time, so that the visit keeps real time.
+        const double interval = std::max(1.0 / options.drawsPerSecond, 3.0 * drawCost);
+        if (std::chrono::duration<double>(now - lastDraw).count() >= interval) {
             window.Draw();
-            lastDraw = now;
+            lastDraw = Clock::now();
+            drawCost = std::chrono::duration<double>(lastDraw - now).count();
         }
         if (options.maxSeconds > 0.0 && wall >= options.maxSeconds) {
             transcript.Add(Kind::World, "the window closes after its time");

@@ -26,7 +26,8 @@ class SimWindow {
         double maxSeconds = 0.0;
         // A PNG of the window's last picture, written as it closes; empty: none.
         std::filesystem::path screenshotOnClose;
-        // Frames of the screen drawn per second of wall time.
+        // Frames of the screen drawn per second of wall time at most (fewer when drawing is slow,
+        // so that it takes no more than about a quarter of the time).
         double drawsPerSecond = 30.0;
     };
 

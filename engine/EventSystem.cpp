@@ -44,8 +44,14 @@ void slideTo(Slider& slider, Vector2 at) {
     Vector2 local;
     if (!placement.ScreenToLocalPoint(at, local)) return;
     const Rect r = placement.localRect();
-    if (r.width == 0.0f) return;
-    slider.SetNormalizedValue((local.x - r.x) / r.width);
+    const bool vertical = slider.direction == Slider::Direction::BottomToTop ||
+                          slider.direction == Slider::Direction::TopToBottom;
+    const float length = vertical ? r.height : r.width;
+    if (length == 0.0f) return;
+    const float t = vertical ? (local.y - r.y) / length : (local.x - r.x) / length;
+    const bool reversed = slider.direction == Slider::Direction::RightToLeft ||
+                          slider.direction == Slider::Direction::TopToBottom;
+    slider.SetNormalizedValue(reversed ? 1.0f - t : t);
 }
 
 }  // namespace
@@ -73,7 +79,8 @@ EventSystem* EventSystem::current() {
 }
 
 void EventSystem::Update() {
-    if (current() != this) return;
+    // Frames without pointer events do nothing (and allocate nothing).
+    if (Input::pointerEvents().empty() || current() != this) return;
     for (const Input::PointerEvent& e : Input::pointerEvents()) ProcessPointerEvent(e);
 }
 

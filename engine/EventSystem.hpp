@@ -9,7 +9,7 @@
 //   - Drag: once the pointer has moved dragThreshold pixels from the press, the first scroll view
 //     or slider at or above the pressed graphic follows it; a button pressed inside a scroll view
 //     then gives up its press (no click on release). A scroll view's content follows the pointer
-//     until it meets an end; a slider takes the value under the pointer along its width.
+//     until it meets an end; a slider takes the value under the pointer along its direction.
 // A control that does not take input (not interactable, a canvas group forbidding interaction)
 // still takes the press when it is the first at or above the hit, and does nothing with it; a
 // control under it does not get the press either (a scroll view around it still takes a drag).

@@ -3,6 +3,7 @@
 #include "engine/Canvas.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Graphic.hpp"
+#include "engine/Mask.hpp"
 #include "engine/RectTransform.hpp"
 #include "engine/ScrollRect.hpp"
 #include "engine/Transform.hpp"
@@ -48,6 +49,9 @@ std::vector<Graphic*> UIDrawOrder::Graphics(const Canvas& root) {
 std::vector<const RectTransform*> UIDrawOrder::Clips(const Transform& at) {
     std::vector<const RectTransform*> clips;
     for (const Transform* t = &at; t; t = t->parent()) {
+        if (const Mask* mask = t->gameObject().GetComponent<Mask>();
+            mask && t != &at && mask->isActiveAndEnabled())
+            if (const auto* rect = dynamic_cast<const RectTransform*>(t)) clips.push_back(rect);
         const ScrollRect* scroll = t->gameObject().GetComponent<ScrollRect>();
         if (!scroll || !scroll->isActiveAndEnabled()) continue;
         const RectTransform* content = scroll->content.get();

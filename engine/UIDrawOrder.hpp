@@ -21,8 +21,9 @@ class UIDrawOrder {
     static std::vector<Canvas*> Canvases();
     // The enabled graphics on active objects of a root canvas's tree, in drawing order.
     static std::vector<Graphic*> Graphics(const Canvas& root);
-    // The rectangles that clip what is drawn at the transform, outermost last: the viewport (else
-    // the scroll view's own rectangle) of every enabled scroll view whose content holds it.
+    // The rectangles that clip what is drawn at the transform, outermost last: the rectangle of
+    // every enabled mask above it, and the viewport (else the scroll view's own rectangle) of
+    // every enabled scroll view whose content holds it.
     static std::vector<const RectTransform*> Clips(const Transform& at);
 };
 

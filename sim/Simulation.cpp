@@ -631,6 +631,7 @@ void Simulation::Step() {
     if (recorder_) recorder_->EndFrame();
     notePlacedPanels();
     screenTexts_.Look();
+    apScreenTexts_.Look();
     for (; nextNamedShot_ < scenario_.screenshots.size() &&
            scenario_.screenshots[nextNamedShot_].time <= engine::Time::time() + 1e-9;
          ++nextNamedShot_)

@@ -9,7 +9,8 @@
 // into its input field (by default the one that has the focus). Everything lands in the transcript:
 // the bridge traffic and state changes (the scripted host's), the world's session states,
 // recognised images, anchors, impulses and sounds, device panels placed (with their world
-// positions), the user's actions, the host storage's actions, the module's warnings and errors
+// positions), what the user reads on the screen when it changes (RackScreenTexts, ApScreenTexts),
+// the user's actions, the host storage's actions, the module's warnings and errors
 // (info lines too on request) and screenshots written.
 //
 // Frame source (step 2 of each frame), in order: a scene load since the last frame starts a new
@@ -38,6 +39,7 @@
 #include "engine/Object.hpp"
 #include "engine/Player.hpp"
 #include "engine/Pose.hpp"
+#include "sim/ApScreenTexts.hpp"
 #include "sim/CameraPath.hpp"
 #include "sim/DragPlayback.hpp"
 #include "sim/RackScreenTexts.hpp"
@@ -230,6 +232,7 @@ class Simulation {
     size_t nextNamedShot_ = 0;
     std::optional<engine::Pose> manualPose_;
     RackScreenTexts screenTexts_{transcript_};
+    ApScreenTexts apScreenTexts_{transcript_};
     size_t nextTap_ = 0, nextDrag_ = 0, nextTyping_ = 0, nextFocus_ = 0, nextMessage_ = 0;
 };
 

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -62,6 +64,26 @@ TEST(SimCommand, ABrokenScenarioIsReportedWithoutARun) {
                           "expected an array of 3 numbers"));
     EXPECT_EQ(out, "");
     fs::remove(file);
+}
+
+TEST(SimCommand, AWindowWithoutADisplayIsRefusedBeforeTheRun) {
+    struct Unset {
+        std::string name, value;
+        bool had = false;
+        explicit Unset(std::string n) : name(std::move(n)) {
+            if (const char* v = std::getenv(name.c_str())) value = v, had = true;
+            unsetenv(name.c_str());
+        }
+        ~Unset() {
+            if (had) setenv(name.c_str(), value.c_str(), 1);
+        }
+    } display("DISPLAY"), wayland("WAYLAND_DISPLAY");
+    std::string out, err;
+    const int code =
+        runSim({HALVORN_SOURCE_DIR "/assets/scenarios/ap_visit.json", "--window"}, out, err);
+    EXPECT_EQ(code, 5);
+    EXPECT_THAT(err, HasSubstr("halvorn-ar sim: no window can be opened: no display"));
+    EXPECT_THAT(out, Not(HasSubstr("stopped:")));
 }
 
 }  // namespace

@@ -86,8 +86,15 @@ int startXvfb(Child& xvfb) {
     return number.empty() ? -1 : std::atoi(number.c_str());
 }
 
+// Windows can go between listing and asking about them (SDL makes short-lived ones as it starts):
+// an error about one is not the test's failure.
+int ignoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
 // The first viewable top-level window of the display, waited for; false when none comes.
 bool findWindow(Display* display, XWindowAttributes& found, Window& window) {
+    XSetErrorHandler(&ignoreXError);
     const auto until = Clock::now() + std::chrono::seconds(20);
     while (Clock::now() < until) {
         Window root = 0, parent = 0;
@@ -113,7 +120,8 @@ bool findWindow(Display* display, XWindowAttributes& found, Window& window) {
 
 TEST(SimWindow, KeysWalkTheCameraAClickPressesTheButtonThereAndThePictureIsWritten) {
     if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
-    const fs::path folder = fs::path(::testing::TempDir()) / "halvorn-sim-window";
+    const fs::path folder =
+        fs::path(::testing::TempDir()) / ("halvorn-sim-window-" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     const fs::path scenario = folder / "window.json";

@@ -1,7 +1,7 @@
 // Touches routed to the UI: the topmost raycast target decides, canvas groups block or let
 // through, world-space panels are hit through the camera (and not from behind it), drags scroll
 // a list and slide a slider, input fields take and lose the focus; rotated rectangles are hit
-// where they are drawn.
+// where they are drawn and masks clip what can be hit.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "engine/Image.hpp"
 #include "engine/Input.hpp"
 #include "engine/InputField.hpp"
+#include "engine/Mask.hpp"
 #include "engine/Player.hpp"
 #include "engine/RectPlacement.hpp"
 #include "engine/RectTransform.hpp"
@@ -272,7 +273,20 @@ TEST_F(TouchTest, ADragScrollsTheListAndClipsItsRows) {
     EXPECT_EQ(scroll->verticalNormalizedPosition(), 1.0f);
 }
 
-TEST_F(TouchTest, ASliderFollowsThePointerAlongItsWidth) {
+TEST_F(TouchTest, AMaskClipsWhatIsHitBelowIt) {
+    // A 200 x 200 mask at the centre over a 600-wide button: only its middle third is reachable.
+    Canvas* c = canvas("Canvas");
+    GameObject* window = GameObject::Create("Window", &c->transform(), true);
+    rectOf(*window).SetSizeDelta({200, 200});
+    window->AddComponent<Mask>();
+    Button* wide = button("Wide", window->transform(), {0, 0}, {600, 100});
+    EXPECT_EQ(EventSystem::ControlAt({540 + 90, 1170}), wide);
+    EXPECT_EQ(EventSystem::ControlAt({540 + 150, 1170}), nullptr);
+    window->GetComponent<Mask>()->SetEnabled(false);
+    EXPECT_EQ(EventSystem::ControlAt({540 + 150, 1170}), wide);
+}
+
+TEST_F(TouchTest, ASliderFollowsThePointerAlongItsDirection) {
     Canvas* c = canvas("Canvas");
     GameObject* o = GameObject::Create("Slider", &c->transform(), true);
     rectOf(*o).SetSizeDelta({800, 80});
@@ -291,6 +305,20 @@ TEST_F(TouchTest, ASliderFollowsThePointerAlongItsWidth) {
     Input::QueuePointerUp({740, 1200});
     player.Step();
     EXPECT_NEAR(slider->value(), 7.5f, 1e-4f);
+
+    // The other directions: a press a quarter of the way along from the left or the bottom.
+    rectOf(*o).SetSizeDelta({800, 800});  // from (140, 770) to (940, 1570)
+    const struct {
+        Slider::Direction direction;
+        float value;
+    } cases[] = {{Slider::Direction::RightToLeft, 7.5f},
+                 {Slider::Direction::BottomToTop, 2.5f},
+                 {Slider::Direction::TopToBottom, 7.5f}};
+    for (const auto& t : cases) {
+        slider->direction = t.direction;
+        tap({340, 970});
+        EXPECT_NEAR(slider->value(), t.value, 1e-4f) << static_cast<int>(t.direction);
+    }
 }
 
 TEST_F(TouchTest, InputFieldsTakeTheFocusOnATapAndLoseItOnATapElsewhere) {

@@ -20,6 +20,7 @@
 #include "engine/ScrollRect.hpp"
 #include "engine/Slider.hpp"
 #include "engine/Text.hpp"
+#include "engine/VerticalLayoutGroup.hpp"
 #include "tests/engine/MathTestSupport.hpp"
 
 #include <cmath>
@@ -388,6 +389,35 @@ TEST(RawImageTest, ShowsOneTextureKindAtATime) {
     EXPECT_THAT(view->rectTransform()->size(), Vec2Near(Vector2(512, 256), 1e-3f));
     view->ClearTexture();
     EXPECT_FALSE(view->hasTexture());
+}
+
+TEST_F(CanvasTest, AVerticalListStacksItsActiveRowsAndGrowsToHoldThem) {
+    auto* list = dynamic_cast<RectTransform*>(&panel->transform());
+    list->SetAnchorMin({0, 1});
+    list->SetAnchorMax({1, 1});
+    list->SetPivot({0.5f, 1});
+    list->SetSizeDelta({0, 0});
+    control->SetActive(false);  // the fixture's own child is not a row here
+    auto* layout = panel->AddComponent<VerticalLayoutGroup>();
+    layout->spacing = 10.0f;
+    std::vector<RectTransform*> rows;
+    for (float height : {72.0f, 40.0f, 100.0f}) {
+        auto* row = dynamic_cast<RectTransform*>(
+            &GameObject::Create("Row", &panel->transform(), true)->transform());
+        row->SetSizeDelta({600, height});
+        rows.push_back(row);
+    }
+    rows[1]->gameObject().SetActive(false);
+    player.Step();
+    // Inactive rows take no room; rows span the list's width from its top edge down.
+    EXPECT_THAT(rows[0]->anchoredPosition(), Vec2Near(Vector2(0, 0), 1e-4f));
+    EXPECT_THAT(rows[2]->anchoredPosition(), Vec2Near(Vector2(0, -82), 1e-4f));
+    EXPECT_FLOAT_EQ(rows[2]->size().x, list->size().x);
+    EXPECT_FLOAT_EQ(list->size().y, 182.0f);
+    rows[1]->gameObject().SetActive(true);
+    player.Step();
+    EXPECT_THAT(rows[2]->anchoredPosition(), Vec2Near(Vector2(0, -132), 1e-4f));
+    EXPECT_FLOAT_EQ(list->size().y, 232.0f);
 }
 
 }  // namespace

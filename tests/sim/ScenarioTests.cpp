@@ -66,6 +66,7 @@ TEST(Scenario, ReadsValuesAndKeepsDefaults) {
         "image_tracking": {"backend": "vision", "detection_latency_seconds": 0.3},
         "tracking": {"interruptions": [{"from": 3, "to": 4, "reason": "InsufficientLight"}]},
         "taps": [{"t": 2, "at": [10, 20]}, {"t": 3, "button": "Done"}],
+        "drags": [{"t": 3.5, "from": [500, 900], "to": [500, 1500]}],
         "typing": [{"t": 4, "text": "nas", "field": "Search"}],
         "focus": [{"t": 5, "focused": false}],
         "host": {"device_list": "[]", "answers": [{"request": "x", "entry_point": "y"}],
@@ -91,6 +92,9 @@ TEST(Scenario, ReadsValuesAndKeepsDefaults) {
     ASSERT_EQ(s.taps.size(), 2u);
     EXPECT_EQ(s.taps[0].screenPoint, (engine::Vector2{10, 20}));
     EXPECT_EQ(s.taps[1].button, "Done");
+    ASSERT_EQ(s.drags.size(), 1u);
+    EXPECT_EQ(s.drags[0].to, (engine::Vector2{500, 1500}));
+    EXPECT_DOUBLE_EQ(s.drags[0].seconds, 0.3);
     EXPECT_EQ(s.typing[0].field, "Search");
     EXPECT_FALSE(s.focus[0].focused);
     EXPECT_EQ(s.host.deviceList, "[]");
@@ -146,6 +150,8 @@ TEST(Scenario, ProblemsAreReportedWithTheirPlace) {
         {scenario(", \"host\": {\"device_list\": \"[]\", \"device_list_file\": \"x.json\"}"),
          "not both"},
         {scenario(", \"taps\": [{\"t\": 1}]"), "$.taps[0]: a tap needs either"},
+        {scenario(", \"drags\": [{\"t\": 1, \"from\": [1, 1]}]"),
+         "$.drags[0]: member \"to\" is required"},
         {scenario(", \"taps\": [{\"t\": 2, \"at\": [1, 1]}, {\"t\": 1, \"at\": [1, 1]}]"),
          "$.taps[1].t: times must not go backwards"},
         {R"({"scene": "VazizuvIRScene", "path": [{"t": 0, "position": [0, 1, 0]}]})",

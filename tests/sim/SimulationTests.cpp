@@ -204,6 +204,8 @@ TEST(Simulation, AppliesTheUsersActionsAndTheHostsMessagesAtTheirTimes) {
     ASSERT_NE(quit, t.entries().end());
     EXPECT_NEAR(quit->time, 1.5, 0.02);
     EXPECT_THAT(texts(t, Kind::ToModule), Contains("NativeComManager.onAPInfoUpdate"));
+    // The access point's screen texts go into the transcript too.
+    EXPECT_THAT(texts(t, Kind::Screen), Contains("banner: \"Fetching device info...\""));
 }
 
 // The shipped return visit works the search through the screen: the tap at the search button's
