@@ -56,7 +56,8 @@ EventSystem* EventSystem::current() {
 }
 
 void EventSystem::Update() {
-    if (current() != this) return;
+    // Quiet frames look nothing up (finding the current event system allocates).
+    if (Input::pointerEvents().empty() || current() != this) return;
     for (const Input::PointerEvent& e : Input::pointerEvents()) ProcessPointerEvent(e);
 }
 

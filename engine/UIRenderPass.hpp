@@ -38,7 +38,7 @@ class UIRenderPass {
 
     // World depths within this distance behind a panel's point still let it show (a panel lying
     // on the surface it labels).
-    static constexpr float DepthTolerance = 0.02f;
+    static constexpr float DepthTolerance = 0.05f;
     // The largest side of a world-space canvas's layer, in pixels.
     static constexpr int MaxLayerSize = 2048;
 

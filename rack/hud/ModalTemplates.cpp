@@ -58,9 +58,12 @@ void place(engine::GameObject& object, Vector2 anchor, Vector2 position, Vector2
     rect.SetSizeDelta(size);
 }
 
+// A label over its parent's rectangle (between two heights of it, 0 bottom and 1 top).
 engine::Text* label(std::string_view name, engine::Transform& parent, int fontSize,
-                    std::string text = {}) {
-    auto* t = ui(name, parent)->AddComponent<engine::Text>();
+                    std::string text = {}, float bottom = 0.0f, float top = 1.0f) {
+    engine::GameObject* object = ui(name, parent);
+    stretch(*object, Vector2(0.0f, bottom), Vector2(1.0f, top));
+    auto* t = object->AddComponent<engine::Text>();
     t->fontSize = fontSize;
     t->alignment = engine::TextAnchor::MiddleCenter;
     t->SetText(std::move(text));
@@ -141,9 +144,10 @@ void buildSettings(engine::Transform& modals, InspectModelManager& manager,
     panel(*dialog, ModalBase);
     manager.confirmationModel = dialog;
     manager.settingConfirmTitle =
-        label("Title", dialog->transform(), static_cast<int>(24 * scale), "Title");
+        label("Title", dialog->transform(), static_cast<int>(24 * scale), "Title", 0.7f, 0.95f);
     manager.settingConfirmDescription =
-        label("Description", dialog->transform(), static_cast<int>(16 * scale), "Description");
+        label("Description", dialog->transform(), static_cast<int>(16 * scale), "Description",
+              0.35f, 0.7f);
     Labelled confirm =
         button(ModalTemplates::ConfirmName, dialog->transform(), "Confirm", Vector2(0.5f, 0.0f),
                Vector2(120.0f, 60.0f) * scale, Vector2(220.0f, 72.0f) * scale);
@@ -268,6 +272,7 @@ engine::Template ModalTemplates::DeviceTitleRow() {
                    auto* manager = root.AddComponent<FilterDeviceTitleUIManager>();
                    manager->deviceTitle = label("Device Title", root.transform(), 20);
                    manager->deviceTitle->alignment = engine::TextAnchor::MiddleLeft;
+                   rectOf(manager->deviceTitle->gameObject()).SetOffsetMin(Vector2(24.0f, 0.0f));
                });
 }
 
@@ -284,6 +289,7 @@ engine::Template ModalTemplates::ClientResultRow(FallbackClientImages fallbacks)
             manager->image->preserveAspect = true;
             manager->title = label("Title", root.transform(), 18);
             manager->title->alignment = engine::TextAnchor::MiddleLeft;
+            rectOf(manager->title->gameObject()).SetOffsetMin(Vector2(90.0f, 0.0f));
             auto* tap = root.AddComponent<engine::Button>();
             onClick(tap, manager, [](FilterClientUIManager& m) { m.requestLocation(); });
         },
@@ -305,8 +311,8 @@ engine::Template ModalTemplates::ScannedDeviceEntry(FallbackClientImages fallbac
             place(*picture, Vector2(0.0f, 0.5f), Vector2(84.0f, 0.0f), Vector2(64.0f, 64.0f));
             manager->deviceImg = picture->AddComponent<engine::Image>();
             manager->deviceImg->preserveAspect = true;
-            manager->deviceModel = label("Device Model", root.transform(), 18);
-            manager->deviceMacAddr = label("Device MAC", root.transform(), 14);
+            manager->deviceModel = label("Device Model", root.transform(), 18, {}, 0.5f, 1.0f);
+            manager->deviceMacAddr = label("Device MAC", root.transform(), 14, {}, 0.0f, 0.5f);
         },
         std::move(fallbacks));
 }
