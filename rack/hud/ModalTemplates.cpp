@@ -174,6 +174,14 @@ void buildFilter(engine::Transform& modals, InspectModelManager& manager,
     panel(*field, engine::Color(1.0f, 1.0f, 1.0f, 0.12f));
     auto* input = field->AddComponent<engine::InputField>();
     input->textComponent = label("Text", field->transform(), static_cast<int>(18 * scale));
+    engine::Text* hint =
+        label("Placeholder", field->transform(), static_cast<int>(18 * scale), "Search");
+    hint->color = engine::Color(1.0f, 1.0f, 1.0f, 0.45f);
+    hint->fontStyle = engine::FontStyle::Italic;
+    hint->raycastTarget = false;
+    input->placeholder = hint;
+    input->caretColor = engine::Color::white();
+    input->caretWidth = 2;
     comps.searchFilterInput = input;
     comps.searchCloseBtn =
         button(ModalTemplates::SearchCloseName, filter->transform(), "Close", Vector2(1.0f, 1.0f),
