@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 
 #include "engine/ImageTracking.hpp"
@@ -38,10 +40,17 @@ struct Count {
 // host and add nothing to the transcript.
 Count countSteadyFrames(Simulation& sim) {
     Count count;
-    int frame = 0;
-    int lastRequestFrame = -2;
+    // The observer stays with the host after this returns (the scene's teardown still sends
+    // requests), so what it writes outlives this frame.
+    struct Frames {
+        int frame = 0;
+        int lastRequestFrame = -2;
+    };
+    const auto frames = std::make_shared<Frames>();
+    int& frame = frames->frame;
+    const int& lastRequestFrame = frames->lastRequestFrame;
     sim.host().AddRequestObserver(
-        [&](std::string_view, std::string_view) { lastRequestFrame = frame; });
+        [frames](std::string_view, std::string_view) { frames->lastRequestFrame = frames->frame; });
     for (; frame < kFrames; ++frame) {
         const size_t before = sim.transcript().entries().size();
         AllocationCounter::Start();
