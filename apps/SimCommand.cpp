@@ -31,6 +31,8 @@ void AddSimCommand(CLI::App& app) {
         bool window = false;
         double windowSeconds = 0.0;
         std::string windowShot;
+        std::string record;
+        std::string imageTracking;
     };
     auto args = std::make_shared<Arguments>();
 
@@ -77,9 +79,17 @@ void AddSimCommand(CLI::App& app) {
     cmd->add_option("--window-seconds", args->windowSeconds,
                     "Close the window after this many seconds of wall time (default: at the end "
                     "of the run)")
-        ->check(CLI::PositiveNumber);
+        ->check(CliChecks::Positive());
     cmd->add_option("--window-shot", args->windowShot,
                     "Write the window's last picture to this PNG file as it closes");
+    cmd->add_option("--record", args->record,
+                    "Write what the simulated platform fed the module and what the host sent, "
+                    "frame by frame, into this file (a host replays it through the C interface; "
+                    "examples/README.md describes the format)");
+    cmd->add_option("--image-tracking", args->imageTracking,
+                    "Image-tracking backend instead of the scenario's: geometric (from the "
+                    "world's ground truth) or vision (from the camera pictures)")
+        ->check(CLI::IsMember({"geometric", "vision"}));
 
     cmd->callback([args] {
         Halvorn::Sim::Scenario scenario;
@@ -98,6 +108,11 @@ void AddSimCommand(CLI::App& app) {
             std::cerr << "halvorn-ar sim: --screenshots: " << error << '\n';
             throw CLI::RuntimeError(ExitCode::CannotWrite);
         }
+        if (args->imageTracking == "vision")
+            scenario.imageTracking.backend = Halvorn::Sim::Scenario::ImageTracking::Backend::Vision;
+        else if (args->imageTracking == "geometric")
+            scenario.imageTracking.backend =
+                Halvorn::Sim::Scenario::ImageTracking::Backend::Geometric;
         struct RestoreAssetPath {
             std::string previous = engine::AssetPath::Override();
             ~RestoreAssetPath() { engine::AssetPath::Set(previous); }
@@ -119,6 +134,7 @@ void AddSimCommand(CLI::App& app) {
         options.screenshotWidth = args->screenshotWidth;
         options.screenshotEvery = args->every;
         options.logInfo = args->logInfo;
+        options.recordFile = args->record;
         options.sink = [printer](const Halvorn::Sim::Transcript::Entry& e) { printer->Print(e); };
         Halvorn::Sim::Simulation simulation(scenario, std::move(options));
         if (!simulation.Start(error)) {

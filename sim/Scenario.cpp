@@ -1,5 +1,13 @@
 #include "sim/Scenario.hpp"
 
+// The scenario reader. Sections (search for "// ==== "):
+//   Files and the reading context   readWholeFile, describe, Context, Members
+//   Typed members                   numbers, texts, flags, vectors, colours, arrays, enumerations
+//   The world and the phone         screen, camera, tracking, room, rack, devices, access point
+//   The user and the host           keys, taps, the host's answers and storage
+//   Checks across members           UTC texts, non-decreasing times
+//   Scenario                        FindDevice, Parse, LoadFile
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -21,6 +29,8 @@ namespace {
 using AR::Common::JsonReader;
 using AR::Common::JsonValue;
 using Kind = JsonValue::Kind;
+
+// ==== Files and the reading context ====
 
 // Files named in a scenario are small; anything larger is a mistake.
 constexpr std::uintmax_t MaxNamedFileBytes = std::uintmax_t{64} << 20;
@@ -124,6 +134,8 @@ class Members {
     std::vector<Member> members_;
     bool ok_ = true;
 };
+
+// ==== Typed members ====
 
 bool asNumber(Context& ctx, JsonValue v, std::string_view path, double& out) {
     if (v.kind() != Kind::Integer && v.kind() != Kind::Number)
@@ -314,6 +326,8 @@ bool reason(Members& m, engine::NotTrackingReason& out) {
                                     s));
 }
 
+// ==== The world and the phone ====
+
 bool readScreen(Context& ctx, JsonValue v, std::string path, Scenario::Screen& s) {
     Members m(ctx, v, std::move(path));
     return m.ok() && integer(m, "width", s.width, 16, 10000) &&
@@ -322,13 +336,23 @@ bool readScreen(Context& ctx, JsonValue v, std::string path, Scenario::Screen& s
            text(m, "operating_system", s.operatingSystem) && m.Finish();
 }
 
+bool readCameraEffects(Context& ctx, JsonValue v, std::string path, Scenario::CameraEffects& e) {
+    Members m(ctx, v, std::move(path));
+    return m.ok() && number(m, "defocus_pixels", e.defocusPixels, 0.0, 20.0) &&
+           number(m, "noise", e.noise, 0.0, 64.0) &&
+           number(m, "exposure_stops", e.exposureStops, -4.0, 4.0) &&
+           number(m, "shutter_seconds", e.shutterSeconds, 0.0, 0.25) && m.Finish();
+}
+
 bool readCamera(Context& ctx, JsonValue v, std::string path, Scenario::Camera& c) {
     Members m(ctx, v, std::move(path));
     engine::Vector2 size;
     const bool hasSize = m.Has("image_size");
+    const auto effects = m.Take("effects");
     if (!(m.ok() && number(m, "field_of_view", c.fieldOfView, 5.0, 170.0) &&
           vector2(m, "image_size", size) && number(m, "fps", c.framesPerSecond, 1.0, 240.0) &&
-          color(m, "background", c.background) && m.Finish()))
+          color(m, "background", c.background) &&
+          (!effects || readCameraEffects(ctx, *effects, m.At("effects"), c.effects)) && m.Finish()))
         return false;
     if (hasSize) {
         if (size.x < 8 || size.y < 8 || size.x > 4096 || size.y > 4096 ||
@@ -360,7 +384,19 @@ bool readTracking(Context& ctx, JsonValue v, std::string path, Scenario::Trackin
 
 bool readImageTracking(Context& ctx, JsonValue v, std::string path, Scenario::ImageTracking& it) {
     Members m(ctx, v, std::move(path));
-    return m.ok() && number(m, "max_angle_degrees", it.maxAngleDegrees, 0.0, 90.0) &&
+    std::string backend;
+    if (!(m.ok() && text(m, "backend", backend))) return false;
+    if (backend == "vision") {
+        it.backend = Scenario::ImageTracking::Backend::Vision;
+    } else if (backend.empty() || backend == "geometric") {
+        it.backend = Scenario::ImageTracking::Backend::Geometric;
+    } else {
+        return ctx.Fail(
+            m.At("backend"),
+            fmt::format("\"{}\" is not a backend (\"geometric\", \"vision\")", backend));
+    }
+    return number(m, "detection_latency_seconds", it.detectionLatencySeconds, 0.0, 5.0) &&
+           number(m, "max_angle_degrees", it.maxAngleDegrees, 0.0, 90.0) &&
            number(m, "min_screen_fraction", it.minScreenFraction, 0.0, 1.0) &&
            number(m, "forget_seconds", it.forgetSeconds, 0.0, 1e6) &&
            number(m, "position_noise", it.positionNoise, 0.0, 1.0) &&
@@ -518,6 +554,8 @@ bool readWorld(Context& ctx, JsonValue v, const std::string& path, Scenario& s) 
     return m.Finish();
 }
 
+// ==== The user and the host ====
+
 bool readKey(Context& ctx, JsonValue v, const std::string& path, const Scenario& s,
              Scenario::CameraKey& k) {
     Members m(ctx, v, path);
@@ -650,6 +688,8 @@ bool readStorageNeed(Context& ctx, JsonValue v, Scenario::StorageNeed& out) {
     return true;
 }
 
+// ==== Checks across members ====
+
 bool validUtc(std::string_view s) {
     // YYYY-MM-DDTHH:MM:SSZ
     if (s.size() != 20) return false;
@@ -679,6 +719,8 @@ bool nonDecreasing(Context& ctx, const std::vector<T>& items, std::string_view k
 }
 
 }  // namespace
+
+// ==== Scenario ====
 
 const Scenario::Device* Scenario::FindDevice(std::string_view mac) const {
     for (const Device& d : rack.devices)

@@ -44,6 +44,9 @@
 #include "rack/overlay/DeviceUIManager.hpp"
 #include "rack/scene/RackScene.hpp"
 #include "render/CairoUIRenderer.hpp"
+#include "sim/CameraEffects.hpp"
+#include "sim/CountingCameraFrames.hpp"
+#include "sim/FeedRecorder.hpp"
 #include "sim/HostStorage.hpp"
 #include "sim/ScriptedHost.hpp"
 #include "sim/SimFeaturePoints.hpp"
@@ -51,6 +54,7 @@
 #include "sim/SimRaycasts.hpp"
 #include "sim/SimWorld.hpp"
 #include "sim/SimWorldTracking.hpp"
+#include "vision/VisionImageTracking.hpp"
 
 namespace Halvorn::Sim {
 
@@ -209,18 +213,42 @@ bool Simulation::Start(std::string& error) {
     tracking_->onChange = [this](const std::string& state) {
         transcript_.Add(Kind::World, "session " + state);
     };
-    frames_ = std::make_shared<engine::MemoryCameraFrames>();
+    frames_ = std::make_shared<CountingCameraFrames>();
     points_ = std::make_shared<SimFeaturePoints>(*world_);
     raycasts_ = std::make_shared<SimRaycasts>(*world_, *points_, *tracking_);
     anchors_ = std::make_shared<RecordedAnchors>(transcript_);
     images_ = std::make_shared<SimImageTracking>(*world_, scenario_.seed * 2654435761u + 17u);
-    images_->onChange = [this](const std::string& what) {
-        // Recognitions tell the story; an image going limited and coming back is detail.
+    // Recognitions tell the story; an image going limited and coming back is detail.
+    auto noteImage = [this](std::string what) {
         if (what.find(" recognised at ") != std::string::npos)
-            transcript_.Add(Kind::World, what);
+            transcript_.Add(Kind::World, std::move(what));
         else
-            transcript_.AddDetail(Kind::World, what);
+            transcript_.AddDetail(Kind::World, std::move(what));
     };
+    images_->onChange = noteImage;
+    if (scenario_.imageTracking.backend == Scenario::ImageTracking::Backend::Vision) {
+        vision::VisionImageTracking::Settings settings;
+        settings.detectionLatencySeconds = scenario_.imageTracking.detectionLatencySeconds;
+        settings.fixedLatency = true;
+        settings.forgetSeconds = scenario_.imageTracking.forgetSeconds;
+        vision_ = std::make_shared<vision::VisionImageTracking>(settings);
+        vision_->onChange = [this, noteImage](const vision::VisionImageTracking::Change& c) {
+            // Named after the device whose pattern it lies on, when one is that close.
+            std::string on;
+            float nearest = 0.05f;
+            for (const SimWorld::Device& d : world_->devices()) {
+                const float distance = engine::Vector3::Distance(d.patternCenter, c.pose.position);
+                if (distance < nearest) {
+                    nearest = distance;
+                    on = " on " + d.layout.mac;
+                }
+            }
+            noteImage(
+                fmt::format("image {}{} {} at {}", c.name, on, c.what, c.pose.position.ToString()));
+        };
+    }
+    effects_ = std::make_unique<CameraEffects>(scenario_.camera.effects,
+                                               scenario_.seed * 747796405u + 2891336453u);
     recorders_ = std::make_unique<Recorders>();
     recorders_->haptics = std::make_shared<RecordedHaptics>(transcript_);
     recorders_->audio = std::make_shared<RecordedAudio>(transcript_);
@@ -229,7 +257,10 @@ bool Simulation::Start(std::string& error) {
     engine::FeaturePoints::SetBackend(points_);
     engine::Raycasts::SetBackend(raycasts_);
     engine::Anchors::SetBackend(anchors_);
-    engine::ImageTracking::SetBackend(images_);
+    if (vision_)
+        engine::ImageTracking::SetBackend(vision_);
+    else
+        engine::ImageTracking::SetBackend(images_);
     engine::Haptics::SetBackend(recorders_->haptics);
     engine::AudioOutput::SetBackend(recorders_->audio);
     started_ = true;
@@ -244,6 +275,10 @@ bool Simulation::Start(std::string& error) {
     // The host.
     host_ = std::make_unique<ScriptedHost>(player_, transcript_);
     if (!host_->EnableStorage(options_.storageFolder, error)) {
+        failure_ = Failure::Output;
+        return false;
+    }
+    if (!options_.recordFile.empty() && !startRecording(error)) {
         failure_ = Failure::Output;
         return false;
     }
@@ -294,6 +329,30 @@ bool Simulation::Start(std::string& error) {
         return false;
     }
     host_->Refresh();
+    return true;
+}
+
+bool Simulation::startRecording(std::string& error) {
+    recorder_ = std::make_unique<FeedRecorder>(*tracking_, *points_, *images_, *frames_);
+    FeedRecorder::Start start;
+    start.scenario = scenario_.name;
+    start.scene = scenario_.scene;
+    start.seed = scenario_.seed;
+    start.utcTicks = engine::Clock::UtcNow().time_since_epoch().count();
+    start.screenWidth = scenario_.screen.width;
+    start.screenHeight = scenario_.screen.height;
+    start.orientation = static_cast<int>(scenario_.screen.orientation);
+    start.deviceModel = scenario_.screen.deviceModel;
+    start.operatingSystem = scenario_.screen.operatingSystem;
+    if (!recorder_->Open(options_.recordFile.string(), start, error)) return false;
+    FeedRecorder& r = *recorder_;
+    host_->onSend = [&r](std::string_view o, std::string_view e, std::string_view a) {
+        r.OnHostMessage(o, e, a);
+    };
+    images_->onReports = [&r](const auto& reports) { r.OnReports(reports); };
+    raycasts_->onCast = [&r](engine::Vector2 p, engine::TrackableType t, auto hits) {
+        r.OnRaycast(p, t, hits);
+    };
     return true;
 }
 
@@ -368,25 +427,68 @@ void Simulation::frameSource() {
         tracking_->StartSession(now, truePose);
         points_->Restart();
         images_->Restart();
+        if (vision_) vision_->Restart();
     }
     tracking_->Update(now, truePose);
     const bool tracking = tracking_->isTracking();
 
     // The platform sets the AR camera's projection.
-    if (engine::Camera* camera = engine::Camera::main())
+    if (engine::Camera* camera = engine::Camera::main()) {
         camera->fieldOfView = scenario_.camera.fieldOfView;
+        if (recorder_)
+            recorder_->OnFieldOfView(scenario_.camera.fieldOfView, imageWidth_, imageHeight_);
+    }
 
+    std::shared_ptr<const std::vector<engine::Color32>> picture;
     if (now + 1e-9 >= nextCameraFrame_) {
         const double period = 1.0 / scenario_.camera.framesPerSecond;
         while (nextCameraFrame_ <= now + 1e-9) nextCameraFrame_ += period;
         auto pixels = std::make_shared<std::vector<engine::Color32>>();
         world_->Render(truePose, imageWidth_, imageHeight_, *pixels);
+        effects_->Apply(*pixels, imageWidth_, imageHeight_, motionOverShutter(now, truePose),
+                        cameraFrames_++);
         frame_ = *pixels;
         points_->Update(truePose, tracking);
+        if (recorder_)
+            recorder_->OnCameraFrame(imageWidth_, imageHeight_, pixels,
+                                     static_cast<int64_t>(std::llround(now * 1e9)));
+        picture = pixels;
         frames_->PublishFrame(imageWidth_, imageHeight_, std::move(pixels),
                               static_cast<int64_t>(std::llround(now * 1e9)));
     }
-    images_->Update(now, truePose, tracking);
+    if (vision_) {
+        vision::VisionImageTracking::Frame frame;
+        frame.time = now;
+        frame.pixels = std::move(picture);
+        frame.width = imageWidth_;
+        frame.height = imageHeight_;
+        frame.camera = vision::CameraIntrinsics::FromVerticalFov(scenario_.camera.fieldOfView,
+                                                                 imageWidth_, imageHeight_);
+        frame.cameraPose = truePose;
+        frame.tracking = tracking;
+        vision_->Update(frame);
+    } else {
+        images_->Update(now, truePose, tracking);
+    }
+}
+
+engine::Vector2 Simulation::motionOverShutter(double now, const engine::Pose& pose) const {
+    const double shutter = scenario_.camera.effects.shutterSeconds;
+    if (shutter <= 0.0) return {};
+    // The point at the middle of the picture (at its depth, else 1 m away), seen from where the
+    // camera was when the shutter opened.
+    float depth = world_->DepthAt(imageWidth_ / 2, imageHeight_ / 2);
+    if (!std::isfinite(depth)) depth = 1.0f;
+    const engine::Vector3 ahead =
+        pose.position + pose.rotation * engine::Vector3(0.0f, 0.0f, depth);
+    const engine::CameraProjection before =
+        world_->Projection(path_.Evaluate(std::max(0.0, now - shutter)), imageWidth_, imageHeight_);
+    const engine::Vector3 p = before.WorldToScreenPoint(ahead);
+    if (!(p.z > 0.0f)) return {};
+    // Screen points count rows from the bottom, pictures from the top.
+    const engine::Vector2 centre(static_cast<float>(imageWidth_) / 2.0f,
+                                 static_cast<float>(imageHeight_) / 2.0f);
+    return {centre.x - p.x, p.y - centre.y};
 }
 
 void Simulation::applyDueEvents(double until) {
@@ -399,6 +501,7 @@ void Simulation::applyDueEvents(double until) {
         const bool focused = scenario_.focus[nextFocus_].focused;
         transcript_.Add(Kind::World,
                         focused ? "the app gains the focus" : "the app loses the focus");
+        if (recorder_) recorder_->OnFocus(focused);
         player_.PostFocusChange(focused);
     }
     for (; nextTap_ < scenario_.taps.size() && scenario_.taps[nextTap_].time <= until; ++nextTap_)
@@ -423,6 +526,7 @@ void Simulation::tap(const Scenario::Tap& tap) {
             what = fmt::format(" on \"{}\"", control->gameObject().name());
         transcript_.Add(Kind::World, fmt::format("tap at ({:.0f}, {:.0f}){}", tap.screenPoint->x,
                                                  tap.screenPoint->y, what));
+        if (recorder_) recorder_->OnTap(*tap.screenPoint);
         engine::Input::QueueTap(*tap.screenPoint);
         return;
     }
@@ -430,6 +534,7 @@ void Simulation::tap(const Scenario::Tap& tap) {
         if (button->gameObject().name() != tap.button || !button->IsActiveAndInteractable())
             continue;
         transcript_.Add(Kind::World, fmt::format("tap on button \"{}\"", tap.button));
+        if (recorder_) recorder_->OnButtonTap(*button);
         button->Click();
         return;
     }
@@ -498,7 +603,9 @@ void Simulation::takeScreenshot(std::string name) {
 void Simulation::Step() {
     const float dt = scenario_.frameSeconds;
     applyDueEvents(engine::Time::time() + dt + 1e-9);
+    if (recorder_) recorder_->BeginFrame(dt);
     player_.Step(dt);
+    if (recorder_) recorder_->EndFrame();
     notePlacedPanels();
     screenTexts_.Look();
     for (; nextNamedShot_ < scenario_.screenshots.size() &&
@@ -573,6 +680,7 @@ std::string Simulation::Stop() {
     if (engine::Application::unloadRequested()) why = "the module asked to unload";
     transcript_.Add(Kind::Note, fmt::format("stopped: {} after {:.3f} s, {} frames", why,
                                             engine::Time::time(), engine::Time::frameCount()));
+    if (recorder_) recorder_->End(why);
     return why;
 }
 

@@ -15,7 +15,11 @@
 // Frame source (step 2 of each frame), in order: a scene load since the last frame starts a new
 // AR session; world tracking takes the camera's pose from the path; a camera frame is rendered
 // and published when one is due (the camera's frame rate) and the feature points look through it;
-// image tracking reports what the camera sees.
+// image tracking reports what the camera sees: the geometric backend from the world's ground truth,
+// the vision backend (scenario "image_tracking.backend": "vision") from the camera pictures, with
+// its background work applied at the scenario's fixed game-time latency. The camera frame goes
+// through the scenario's camera effects (blur, noise, exposure, motion blur from the camera's
+// motion over the shutter time).
 //
 // Runs are deterministic: the engine's random numbers, the UTC clock and the pose noise are
 // seeded from the scenario, and nothing reads the wall clock. One simulation at a time (it owns
@@ -51,6 +55,10 @@ namespace Halvorn::Render {
 class CairoUIRenderer;
 }
 
+namespace vision {
+class VisionImageTracking;
+}
+
 namespace Halvorn::VazizuvIR {
 class DeviceUIManager;
 }
@@ -64,6 +72,9 @@ class SimWorldTracking;
 class SimFeaturePoints;
 class SimRaycasts;
 class SimImageTracking;
+class CountingCameraFrames;
+class FeedRecorder;
+class CameraEffects;
 
 class Simulation {
   public:
@@ -87,6 +98,9 @@ class Simulation {
         bool forwardLog = false;
         // Sees each transcript entry as it is added.
         Transcript::Sink sink;
+        // Write the record of what the platform and the host fed the module (FeedRecorder) here;
+        // empty: none.
+        std::filesystem::path recordFile;
     };
 
     Simulation(const Scenario& scenario, Options options);
@@ -137,6 +151,8 @@ class Simulation {
     SimWorldTracking& worldTracking() { return *tracking_; }
     SimFeaturePoints& featurePoints() { return *points_; }
     SimImageTracking& imageTracking() { return *images_; }
+    // The vision backend when the scenario asks for it, else null.
+    vision::VisionImageTracking* visionTracking() { return vision_.get(); }
     // The last camera frame (width * height, first row the top); empty before the first.
     const std::vector<engine::Color32>& lastFrame() const { return frame_; }
     int frameWidth() const { return imageWidth_; }
@@ -152,11 +168,14 @@ class Simulation {
     void takeScreenshot(std::string name = {});
     void renderScreen(engine::Texture2D& screen);
     void applyPairing();
+    bool startRecording(std::string& error);
     bool checkStorage(const HostStorage& storage, std::string& error);
     // Notes the devices that show a pattern the stored record does not hold.
     void noteDevicesOutsideTheRecord(const HostStorage& storage);
     // Notes each device panel once it carries its device, with where it stands in the world.
     void notePlacedPanels();
+    // How far, in pixels, the picture moved over the shutter time before `now`.
+    engine::Vector2 motionOverShutter(double now, const engine::Pose& pose) const;
 
     // Constructed first: the player resets the engine's process state.
     engine::Player player_;
@@ -166,14 +185,18 @@ class Simulation {
     std::unique_ptr<SimWorld> world_;
     CameraPath path_;
     std::shared_ptr<SimWorldTracking> tracking_;
-    std::shared_ptr<engine::MemoryCameraFrames> frames_;
+    std::shared_ptr<CountingCameraFrames> frames_;
     std::shared_ptr<SimFeaturePoints> points_;
     std::shared_ptr<SimRaycasts> raycasts_;
     std::shared_ptr<engine::SceneAnchors> anchors_;
     std::shared_ptr<SimImageTracking> images_;
+    std::shared_ptr<vision::VisionImageTracking> vision_;
+    std::unique_ptr<CameraEffects> effects_;
+    uint64_t cameraFrames_ = 0;
     struct Recorders;
     std::unique_ptr<Recorders> recorders_;
     std::unique_ptr<ScriptedHost> host_;
+    std::unique_ptr<FeedRecorder> recorder_;
     engine::Debug::Sink previousSink_;
     bool sinkInstalled_ = false;
     bool started_ = false;

@@ -13,6 +13,7 @@
 #include "engine/Text.hpp"
 #include "engine/Texture2D.hpp"
 #include "engine/Transform.hpp"
+#include "engine/UIBuilder.hpp"
 #include "engine/Vector4.hpp"
 #include "rack/hud/Cali_LayoutAdjustManager.hpp"
 #include "rack/hud/Cali_LayoutAdjustManager_iPad.hpp"
@@ -43,66 +44,28 @@ constexpr engine::Color DefaultTint(1.0f, 1.0f, 1.0f, 0.0f);
 // Status bar height as the canvases come (the layout managers grow it on phones without a notch).
 constexpr float InitialStatusBarHeight = 44.0f;
 
-engine::GameObject* ui(std::string_view name, engine::Transform& parent) {
-    return engine::GameObject::Create(std::string(name), &parent, true);
-}
+using UI = engine::UIBuilder;
 
-engine::RectTransform& rectOf(engine::GameObject& object) {
-    return *dynamic_cast<engine::RectTransform*>(&object.transform());
-}
-
-// A rectangle stretched over its parent with the given edge insets (left, bottom, right, top).
-engine::RectTransform& stretch(engine::GameObject& object, Vector2 anchorMin = {0.0f, 0.0f},
-                               Vector2 anchorMax = {1.0f, 1.0f}) {
-    engine::RectTransform& rect = rectOf(object);
-    rect.SetAnchorMin(anchorMin);
-    rect.SetAnchorMax(anchorMax);
-    rect.SetSizeDelta(Vector2(0.0f, 0.0f));
-    rect.SetAnchoredPosition(Vector2(0.0f, 0.0f));
-    return rect;
+engine::Button* button(std::string_view name, engine::Transform& parent, std::string caption) {
+    engine::Button* b = UI::TextButton(name, parent, std::move(caption), 16);
+    // Dark captions on the white faces.
+    if (auto* text = b->gameObject().GetComponentInChildren<engine::Text>())
+        text->color = engine::Color(0.196f, 0.196f, 0.196f, 1.0f);
+    return b;
 }
 
 // A band across the parent between two heights (0 bottom, 1 top), inset at the sides.
 engine::RectTransform& band(engine::GameObject& object, float bottom, float top,
                             float inset = 40.0f) {
-    engine::RectTransform& rect = stretch(object, Vector2(0.0f, bottom), Vector2(1.0f, top));
+    engine::RectTransform& rect = UI::Stretch(object, Vector2(0.0f, bottom), Vector2(1.0f, top));
     rect.SetSizeDelta(Vector2(-2.0f * inset, 0.0f));
     return rect;
 }
 
-engine::RectTransform& place(engine::GameObject& object, Vector2 anchor, Vector2 position,
-                             Vector2 size) {
-    engine::RectTransform& rect = rectOf(object);
-    rect.SetAnchorMin(anchor);
-    rect.SetAnchorMax(anchor);
-    rect.SetAnchoredPosition(position);
-    rect.SetSizeDelta(size);
-    return rect;
-}
-
-engine::Text* label(std::string_view name, engine::Transform& parent, int fontSize,
-                    std::string text = {}) {
-    auto* t = ui(name, parent)->AddComponent<engine::Text>();
-    t->fontSize = fontSize;
-    t->alignment = engine::TextAnchor::MiddleCenter;
-    t->SetText(std::move(text));
-    return t;
-}
-
-engine::Button* button(std::string_view name, engine::Transform& parent, std::string caption) {
-    engine::GameObject* object = ui(name, parent);
-    object->AddComponent<engine::Image>();
-    auto* b = object->AddComponent<engine::Button>();
-    engine::Text* text = label("Label", object->transform(), 16, std::move(caption));
-    text->color = engine::Color(0.196f, 0.196f, 0.196f, 1.0f);
-    stretch(text->gameObject());
-    return b;
-}
-
 // The cancel or back button in the upper-left corner of its slot.
 void cornerButton(engine::Button& button) {
-    place(button.gameObject(), Vector2(0.0f, 1.0f), Vector2(140.0f, -40.0f),
-          Vector2(220.0f, 90.0f));
+    UI::Place(button.gameObject(), Vector2(0.0f, 1.0f), Vector2(140.0f, -40.0f),
+              Vector2(220.0f, 90.0f));
 }
 
 // A change-device button: its button, image and caption switch together.
@@ -116,7 +79,7 @@ DeviceButton* deviceButton(std::string_view name, engine::Transform& parent, std
 
 engine::Image* image(std::string_view name, engine::Transform& parent,
                      engine::Color colour = engine::Color::white()) {
-    auto* i = ui(name, parent)->AddComponent<engine::Image>();
+    auto* i = UI::Element(name, parent)->AddComponent<engine::Image>();
     i->color = colour;
     return i;
 }
@@ -187,9 +150,9 @@ engine::Image* frame(engine::Image* image) {
 }
 
 engine::RectTransform* statusBar(engine::GameObject& root) {
-    engine::GameObject* bar = ui(HUDScreenTemplates::StatusBarName, root.transform());
+    engine::GameObject* bar = UI::Element(HUDScreenTemplates::StatusBarName, root.transform());
     bar->AddComponent<engine::Image>()->color = engine::Color(0.0f, 0.0f, 0.0f, 0.6f);
-    engine::RectTransform& rect = rectOf(*bar);
+    engine::RectTransform& rect = UI::RectOf(*bar);
     rect.SetAnchorMin(Vector2(0.0f, 1.0f));
     rect.SetAnchorMax(Vector2(1.0f, 1.0f));
     rect.SetPivot(Vector2(0.5f, 1.0f));
@@ -209,20 +172,20 @@ struct Frames {
 
 Frames frames(engine::Transform& parent, const std::vector<std::string_view>& slotNames) {
     Frames out;
-    engine::GameObject* portrait = ui(HUDScreenTemplates::PortraitFrameName, parent);
-    stretch(*portrait);
-    engine::GameObject* landscape = ui(HUDScreenTemplates::LandscapeFrameName, parent);
-    stretch(*landscape);
-    engine::GameObject* grid = ui("Landscape Grids", landscape->transform());
-    stretch(*grid);
+    engine::GameObject* portrait = UI::Element(HUDScreenTemplates::PortraitFrameName, parent);
+    UI::Stretch(*portrait);
+    engine::GameObject* landscape = UI::Element(HUDScreenTemplates::LandscapeFrameName, parent);
+    UI::Stretch(*landscape);
+    engine::GameObject* grid = UI::Element("Landscape Grids", landscape->transform());
+    UI::Stretch(*grid);
     const float n = static_cast<float>(slotNames.size());
     for (size_t i = 0; i < slotNames.size(); ++i) {
         const float k = static_cast<float>(i);
-        engine::GameObject* p = ui(slotNames[i], portrait->transform());
-        stretch(*p, Vector2(0.0f, 1.0f - (k + 1.0f) / n), Vector2(1.0f, 1.0f - k / n));
+        engine::GameObject* p = UI::Element(slotNames[i], portrait->transform());
+        UI::Stretch(*p, Vector2(0.0f, 1.0f - (k + 1.0f) / n), Vector2(1.0f, 1.0f - k / n));
         out.portrait.push_back(&p->transform());
-        engine::GameObject* l = ui(slotNames[i], grid->transform());
-        place(*l, Vector2((k + 0.5f) / n, 0.5f), Vector2(0.0f, 0.0f), Vector2(300.0f, 600.0f));
+        engine::GameObject* l = UI::Element(slotNames[i], grid->transform());
+        UI::Place(*l, Vector2((k + 0.5f) / n, 0.5f), Vector2(0.0f, 0.0f), Vector2(300.0f, 600.0f));
         out.landscape.push_back(&l->transform());
     }
     landscape->SetActive(false);
@@ -233,7 +196,7 @@ Frames frames(engine::Transform& parent, const std::vector<std::string_view>& sl
 
 void video(engine::Transform& parent, DynamicalCaliUIComps& comps) {
     engine::GameObject* clip = engine::Instantiate(HUDWidgetTemplates::CalibrationVideo(), &parent);
-    place(*clip, Vector2(0.5f, 0.5f), Vector2(0.0f, 0.0f), Vector2(320.0f, 320.0f));
+    UI::Place(*clip, Vector2(0.5f, 0.5f), Vector2(0.0f, 0.0f), Vector2(320.0f, 320.0f));
     comps.videoManager = clip->GetComponent<VideoManager>();
 }
 
@@ -242,10 +205,10 @@ void video(engine::Transform& parent, DynamicalCaliUIComps& comps) {
 void buildPhoneCalibration(engine::GameObject& root) {
     canvasRoot(root);
     auto* manager = root.AddComponent<Cali_LayoutAdjustManager>();
-    manager->appCanvasTrans = &rectOf(root);
+    manager->appCanvasTrans = &UI::RectOf(root);
     manager->statusBarTrans = statusBar(root);
-    engine::GameObject* content = ui("App Content", root.transform());
-    engine::RectTransform& contentRect = stretch(*content);
+    engine::GameObject* content = UI::Element("App Content", root.transform());
+    engine::RectTransform& contentRect = UI::Stretch(*content);
     contentRect.SetSizeDelta(Vector2(0.0f, -InitialStatusBarHeight - 72.0f));
     contentRect.SetAnchoredPosition(Vector2(0.0f, -InitialStatusBarHeight / 2.0f - 36.0f));
     manager->appContentTrans = &contentRect;
@@ -259,9 +222,9 @@ void buildPhoneCalibration(engine::GameObject& root) {
     DynamicalCaliUIComps& comps = manager->uiComps;
     // First slot: title, description and the back button.
     engine::Transform& top = *f.portrait[0];
-    comps.caliTitle = label("Cali Title", top, 28);
+    comps.caliTitle = UI::Label("Cali Title", top, 28);
     band(comps.caliTitle->gameObject(), 0.5f, 0.8f);
-    comps.caliDescription = label("Cali Description", top, 16);
+    comps.caliDescription = UI::Label("Cali Description", top, 16);
     band(comps.caliDescription->gameObject(), 0.1f, 0.5f);
     manager->descriptionRect = comps.caliDescription->rectTransform();
     comps.cancelButton = button(HUDScreenTemplates::CancelButtonName, top, "Back");
@@ -271,72 +234,73 @@ void buildPhoneCalibration(engine::GameObject& root) {
     // Second slot: the calibration window with its outline, circles and video.
     engine::Transform& middle = *f.portrait[1];
     // The window and the state line sit inside holders, which are what moves between slots.
-    engine::GameObject* windowHolder = ui("Cali Window Holder", middle);
-    stretch(*windowHolder);
-    engine::GameObject* window = ui(HUDScreenTemplates::ScanWindowName, windowHolder->transform());
-    manager->caliWindowRectTrans = &stretch(*window);
+    engine::GameObject* windowHolder = UI::Element("Cali Window Holder", middle);
+    UI::Stretch(*windowHolder);
+    engine::GameObject* window =
+        UI::Element(HUDScreenTemplates::ScanWindowName, windowHolder->transform());
+    manager->caliWindowRectTrans = &UI::Stretch(*window);
     comps.windowOutlineDashed =
         image("Outline Dashed", window->transform(), engine::Color(1.0f, 1.0f, 1.0f, 0.5f));
-    stretch(frame(comps.windowOutlineDashed)->gameObject());
+    UI::Stretch(frame(comps.windowOutlineDashed)->gameObject());
     comps.windowOutlineFilled = radialFill("Outline Filled", window->transform());
-    stretch(frame(comps.windowOutlineFilled)->gameObject());
+    UI::Stretch(frame(comps.windowOutlineFilled)->gameObject());
     for (int i = 0; i < 3; ++i) {
         // Three progress circles in a row along the window's lower edge.
         const Vector2 at(-150.0f + 150.0f * static_cast<float>(i), 110.0f);
         engine::Image* dashed = image("Circle Dashed " + std::to_string(i), window->transform(),
                                       engine::Color(1.0f, 1.0f, 1.0f, 0.35f));
         dashed->sprite = discSprite();
-        place(dashed->gameObject(), Vector2(0.5f, 0.0f), at, Vector2(100.0f, 100.0f));
+        UI::Place(dashed->gameObject(), Vector2(0.5f, 0.0f), at, Vector2(100.0f, 100.0f));
         comps.caliCirclesDashed.push_back(dashed);
         engine::Image* filled =
             radialFill("Circle Filled " + std::to_string(i), window->transform());
         filled->sprite = discSprite();
-        place(filled->gameObject(), Vector2(0.5f, 0.0f), at, Vector2(100.0f, 100.0f));
+        UI::Place(filled->gameObject(), Vector2(0.5f, 0.0f), at, Vector2(100.0f, 100.0f));
         comps.caliCirclesFilled.push_back(filled);
     }
     video(window->transform(), comps);
     comps.calibrationCompletedSign = image("Completed Sign", window->transform(), Accent);
     comps.calibrationCompletedSign->sprite = discSprite();
-    place(comps.calibrationCompletedSign->gameObject(), Vector2(0.5f, 0.5f), Vector2(0.0f, 0.0f),
-          Vector2(200.0f, 200.0f));
+    UI::Place(comps.calibrationCompletedSign->gameObject(), Vector2(0.5f, 0.5f),
+              Vector2(0.0f, 0.0f), Vector2(200.0f, 200.0f));
 
     // Third slot: the state line.
     engine::Transform& bottom = *f.portrait[2];
-    engine::GameObject* stateHolder = ui("Cali State Holder", bottom);
-    stretch(*stateHolder);
-    engine::GameObject* state = ui("Cali State", stateHolder->transform());
-    manager->caliStateRectTrans = &stretch(*state, Vector2(0.0f, 0.0f), Vector2(1.0f, 0.0f));
-    comps.caliState = label("Cali State Text", state->transform(), 16);
-    place(comps.caliState->gameObject(), Vector2(0.5f, 0.0f), Vector2(0.0f, 120.0f),
-          Vector2(1000.0f, 160.0f));
+    engine::GameObject* stateHolder = UI::Element("Cali State Holder", bottom);
+    UI::Stretch(*stateHolder);
+    engine::GameObject* state = UI::Element("Cali State", stateHolder->transform());
+    manager->caliStateRectTrans = &UI::Stretch(*state, Vector2(0.0f, 0.0f), Vector2(1.0f, 0.0f));
+    comps.caliState = UI::Label("Cali State Text", state->transform(), 16);
+    UI::Place(comps.caliState->gameObject(), Vector2(0.5f, 0.0f), Vector2(0.0f, 120.0f),
+              Vector2(1000.0f, 160.0f));
 }
 
 void buildTabletCalibration(engine::GameObject& root) {
     canvasRoot(root);
     auto* manager = root.AddComponent<Cali_LayoutAdjustManager_iPad>();
     DynamicalCaliUIComps& comps = manager->uiComps;
-    engine::GameObject* header = ui("Header", root.transform());
-    stretch(*header, Vector2(0.0f, 0.8f), Vector2(1.0f, 1.0f));
-    comps.caliTitle = label("Cali Title", header->transform(), 36);
-    comps.caliDescription = label("Cali Description", header->transform(), 20);
+    engine::GameObject* header = UI::Element("Header", root.transform());
+    UI::Stretch(*header, Vector2(0.0f, 0.8f), Vector2(1.0f, 1.0f));
+    comps.caliTitle = UI::Label("Cali Title", header->transform(), 36);
+    comps.caliDescription = UI::Label("Cali Description", header->transform(), 20);
     manager->descriptionRect = comps.caliDescription->rectTransform();
     comps.cancelButton = button(HUDScreenTemplates::CancelButtonName, header->transform(), "Back");
     manager->exitButton = dynamic_cast<engine::RectTransform*>(&comps.cancelButton->transform());
 
-    engine::GameObject* window = ui(HUDScreenTemplates::ScanWindowName, root.transform());
-    stretch(*window, Vector2(0.2f, 0.25f), Vector2(0.8f, 0.8f));
+    engine::GameObject* window = UI::Element(HUDScreenTemplates::ScanWindowName, root.transform());
+    UI::Stretch(*window, Vector2(0.2f, 0.25f), Vector2(0.8f, 0.8f));
     comps.windowOutlineDashed =
         image("Outline Dashed", window->transform(), engine::Color(1.0f, 1.0f, 1.0f, 0.5f));
     comps.windowOutlineFilled = radialFill("Outline Filled", window->transform());
     video(window->transform(), comps);
     comps.calibrationCompletedSign = image("Completed Sign", window->transform(), Accent);
 
-    engine::GameObject* footer = ui("Footer", root.transform());
-    stretch(*footer, Vector2(0.0f, 0.0f), Vector2(1.0f, 0.25f));
+    engine::GameObject* footer = UI::Element("Footer", root.transform());
+    UI::Stretch(*footer, Vector2(0.0f, 0.0f), Vector2(1.0f, 0.25f));
     engine::GameObject* bar =
         engine::Instantiate(HUDWidgetTemplates::CalibrationBarWidget(), &footer->transform());
     comps.calibrationBar = bar->GetComponent<CalibrationBar>();
-    comps.caliState = label("Cali State Text", footer->transform(), 20);
+    comps.caliState = UI::Label("Cali State Text", footer->transform(), 20);
 }
 
 // ---- Set-up ----
@@ -345,28 +309,29 @@ void buildTabletCalibration(engine::GameObject& root) {
 // window centre is taken from.
 void scanWindow(engine::Transform& parent, engine::GameObject& root, Vector2 size,
                 DynamicalAppUIComps& comps, std::optional<ScanWindowPositionManager>& position) {
-    engine::GameObject* window = ui(HUDScreenTemplates::ScanWindowName, parent);
-    engine::RectTransform& outline = place(*window, Vector2(0.5f, 0.5f), Vector2(0.0f, 0.0f), size);
-    stretch(frame(image("Outline", window->transform(), engine::Color(1.0f, 1.0f, 1.0f, 0.8f)))
-                ->gameObject());
+    engine::GameObject* window = UI::Element(HUDScreenTemplates::ScanWindowName, parent);
+    engine::RectTransform& outline =
+        UI::Place(*window, Vector2(0.5f, 0.5f), Vector2(0.0f, 0.0f), size);
+    UI::Stretch(frame(image("Outline", window->transform(), engine::Color(1.0f, 1.0f, 1.0f, 0.8f)))
+                    ->gameObject());
     comps.imageMarkerExample =
         image("Marker Example", window->transform(), engine::Color(1.0f, 1.0f, 1.0f, 0.25f));
-    place(comps.imageMarkerExample->gameObject(), Vector2(0.5f, 0.5f), Vector2(0.0f, 0.0f),
-          size * 0.4f);
+    UI::Place(comps.imageMarkerExample->gameObject(), Vector2(0.5f, 0.5f), Vector2(0.0f, 0.0f),
+              size * 0.4f);
     engine::GameObject* border =
         engine::Instantiate(HUDWidgetTemplates::FoundBorder(), &window->transform());
-    stretch(*border);
+    UI::Stretch(*border);
     comps.imageDetectedBorder = border->GetComponentInChildren<engine::Image>(true);
     position = ScanWindowPositionManager{&outline, root.GetComponent<engine::Canvas>()};
 }
 
 void scannedList(engine::Transform& parent, DynamicalAppUIComps& comps) {
-    engine::GameObject* view = ui("Detected Devices", parent);
-    stretch(*view);
+    engine::GameObject* view = UI::Element("Detected Devices", parent);
+    UI::Stretch(*view);
     auto* scroll = view->AddComponent<engine::ScrollRect>();
     scroll->horizontal = false;
-    engine::GameObject* content = ui("Spatial Record List", view->transform());
-    engine::RectTransform& contentRect = rectOf(*content);
+    engine::GameObject* content = UI::Element("Spatial Record List", view->transform());
+    engine::RectTransform& contentRect = UI::RectOf(*content);
     contentRect.SetAnchorMin(Vector2(0.0f, 1.0f));
     contentRect.SetAnchorMax(Vector2(0.0f, 1.0f));
     contentRect.SetPivot(Vector2(0.0f, 1.0f));
@@ -376,18 +341,18 @@ void scannedList(engine::Transform& parent, DynamicalAppUIComps& comps) {
 }
 
 void setupTexts(engine::Transform& parent, DynamicalAppUIComps& comps, int titleSize) {
-    comps.introTitle = label("Intro Title", parent, titleSize);
+    comps.introTitle = UI::Label("Intro Title", parent, titleSize);
     band(comps.introTitle->gameObject(), 0.55f, 0.85f);
-    comps.introDescription = label("Intro Description", parent, titleSize / 2 + 2);
+    comps.introDescription = UI::Label("Intro Description", parent, titleSize / 2 + 2);
     band(comps.introDescription->gameObject(), 0.2f, 0.55f);
-    comps.trackingState = label("Tracking State", parent, 16);
+    comps.trackingState = UI::Label("Tracking State", parent, 16);
     band(comps.trackingState->gameObject(), 0.0f, 0.2f);
 }
 
 void buildPhoneSetup(engine::GameObject& root) {
     canvasRoot(root);
     auto* manager = root.AddComponent<Setup_LayoutAdjustManager>();
-    manager->appCanvasTrans = &rectOf(root);
+    manager->appCanvasTrans = &UI::RectOf(root);
     manager->statusBarTrans = statusBar(root);
     Frames f = frames(root.transform(), {"Guidance", "Scan", "Devices"});
     manager->layoutFrames = f.frames;
@@ -400,12 +365,12 @@ void buildPhoneSetup(engine::GameObject& root) {
     cornerButton(*comps.cancelButton);
     scanWindow(*f.portrait[1], root, Vector2(560.0f, 560.0f), comps,
                manager->scanWindowPositionManager);
-    engine::GameObject* devices = ui("Detected Device", *f.portrait[2]);
-    manager->detectedDeviceTrans = &stretch(*devices);
+    engine::GameObject* devices = UI::Element("Detected Device", *f.portrait[2]);
+    manager->detectedDeviceTrans = &UI::Stretch(*devices);
     scannedList(devices->transform(), comps);
     comps.doneButton = button(HUDScreenTemplates::DoneButtonName, *f.portrait[2], "Done");
-    place(comps.doneButton->gameObject(), Vector2(0.5f, 0.0f), Vector2(0.0f, 120.0f),
-          Vector2(400.0f, 120.0f));
+    UI::Place(comps.doneButton->gameObject(), Vector2(0.5f, 0.0f), Vector2(0.0f, 120.0f),
+              Vector2(400.0f, 120.0f));
 }
 
 void buildTabletSetup(engine::GameObject& root) {
@@ -420,15 +385,15 @@ void buildTabletSetup(engine::GameObject& root) {
     manager->layoutRootsLandscape = f.landscape;
 
     DynamicalAppUIComps& comps = manager->uiComps;
-    engine::GameObject* scan = ui("Scan Panel Content", *f.portrait[0]);
-    manager->scanPanelTrans = &stretch(*scan);
+    engine::GameObject* scan = UI::Element("Scan Panel Content", *f.portrait[0]);
+    manager->scanPanelTrans = &UI::Stretch(*scan);
     setupTexts(scan->transform(), comps, 36);
     comps.cancelButton = button(HUDScreenTemplates::CancelButtonName, scan->transform(), "Cancel");
     scanWindow(scan->transform(), root, Vector2(400.0f, 400.0f), comps,
                manager->scanWindowPositionManager);
 
-    engine::GameObject* record = ui("Record Panel Content", *f.portrait[1]);
-    manager->recordPanelTrans = &stretch(*record);
+    engine::GameObject* record = UI::Element("Record Panel Content", *f.portrait[1]);
+    manager->recordPanelTrans = &UI::Stretch(*record);
     manager->navRecordPanelBaseImage = image("Record Panel Base", record->transform(), DefaultTint);
     scannedList(record->transform(), comps);
     comps.doneButton = button(HUDScreenTemplates::DoneButtonName, record->transform(), "Done");
@@ -444,42 +409,44 @@ void buildInspection(engine::GameObject& root, bool tablet) {
     manager->inspectOrientationManager = {nullptr, manager, &bar->gameObject()};
 
     const float scale = tablet ? 1.5f : 1.0f;
-    engine::GameObject* window = ui(HUDScreenTemplates::ScanWindowName, root.transform());
-    engine::RectTransform& outline = place(*window, Vector2(0.5f, 0.5f), Vector2(0.0f, 0.0f),
-                                           Vector2(280.0f * scale, 280.0f * scale));
+    engine::GameObject* window = UI::Element(HUDScreenTemplates::ScanWindowName, root.transform());
+    engine::RectTransform& outline = UI::Place(*window, Vector2(0.5f, 0.5f), Vector2(0.0f, 0.0f),
+                                               Vector2(280.0f * scale, 280.0f * scale));
     image("Outline", window->transform(), engine::Color(1.0f, 1.0f, 1.0f, 0.4f));
     manager->scanWindowPositionManager =
         ScanWindowPositionManager{&outline, root.GetComponent<engine::Canvas>()};
 
     // The plain view.
-    engine::GameObject* plain = ui(HUDScreenTemplates::InspectUIContainerName, root.transform());
-    stretch(*plain);
-    engine::GameObject* info = ui("Device Info", plain->transform());
-    place(*info, Vector2(0.5f, 0.0f), Vector2(0.0f, 200.0f * scale),
-          Vector2(900.0f * scale, 200.0f * scale));
+    engine::GameObject* plain =
+        UI::Element(HUDScreenTemplates::InspectUIContainerName, root.transform());
+    UI::Stretch(*plain);
+    engine::GameObject* info = UI::Element("Device Info", plain->transform());
+    UI::Place(*info, Vector2(0.5f, 0.0f), Vector2(0.0f, 200.0f * scale),
+              Vector2(900.0f * scale, 200.0f * scale));
     comps.deviceInfo = info;
-    comps.deviceInfoName = label("Device Name", info->transform(), static_cast<int>(22 * scale));
-    comps.deviceInfoIP = label("Device IP", info->transform(), static_cast<int>(16 * scale));
+    comps.deviceInfoName =
+        UI::Label("Device Name", info->transform(), static_cast<int>(22 * scale));
+    comps.deviceInfoIP = UI::Label("Device IP", info->transform(), static_cast<int>(16 * scale));
     band(comps.deviceInfoName->gameObject(), 0.5f, 1.0f, 0.0f);
     band(comps.deviceInfoIP->gameObject(), 0.0f, 0.5f, 0.0f);
     // Settings, search and exit in a row under the status bar; the change-device buttons on the
     // right edge.
     comps.changeDeviceBtnUp = deviceButton("Change Device Up", plain->transform(), "^");
-    place(comps.changeDeviceBtnUp->gameObject(), Vector2(1.0f, 0.5f),
-          Vector2(-90.0f, 90.0f) * scale, Vector2(120.0f, 120.0f) * scale);
+    UI::Place(comps.changeDeviceBtnUp->gameObject(), Vector2(1.0f, 0.5f),
+              Vector2(-90.0f, 90.0f) * scale, Vector2(120.0f, 120.0f) * scale);
     comps.changeDeviceBtnDown = deviceButton("Change Device Down", plain->transform(), "v");
-    place(comps.changeDeviceBtnDown->gameObject(), Vector2(1.0f, 0.5f),
-          Vector2(-90.0f, -90.0f) * scale, Vector2(120.0f, 120.0f) * scale);
+    UI::Place(comps.changeDeviceBtnDown->gameObject(), Vector2(1.0f, 0.5f),
+              Vector2(-90.0f, -90.0f) * scale, Vector2(120.0f, 120.0f) * scale);
     const Vector2 rowButton = Vector2(300.0f, 120.0f) * scale;
     comps.settingsButton = button("Settings Button", plain->transform(), "Settings");
-    place(comps.settingsButton->gameObject(), Vector2(0.5f, 1.0f),
-          Vector2(-340.0f, -240.0f) * scale, rowButton);
+    UI::Place(comps.settingsButton->gameObject(), Vector2(0.5f, 1.0f),
+              Vector2(-340.0f, -240.0f) * scale, rowButton);
     comps.searchOpenBtn = button("Search Button", plain->transform(), "Search");
-    place(comps.searchOpenBtn->gameObject(), Vector2(0.5f, 1.0f), Vector2(0.0f, -240.0f) * scale,
-          rowButton);
+    UI::Place(comps.searchOpenBtn->gameObject(), Vector2(0.5f, 1.0f),
+              Vector2(0.0f, -240.0f) * scale, rowButton);
     comps.quitARButton = button("Quit AR Button", plain->transform(), "Exit");
-    place(comps.quitARButton->gameObject(), Vector2(0.5f, 1.0f), Vector2(340.0f, -240.0f) * scale,
-          rowButton);
+    UI::Place(comps.quitARButton->gameObject(), Vector2(0.5f, 1.0f),
+              Vector2(340.0f, -240.0f) * scale, rowButton);
     comps.exitARButton = comps.quitARButton;
 
     // The modal layer, the flow switch and the ripple banner.
@@ -490,8 +457,8 @@ engine::Template row(std::string name, std::string_view labelName, bool withPict
                      std::string text = {}) {
     return {std::move(name),
             [labelName, withPicture, text](engine::GameObject& root) {
-                place(root, Vector2(0.0f, 1.0f), Vector2(0.0f, 0.0f), Vector2(600.0f, 72.0f));
-                stretch(label(labelName, root.transform(), 18, text)->gameObject());
+                UI::Place(root, Vector2(0.0f, 1.0f), Vector2(0.0f, 0.0f), Vector2(600.0f, 72.0f));
+                UI::Stretch(UI::Label(labelName, root.transform(), 18, text)->gameObject());
                 if (withPicture) {
                     image("Picture", root.transform());
                     root.AddComponent<engine::Button>();

@@ -15,6 +15,7 @@
 #include "engine/Text.hpp"
 #include "engine/Texture2D.hpp"
 #include "engine/Transform.hpp"
+#include "engine/UIBuilder.hpp"
 #include "engine/Vector2.hpp"
 #include "engine/Vector3.hpp"
 #include "rack/app/SelfDestructionController.hpp"
@@ -31,11 +32,12 @@ namespace Halvorn::VazizuvIR {
 
 namespace {
 
+using UI = engine::UIBuilder;
+
 engine::GameObject* ui(std::string_view name, engine::GameObject& parent, engine::Vector2 size,
                        engine::Vector2 position = {}) {
-    engine::GameObject* object =
-        engine::GameObject::Create(std::string(name), &parent.transform(), true);
-    auto& rect = static_cast<engine::RectTransform&>(object->transform());
+    engine::GameObject* object = UI::Element(name, parent);
+    engine::RectTransform& rect = UI::RectOf(*object);
     rect.SetSizeDelta(size);
     rect.SetAnchoredPosition(position);
     return object;
@@ -47,16 +49,6 @@ engine::Text* label(std::string_view name, engine::GameObject& parent, engine::V
     text->fontSize = fontSize;
     text->alignment = engine::TextAnchor::MiddleLeft;
     return text;
-}
-
-// A small plain sprite of one colour.
-std::shared_ptr<engine::Sprite> plainSprite(std::string name, engine::Color32 colour) {
-    auto texture = std::make_shared<engine::Texture2D>(8, 8);
-    texture->Fill(colour);
-    texture->name = name;
-    std::shared_ptr<engine::Sprite> sprite = engine::Sprite::Create(std::move(texture));
-    if (sprite) sprite->name = std::move(name);
-    return sprite;
 }
 
 constexpr float PanelWidth = 0.6f;
@@ -113,8 +105,8 @@ engine::Template PanelTemplates::DevicePanel() {
                 ui(SetupCheckMarkName, face, {0.03f, 0.03f}, {0.26f, 0.035f});
             panel->setupFlowCheckMarkImg = checkMark->AddComponent<engine::Image>();
             checkMark->SetActive(false);
-            panel->supportedCheckMark = plainSprite("SupportedCheckMark", {0, 200, 83, 255});
-            panel->unsupportedCheckMark = plainSprite("UnsupportedCheckMark", {255, 145, 0, 255});
+            panel->supportedCheckMark = UI::Icon("SupportedCheckMark", {0, 200, 83, 255});
+            panel->unsupportedCheckMark = UI::Icon("UnsupportedCheckMark", {255, 145, 0, 255});
             panel->supportedColor = {0, 200, 83, 255};
             panel->unsupportedColor = {255, 145, 0, 255};
 

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -64,7 +65,8 @@ std::vector<std::string> texts(const Transcript& t, Kind kind) {
 fs::path testFolder(const char* what) {
     const fs::path folder = fs::path(::testing::TempDir()) /
                             (std::string("halvorn-sim-") + what + "-" +
-                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                             std::to_string(::getpid()));
     fs::remove_all(folder);
     return folder;
 }
@@ -282,8 +284,8 @@ TEST(Simulation, PublishesCameraFramesAndWritesScreenshotsOfTheScreen) {
     EXPECT_NEAR(frames, 36, 1) << "30 frames a second";
     std::unique_ptr<engine::CpuImage> image;
     ASSERT_TRUE(engine::CameraFrames::Instance().TryAcquireLatestCpuImage(image));
-    EXPECT_EQ(image->width(), 240);
-    EXPECT_EQ(image->height(), 520);
+    EXPECT_EQ(image->width(), 720);
+    EXPECT_EQ(image->height(), 1560);
 
     EXPECT_EQ(sim.screenshotsWritten(), 2);
     for (const char* name : {"ap_visit_0001.png", "ap_visit_0002.png"}) {
