@@ -125,13 +125,16 @@ class Window {
         scale_ = std::min({1.0, 0.9 * usable.w / screenW_, 0.9 * usable.h / screenH_});
         const int w = std::max(1, static_cast<int>(std::lround(screenW_ * scale_)));
         const int h = std::max(1, static_cast<int>(std::lround(screenH_ * scale_)));
+        // The screen is drawn at the window's size: fewer pixels, the same picture.
+        pictureW_ = w;
+        pictureH_ = h;
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
         window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
                                    h, SDL_WINDOW_SHOWN);
         if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (renderer_)
             texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
-                                         SDL_TEXTUREACCESS_STREAMING, screenW_, screenH_);
+                                         SDL_TEXTUREACCESS_STREAMING, pictureW_, pictureH_);
         if (!texture_) {
             error = fmt::format("no window can be opened: {}", SDL_GetError());
             return false;
@@ -146,11 +149,12 @@ class Window {
     }
 
     void Draw() {
-        const engine::Texture2D screen = engine::ScreenCapture::CaptureScreenshotAsTexture();
-        if (screen.width() == screenW_ && screen.height() == screenH_) {
+        const engine::Texture2D screen =
+            engine::ScreenCapture::CaptureScreenshotAsTexture(pictureW_, pictureH_);
+        if (screen.width() == pictureW_ && screen.height() == pictureH_) {
             const auto pixels = screen.GetPixels32();
             SDL_UpdateTexture(texture_, nullptr, pixels.data(),
-                              screenW_ * static_cast<int>(sizeof(engine::Color32)));
+                              pictureW_ * static_cast<int>(sizeof(engine::Color32)));
         }
         SDL_RenderClear(renderer_);
         // Texture rows run from the bottom.
@@ -190,6 +194,7 @@ class Window {
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     int screenW_ = 1, screenH_ = 1;
+    int pictureW_ = 1, pictureH_ = 1;
     double scale_ = 1.0;
 };
 

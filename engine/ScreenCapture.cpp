@@ -62,7 +62,11 @@ bool ScreenCapture::HasPresentedFrame() {
 }
 
 Texture2D ScreenCapture::CaptureScreenshotAsTexture() {
-    Texture2D screen(std::max(1, Screen::width()), std::max(1, Screen::height()));
+    return CaptureScreenshotAsTexture(Screen::width(), Screen::height());
+}
+
+Texture2D ScreenCapture::CaptureScreenshotAsTexture(int width, int height) {
+    Texture2D screen(std::max(1, width), std::max(1, height));
     screen.name = "Screenshot";
     if (state().renderer)
         state().renderer(screen);

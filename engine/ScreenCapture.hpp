@@ -18,7 +18,8 @@ namespace engine {
 
 class ScreenCapture {
   public:
-    // Draws the current screen into `screen`, a texture of Screen::width() x Screen::height().
+    // Draws the current screen into `screen`, a texture of Screen::width() x Screen::height() or
+    // of a smaller size of the same picture (a window showing the screen scaled down).
     using Renderer = std::function<void(Texture2D& screen)>;
 
     static void SetRenderer(Renderer renderer);
@@ -31,6 +32,8 @@ class ScreenCapture {
 
     // The screen as a texture of the screen's size (at least 1 x 1).
     static Texture2D CaptureScreenshotAsTexture();
+    // The screen drawn at width x height pixels (each at least 1).
+    static Texture2D CaptureScreenshotAsTexture(int width, int height);
     // Writes the screen as a PNG file; false (with an error log) when encoding or writing fails.
     // Each capture to the same name overwrites the previous file.
     static bool CaptureScreenshot(std::string_view filename);

@@ -27,7 +27,8 @@ enum class TextAnchor {
 enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
 // Wrap breaks lines at the rectangle's width; Overflow lets them run past it.
 enum class HorizontalWrapMode { Wrap, Overflow };
-// Truncate drops the lines that do not fit the rectangle's height whole; Overflow draws them.
+// Truncate drops the lines that do not fit the rectangle's height whole (the first line always
+// shows); Overflow draws them.
 enum class VerticalWrapMode { Truncate, Overflow };
 
 class Text : public Graphic {

@@ -434,13 +434,16 @@ void UIRenderPass::Render(UIRenderer& renderer, Texture2D& screen, const WorldDe
         return a->sortingOrder < b->sortingOrder;
     });
     const int w = screen.width(), h = screen.height();
+    // A picture smaller than the screen shows it scaled down.
+    const float scaleX = static_cast<float>(w) / static_cast<float>(std::max(1, Screen::width()));
+    const float scaleY = static_cast<float>(h) / static_cast<float>(std::max(1, Screen::height()));
     renderer.Begin(w, h, screen.GetPixels32(), true);
     for (Canvas* c : flat) {
         Walk walk;
         walk.renderer = &renderer;
         walk.root = c;
         walk.fontSizeScale = c->fontSizeScale;
-        walk.toTarget = flipRows(static_cast<float>(h));
+        walk.toTarget = flipRows(static_cast<float>(h)) * Affine2D::Scale({scaleX, scaleY});
         collectStates(walk);
         walkNode(walk, c->transform());
         drawn_ += walk.drawn;

@@ -28,8 +28,8 @@ class UIRenderer;
 
 class UIRenderPass {
   public:
-    // The world's depth per screen pixel along the camera's forward axis, top row first
-    // (infinity where nothing is); only used when it has the screen's size.
+    // The world's depth per pixel of the picture along the camera's forward axis, top row first
+    // (infinity where nothing is); only used when it has the picture's size.
     struct WorldDepth {
         int width = 0;
         int height = 0;
@@ -38,12 +38,12 @@ class UIRenderPass {
 
     // World depths within this distance behind a panel's point still let it show (a panel lying
     // on the surface it labels).
-    static constexpr float DepthTolerance = 0.02f;
+    static constexpr float DepthTolerance = 0.05f;
     // The largest side of a world-space canvas's layer, in pixels.
     static constexpr int MaxLayerSize = 2048;
 
-    // Draws the UI over `screen` (the screen's size, rows from the bottom, holding what lies
-    // beneath the UI).
+    // Draws the UI over `screen` (rows from the bottom, holding what lies beneath the UI): the
+    // screen's size, or a smaller picture of it, which the UI is drawn into scaled down.
     void Render(UIRenderer& renderer, Texture2D& screen, const WorldDepth* depth = nullptr);
 
     // The elements drawn by the last Render (images, raw images and texts).

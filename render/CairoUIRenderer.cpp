@@ -390,7 +390,8 @@ void CairoUIRenderer::DrawText(const engine::UITextDraw& draw) {
             PangoRectangle line;
             pango_layout_iter_get_line_extents(it, nullptr, &line);
             const double bottom = (line.y + line.height) * unit;
-            if (bottom > r.height + 0.01) break;
+            // The first line always shows, even when it is taller than the rectangle.
+            if (bottom > r.height + 0.01 && fits > 0.0) break;
             fits = bottom;
         } while (pango_layout_iter_next_line(it));
         pango_layout_iter_free(it);

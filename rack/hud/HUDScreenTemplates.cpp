@@ -9,9 +9,12 @@
 #include "engine/InputField.hpp"
 #include "engine/RectTransform.hpp"
 #include "engine/ScrollRect.hpp"
+#include "engine/Sprite.hpp"
 #include "engine/Text.hpp"
+#include "engine/Texture2D.hpp"
 #include "engine/Transform.hpp"
 #include "engine/UIBuilder.hpp"
+#include "engine/Vector4.hpp"
 #include "rack/hud/Cali_LayoutAdjustManager.hpp"
 #include "rack/hud/Cali_LayoutAdjustManager_iPad.hpp"
 #include "rack/hud/CalibrationBar.hpp"
@@ -24,6 +27,8 @@
 #include "rack/hud/VideoManager.hpp"
 #include "rack/overlay/DeviceButton.hpp"
 
+#include <cmath>
+#include <memory>
 #include <string>
 
 namespace Halvorn::VazizuvIR {
@@ -42,7 +47,25 @@ constexpr float InitialStatusBarHeight = 44.0f;
 using UI = engine::UIBuilder;
 
 engine::Button* button(std::string_view name, engine::Transform& parent, std::string caption) {
-    return UI::TextButton(name, parent, std::move(caption), 16);
+    engine::Button* b = UI::TextButton(name, parent, std::move(caption), 16);
+    // Dark captions on the white faces.
+    if (auto* text = b->gameObject().GetComponentInChildren<engine::Text>())
+        text->color = engine::Color(0.196f, 0.196f, 0.196f, 1.0f);
+    return b;
+}
+
+// A band across the parent between two heights (0 bottom, 1 top), inset at the sides.
+engine::RectTransform& band(engine::GameObject& object, float bottom, float top,
+                            float inset = 40.0f) {
+    engine::RectTransform& rect = UI::Stretch(object, Vector2(0.0f, bottom), Vector2(1.0f, top));
+    rect.SetSizeDelta(Vector2(-2.0f * inset, 0.0f));
+    return rect;
+}
+
+// The cancel or back button in the upper-left corner of its slot.
+void cornerButton(engine::Button& button) {
+    UI::Place(button.gameObject(), Vector2(0.0f, 1.0f), Vector2(140.0f, -40.0f),
+              Vector2(220.0f, 90.0f));
 }
 
 // A change-device button: its button, image and caption switch together.
@@ -69,9 +92,61 @@ engine::Image* radialFill(std::string_view name, engine::Transform& parent) {
     return i;
 }
 
+// The screens are laid out in screen pixels and their font sizes are in points.
+constexpr float PixelsPerPoint = 2.5f;
+
 engine::GameObject* canvasRoot(engine::GameObject& root) {
-    root.AddComponent<engine::Canvas>();
+    root.AddComponent<engine::Canvas>()->fontSizeScale = PixelsPerPoint;
     return &root;
+}
+
+// A white frame three pixels wide around a clear centre, drawn sliced so that it keeps its
+// width at any size.
+std::shared_ptr<engine::Sprite> frameSprite() {
+    static const std::shared_ptr<engine::Sprite> sprite = [] {
+        auto texture = std::make_shared<engine::Texture2D>(16, 16);
+        texture->Fill(engine::Color32{255, 255, 255, 0});
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                if (x < 3 || y < 3 || x > 12 || y > 12)
+                    texture->SetPixel32(x, y, engine::Color32{255, 255, 255, 255});
+        texture->name = "Frame";
+        std::shared_ptr<engine::Sprite> s = engine::Sprite::Create(texture);
+        s->name = "Frame";
+        s->SetBorder(engine::Vector4(4.0f, 4.0f, 4.0f, 4.0f));
+        return s;
+    }();
+    return sprite;
+}
+
+// A white disc with a soft edge.
+std::shared_ptr<engine::Sprite> discSprite() {
+    static const std::shared_ptr<engine::Sprite> sprite = [] {
+        constexpr int side = 64;
+        auto texture = std::make_shared<engine::Texture2D>(side, side);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const float dx = static_cast<float>(x) + 0.5f - side / 2.0f;
+                const float dy = static_cast<float>(y) + 0.5f - side / 2.0f;
+                const float edge = side / 2.0f - std::sqrt(dx * dx + dy * dy);
+                const float a = edge >= 1.0f ? 1.0f : (edge <= 0.0f ? 0.0f : edge);
+                texture->SetPixel32(
+                    x, y, engine::Color32{255, 255, 255, static_cast<uint8_t>(a * 255.0f + 0.5f)});
+            }
+        texture->name = "Disc";
+        std::shared_ptr<engine::Sprite> s = engine::Sprite::Create(texture);
+        s->name = "Disc";
+        return s;
+    }();
+    return sprite;
+}
+
+engine::Image* frame(engine::Image* image) {
+    image->sprite = frameSprite();
+    image->type = engine::Image::Type::Sliced;
+    image->fillCenter = false;
+    image->raycastTarget = false;
+    return image;
 }
 
 engine::RectTransform* statusBar(engine::GameObject& root) {
@@ -148,9 +223,12 @@ void buildPhoneCalibration(engine::GameObject& root) {
     // First slot: title, description and the back button.
     engine::Transform& top = *f.portrait[0];
     comps.caliTitle = UI::Label("Cali Title", top, 28);
+    band(comps.caliTitle->gameObject(), 0.5f, 0.8f);
     comps.caliDescription = UI::Label("Cali Description", top, 16);
+    band(comps.caliDescription->gameObject(), 0.1f, 0.5f);
     manager->descriptionRect = comps.caliDescription->rectTransform();
     comps.cancelButton = button(HUDScreenTemplates::CancelButtonName, top, "Back");
+    cornerButton(*comps.cancelButton);
     manager->exitButton = dynamic_cast<engine::RectTransform*>(&comps.cancelButton->transform());
 
     // Second slot: the calibration window with its outline, circles and video.
@@ -163,16 +241,28 @@ void buildPhoneCalibration(engine::GameObject& root) {
     manager->caliWindowRectTrans = &UI::Stretch(*window);
     comps.windowOutlineDashed =
         image("Outline Dashed", window->transform(), engine::Color(1.0f, 1.0f, 1.0f, 0.5f));
+    UI::Stretch(frame(comps.windowOutlineDashed)->gameObject());
     comps.windowOutlineFilled = radialFill("Outline Filled", window->transform());
+    UI::Stretch(frame(comps.windowOutlineFilled)->gameObject());
     for (int i = 0; i < 3; ++i) {
-        comps.caliCirclesDashed.push_back(image("Circle Dashed " + std::to_string(i),
-                                                window->transform(),
-                                                engine::Color(1.0f, 1.0f, 1.0f, 0.5f)));
-        comps.caliCirclesFilled.push_back(
-            radialFill("Circle Filled " + std::to_string(i), window->transform()));
+        // Three progress circles in a row along the window's lower edge.
+        const Vector2 at(-150.0f + 150.0f * static_cast<float>(i), 110.0f);
+        engine::Image* dashed = image("Circle Dashed " + std::to_string(i), window->transform(),
+                                      engine::Color(1.0f, 1.0f, 1.0f, 0.35f));
+        dashed->sprite = discSprite();
+        UI::Place(dashed->gameObject(), Vector2(0.5f, 0.0f), at, Vector2(100.0f, 100.0f));
+        comps.caliCirclesDashed.push_back(dashed);
+        engine::Image* filled =
+            radialFill("Circle Filled " + std::to_string(i), window->transform());
+        filled->sprite = discSprite();
+        UI::Place(filled->gameObject(), Vector2(0.5f, 0.0f), at, Vector2(100.0f, 100.0f));
+        comps.caliCirclesFilled.push_back(filled);
     }
     video(window->transform(), comps);
     comps.calibrationCompletedSign = image("Completed Sign", window->transform(), Accent);
+    comps.calibrationCompletedSign->sprite = discSprite();
+    UI::Place(comps.calibrationCompletedSign->gameObject(), Vector2(0.5f, 0.5f),
+              Vector2(0.0f, 0.0f), Vector2(200.0f, 200.0f));
 
     // Third slot: the state line.
     engine::Transform& bottom = *f.portrait[2];
@@ -181,6 +271,8 @@ void buildPhoneCalibration(engine::GameObject& root) {
     engine::GameObject* state = UI::Element("Cali State", stateHolder->transform());
     manager->caliStateRectTrans = &UI::Stretch(*state, Vector2(0.0f, 0.0f), Vector2(1.0f, 0.0f));
     comps.caliState = UI::Label("Cali State Text", state->transform(), 16);
+    UI::Place(comps.caliState->gameObject(), Vector2(0.5f, 0.0f), Vector2(0.0f, 120.0f),
+              Vector2(1000.0f, 160.0f));
 }
 
 void buildTabletCalibration(engine::GameObject& root) {
@@ -220,9 +312,12 @@ void scanWindow(engine::Transform& parent, engine::GameObject& root, Vector2 siz
     engine::GameObject* window = UI::Element(HUDScreenTemplates::ScanWindowName, parent);
     engine::RectTransform& outline =
         UI::Place(*window, Vector2(0.5f, 0.5f), Vector2(0.0f, 0.0f), size);
-    image("Outline", window->transform(), engine::Color(1.0f, 1.0f, 1.0f, 0.8f));
+    UI::Stretch(frame(image("Outline", window->transform(), engine::Color(1.0f, 1.0f, 1.0f, 0.8f)))
+                    ->gameObject());
     comps.imageMarkerExample =
-        image("Marker Example", window->transform(), engine::Color(1.0f, 1.0f, 1.0f, 0.6f));
+        image("Marker Example", window->transform(), engine::Color(1.0f, 1.0f, 1.0f, 0.25f));
+    UI::Place(comps.imageMarkerExample->gameObject(), Vector2(0.5f, 0.5f), Vector2(0.0f, 0.0f),
+              size * 0.4f);
     engine::GameObject* border =
         engine::Instantiate(HUDWidgetTemplates::FoundBorder(), &window->transform());
     UI::Stretch(*border);
@@ -247,8 +342,11 @@ void scannedList(engine::Transform& parent, DynamicalAppUIComps& comps) {
 
 void setupTexts(engine::Transform& parent, DynamicalAppUIComps& comps, int titleSize) {
     comps.introTitle = UI::Label("Intro Title", parent, titleSize);
+    band(comps.introTitle->gameObject(), 0.55f, 0.85f);
     comps.introDescription = UI::Label("Intro Description", parent, titleSize / 2 + 2);
+    band(comps.introDescription->gameObject(), 0.2f, 0.55f);
     comps.trackingState = UI::Label("Tracking State", parent, 16);
+    band(comps.trackingState->gameObject(), 0.0f, 0.2f);
 }
 
 void buildPhoneSetup(engine::GameObject& root) {
@@ -264,12 +362,15 @@ void buildPhoneSetup(engine::GameObject& root) {
     DynamicalAppUIComps& comps = manager->uiComps;
     setupTexts(*f.portrait[0], comps, 28);
     comps.cancelButton = button(HUDScreenTemplates::CancelButtonName, *f.portrait[0], "Cancel");
-    scanWindow(*f.portrait[1], root, Vector2(280.0f, 280.0f), comps,
+    cornerButton(*comps.cancelButton);
+    scanWindow(*f.portrait[1], root, Vector2(560.0f, 560.0f), comps,
                manager->scanWindowPositionManager);
     engine::GameObject* devices = UI::Element("Detected Device", *f.portrait[2]);
     manager->detectedDeviceTrans = &UI::Stretch(*devices);
     scannedList(devices->transform(), comps);
     comps.doneButton = button(HUDScreenTemplates::DoneButtonName, *f.portrait[2], "Done");
+    UI::Place(comps.doneButton->gameObject(), Vector2(0.5f, 0.0f), Vector2(0.0f, 120.0f),
+              Vector2(400.0f, 120.0f));
 }
 
 void buildTabletSetup(engine::GameObject& root) {
@@ -320,12 +421,14 @@ void buildInspection(engine::GameObject& root, bool tablet) {
         UI::Element(HUDScreenTemplates::InspectUIContainerName, root.transform());
     UI::Stretch(*plain);
     engine::GameObject* info = UI::Element("Device Info", plain->transform());
-    UI::Place(*info, Vector2(0.5f, 0.0f), Vector2(0.0f, 160.0f * scale),
-              Vector2(400.0f * scale, 90.0f * scale));
+    UI::Place(*info, Vector2(0.5f, 0.0f), Vector2(0.0f, 200.0f * scale),
+              Vector2(900.0f * scale, 200.0f * scale));
     comps.deviceInfo = info;
     comps.deviceInfoName =
         UI::Label("Device Name", info->transform(), static_cast<int>(22 * scale));
     comps.deviceInfoIP = UI::Label("Device IP", info->transform(), static_cast<int>(16 * scale));
+    band(comps.deviceInfoName->gameObject(), 0.5f, 1.0f, 0.0f);
+    band(comps.deviceInfoIP->gameObject(), 0.0f, 0.5f, 0.0f);
     // Settings, search and exit in a row under the status bar; the change-device buttons on the
     // right edge.
     comps.changeDeviceBtnUp = deviceButton("Change Device Up", plain->transform(), "^");
@@ -355,7 +458,7 @@ engine::Template row(std::string name, std::string_view labelName, bool withPict
     return {std::move(name),
             [labelName, withPicture, text](engine::GameObject& root) {
                 UI::Place(root, Vector2(0.0f, 1.0f), Vector2(0.0f, 0.0f), Vector2(600.0f, 72.0f));
-                UI::Label(labelName, root.transform(), 18, text);
+                UI::Stretch(UI::Label(labelName, root.transform(), 18, text)->gameObject());
                 if (withPicture) {
                     image("Picture", root.transform());
                     root.AddComponent<engine::Button>();

@@ -36,6 +36,14 @@ constexpr engine::Color Danger(0.93f, 0.26f, 0.26f, 1.0f);
 
 using UI = engine::UIBuilder;
 
+// A label over its parent's rectangle (between two heights of it, 0 bottom and 1 top).
+engine::Text* label(std::string_view name, engine::Transform& parent, int fontSize,
+                    std::string text = {}, float bottom = 0.0f, float top = 1.0f) {
+    engine::Text* t = UI::Label(name, parent, fontSize, std::move(text));
+    UI::Stretch(t->gameObject(), Vector2(0.0f, bottom), Vector2(1.0f, top));
+    return t;
+}
+
 struct Labelled {
     engine::Button* button;
     engine::Text* caption;
@@ -47,7 +55,7 @@ Labelled button(std::string_view name, engine::Transform& parent, std::string ca
     UI::Place(*object, anchor, position, size);
     object->AddComponent<engine::Image>();
     auto* b = object->AddComponent<engine::Button>();
-    return {b, UI::Label("Label", object->transform(), 18, std::move(caption))};
+    return {b, label("Label", object->transform(), 18, std::move(caption))};
 }
 
 engine::Image* panel(engine::GameObject& object, engine::Color colour) {
@@ -77,7 +85,7 @@ void buildSettings(engine::Transform& modals, InspectModelManager& manager,
     engine::GameObject* settings = UI::Element(ModalTemplates::SettingsModalName, modals);
     UI::Stretch(*settings);
     panel(*settings, ModalBase);
-    UI::Label("Settings Title", settings->transform(), static_cast<int>(24 * scale), "Settings");
+    label("Settings Title", settings->transform(), static_cast<int>(24 * scale), "Settings");
 
     Labelled optionsButton =
         button(ModalTemplates::OptionsButtonName, settings->transform(), "...", Vector2(1.0f, 1.0f),
@@ -111,9 +119,10 @@ void buildSettings(engine::Transform& modals, InspectModelManager& manager,
     panel(*dialog, ModalBase);
     manager.confirmationModel = dialog;
     manager.settingConfirmTitle =
-        UI::Label("Title", dialog->transform(), static_cast<int>(24 * scale), "Title");
+        label("Title", dialog->transform(), static_cast<int>(24 * scale), "Title", 0.7f, 0.95f);
     manager.settingConfirmDescription =
-        UI::Label("Description", dialog->transform(), static_cast<int>(16 * scale), "Description");
+        label("Description", dialog->transform(), static_cast<int>(16 * scale), "Description",
+              0.35f, 0.7f);
     Labelled confirm =
         button(ModalTemplates::ConfirmName, dialog->transform(), "Confirm", Vector2(0.5f, 0.0f),
                Vector2(120.0f, 60.0f) * scale, Vector2(220.0f, 72.0f) * scale);
@@ -139,7 +148,15 @@ void buildFilter(engine::Transform& modals, InspectModelManager& manager,
               Vector2(480.0f, 64.0f) * scale);
     panel(*field, engine::Color(1.0f, 1.0f, 1.0f, 0.12f));
     auto* input = field->AddComponent<engine::InputField>();
-    input->textComponent = UI::Label("Text", field->transform(), static_cast<int>(18 * scale));
+    input->textComponent = label("Text", field->transform(), static_cast<int>(18 * scale));
+    engine::Text* hint =
+        label("Placeholder", field->transform(), static_cast<int>(18 * scale), "Search");
+    hint->color = engine::Color(1.0f, 1.0f, 1.0f, 0.45f);
+    hint->fontStyle = engine::FontStyle::Italic;
+    hint->raycastTarget = false;
+    input->placeholder = hint;
+    input->caretColor = engine::Color::white();
+    input->caretWidth = 2;
     comps.searchFilterInput = input;
     comps.searchCloseBtn =
         button(ModalTemplates::SearchCloseName, filter->transform(), "Close", Vector2(1.0f, 1.0f),
@@ -177,7 +194,7 @@ RippleEffectUIController* buildRippleBanner(engine::GameObject& canvasRoot, floa
     panel(*banner, ModalBase);
     controller->container = banner;
     controller->deviceText =
-        UI::Label("Device Text", banner->transform(), static_cast<int>(18 * scale));
+        label("Device Text", banner->transform(), static_cast<int>(18 * scale));
     controller->closeButton =
         button(ModalTemplates::RippleCloseName, banner->transform(), "x", Vector2(1.0f, 0.5f),
                Vector2(-32.0f, 0.0f) * scale, Vector2(48.0f, 48.0f) * scale)
@@ -236,12 +253,13 @@ ModalTemplates::InspectFlow ModalTemplates::BuildInspectFlow(engine::GameObject&
 }
 
 engine::Template ModalTemplates::DeviceTitleRow() {
-    return row("Device Title Row", 56.0f,
-               [](engine::GameObject& root, const FallbackClientImages&) {
-                   auto* manager = root.AddComponent<FilterDeviceTitleUIManager>();
-                   manager->deviceTitle = UI::Label("Device Title", root.transform(), 20);
-                   manager->deviceTitle->alignment = engine::TextAnchor::MiddleLeft;
-               });
+    return row(
+        "Device Title Row", 56.0f, [](engine::GameObject& root, const FallbackClientImages&) {
+            auto* manager = root.AddComponent<FilterDeviceTitleUIManager>();
+            manager->deviceTitle = label("Device Title", root.transform(), 20);
+            manager->deviceTitle->alignment = engine::TextAnchor::MiddleLeft;
+            UI::RectOf(manager->deviceTitle->gameObject()).SetOffsetMin(Vector2(24.0f, 0.0f));
+        });
 }
 
 engine::Template ModalTemplates::ClientResultRow(FallbackClientImages fallbacks) {
@@ -255,8 +273,9 @@ engine::Template ModalTemplates::ClientResultRow(FallbackClientImages fallbacks)
             UI::Place(*picture, Vector2(0.0f, 0.5f), Vector2(44.0f, 0.0f), Vector2(56.0f, 56.0f));
             manager->image = picture->AddComponent<engine::Image>();
             manager->image->preserveAspect = true;
-            manager->title = UI::Label("Title", root.transform(), 18);
+            manager->title = label("Title", root.transform(), 18);
             manager->title->alignment = engine::TextAnchor::MiddleLeft;
+            UI::RectOf(manager->title->gameObject()).SetOffsetMin(Vector2(90.0f, 0.0f));
             auto* tap = root.AddComponent<engine::Button>();
             onClick(tap, manager, [](FilterClientUIManager& m) { m.requestLocation(); });
         },
@@ -278,8 +297,8 @@ engine::Template ModalTemplates::ScannedDeviceEntry(FallbackClientImages fallbac
             UI::Place(*picture, Vector2(0.0f, 0.5f), Vector2(84.0f, 0.0f), Vector2(64.0f, 64.0f));
             manager->deviceImg = picture->AddComponent<engine::Image>();
             manager->deviceImg->preserveAspect = true;
-            manager->deviceModel = UI::Label("Device Model", root.transform(), 18);
-            manager->deviceMacAddr = UI::Label("Device MAC", root.transform(), 14);
+            manager->deviceModel = label("Device Model", root.transform(), 18, {}, 0.5f, 1.0f);
+            manager->deviceMacAddr = label("Device MAC", root.transform(), 14, {}, 0.0f, 0.5f);
         },
         std::move(fallbacks));
 }

@@ -301,6 +301,18 @@ TEST_F(UIRenderTest, RotatedAndScaledRectanglesAndScaleFactor) {
     EXPECT_TRUE(near(at(135, 200), Grey));
 }
 
+TEST_F(UIRenderTest, ASmallerPictureShowsTheScreenScaledDown) {
+    Canvas* c = canvas();
+    image(c->transform(), {100, 200, 100, 200}, Color(1, 0, 0));
+    player.Step();
+    Texture2D half(W / 2, H / 2);
+    half.Fill(Grey);
+    pass.Render(renderer, half);
+    EXPECT_TRUE(near(half.GetPixel32(75, 150), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(half.GetPixel32(45, 150), Grey));
+    EXPECT_TRUE(near(half.GetPixel32(75, 95), Grey));
+}
+
 // A world-space canvas 1 m in front of a camera at the origin: 0.4 x 0.4 m, red.
 class WorldCanvasTest : public UIRenderTest {
   public:

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,10 @@ struct Moment {
     double time;
     const char* name;
 };
+
+void PrintTo(const Moment& m, std::ostream* os) {
+    *os << m.scenario << " at " << m.time << " s";
+}
 
 class ScreenGolden : public ::testing::TestWithParam<Moment> {};
 

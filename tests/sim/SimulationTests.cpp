@@ -303,4 +303,35 @@ TEST(Simulation, PublishesCameraFramesAndWritesScreenshotsOfTheScreen) {
     fs::remove_all(shots);
 }
 
+TEST(Simulation, WritesTheScenariosNamedMomentsScaledDown) {
+    const fs::path shots = testFolder("named");
+    Scenario scenario = load("ap_visit.json");
+    scenario.screen.width = 540;
+    scenario.screen.height = 1170;
+    scenario.screenshots = {{0.5, "first"}, {0.5, "same_time"}, {5.0, "too_late"}};
+    Simulation::Options options;
+    options.seconds = 1.0;
+    options.screenshotFolder = shots;
+    options.screenshotEvery = 0.0;  // only the named ones
+    options.screenshotWidth = 180;
+    Simulation sim(scenario, options);
+    std::string error;
+    ASSERT_TRUE(sim.Start(error)) << error;
+    sim.Run();
+
+    EXPECT_EQ(sim.screenshotsWritten(), 2);
+    EXPECT_FALSE(fs::exists(shots / "too_late.png"));
+    for (const char* name : {"first.png", "same_time.png"}) {
+        std::ifstream in(shots / name, std::ios::binary);
+        ASSERT_TRUE(in) << name;
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+        engine::Texture2D picture(1, 1);
+        ASSERT_TRUE(engine::ImageConversion::LoadImage(picture, bytes)) << name;
+        EXPECT_EQ(picture.width(), 180);
+        EXPECT_EQ(picture.height(), 390);
+    }
+    fs::remove_all(shots);
+}
+
 }  // namespace
