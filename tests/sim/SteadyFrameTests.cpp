@@ -38,10 +38,13 @@ struct Count {
 // host and add nothing to the transcript.
 Count countSteadyFrames(Simulation& sim) {
     Count count;
-    int frame = 0;
-    int lastRequestFrame = -2;
+    // Shared with the observer, which outlives this function: the scene still sends its last
+    // requests when the simulation ends.
+    auto frames = std::make_shared<std::pair<int, int>>(0, -2);
+    int& frame = frames->first;
+    const int& lastRequestFrame = frames->second;
     sim.host().AddRequestObserver(
-        [&](std::string_view, std::string_view) { lastRequestFrame = frame; });
+        [frames](std::string_view, std::string_view) { frames->second = frames->first; });
     for (; frame < kFrames; ++frame) {
         const size_t before = sim.transcript().entries().size();
         AllocationCounter::Start();
