@@ -44,6 +44,9 @@ halvorn_module* moduleForFuzzing() {
         halvorn_set_upstream_callback(
             m, [](void*, const char*, const char*) {}, nullptr);
         if (halvorn_load_scene(m, "VazizuvIRScene") != HALVORN_OK) std::abort();
+        halvorn_step(m, 1.0f / 60.0f);
+        // The run ends as a host's should: with the module destroyed.
+        std::atexit([] { halvorn_destroy(moduleForFuzzing()); });
         return m;
     }();
     return module;
