@@ -371,8 +371,9 @@ typedef struct halvorn_touch {
     int phase;  /* halvorn_touch_phase */
     float x, y; /* screen pixels, origin at the lower left */
 } halvorn_touch;
-/* A touch of this frame; the first finger is the module's pointer, and a touch that ends where it
- * began on a button presses it. */
+/* A touch, delivered in the next frame. The first finger down is the module's pointer: the UI
+ * takes its press, moves and release as a phone's screen would (a release over the pressed button
+ * clicks it); a cancelled touch clicks nothing. Other fingers are ignored. */
 halvorn_result halvorn_feed_touch(halvorn_module* module, const halvorn_touch* touch);
 
 typedef struct halvorn_screen {

@@ -56,7 +56,9 @@ EventSystem* EventSystem::current() {
 }
 
 void EventSystem::Update() {
-    if (current() != this) return;
+    // Most frames have no pointer events: they look for the routing system (which allocates) only
+    // when there is something to route.
+    if (Input::pointerEvents().empty() || current() != this) return;
     for (const Input::PointerEvent& e : Input::pointerEvents()) ProcessPointerEvent(e);
 }
 
