@@ -15,8 +15,11 @@
  * halvorn_load_scene, halvorn_step, halvorn_run_realtime, the setters and halvorn_destroy, one call
  * at a time. halvorn_send_message, halvorn_set_focus and the crash-metadata readers may be called
  * from any thread at any time while the module exists. Callbacks run on the frame thread, inside
- * halvorn_step, halvorn_run_realtime, halvorn_load_scene or halvorn_destroy; from a callback, only
- * the thread-safe functions, the halvorn_feed_* functions and halvorn_destroy may be called. Any
+ * the module's calls (halvorn_step, halvorn_run_realtime, halvorn_load_scene and halvorn_destroy,
+ * and the log callback inside any call that logs); from a callback, only the thread-safe
+ * functions, the halvorn_feed_* functions, the halvorn_reference_image_* readers and
+ * halvorn_destroy may be called. A line the module logs while the log callback runs is not handed
+ * to it again. Any
  * other call from a callback returns HALVORN_NOT_AVAILABLE and does nothing; halvorn_destroy from
  * a callback is deferred: the module is destroyed when the call that ran the callback returns
  * (the module pointer must not be used after that).
@@ -368,8 +371,9 @@ typedef struct halvorn_touch {
     int phase;  /* halvorn_touch_phase */
     float x, y; /* screen pixels, origin at the lower left */
 } halvorn_touch;
-/* A touch of this frame; the first finger is the module's pointer, and a touch that ends where it
- * began on a button presses it. */
+/* A touch, delivered in the next frame. The first finger down is the module's pointer: the UI
+ * takes its press, moves and release as a phone's screen would (a release over the pressed button
+ * clicks it); a cancelled touch clicks nothing. Other fingers are ignored. */
 halvorn_result halvorn_feed_touch(halvorn_module* module, const halvorn_touch* touch);
 
 typedef struct halvorn_screen {

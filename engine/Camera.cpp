@@ -10,10 +10,11 @@
 namespace engine {
 
 namespace {
-// Every camera alive, in creation order.
+// Every camera alive, in creation order. Never destroyed: cameras still in the world when the
+// process exits (a host that never destroyed the module) take themselves out of it then.
 std::vector<Camera*>& cameras() {
-    static std::vector<Camera*> list;
-    return list;
+    static auto* list = new std::vector<Camera*>;
+    return *list;
 }
 }  // namespace
 

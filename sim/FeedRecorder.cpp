@@ -1,19 +1,20 @@
 #include "sim/FeedRecorder.hpp"
 
 #include <fmt/format.h>
+#include <spng.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 
 #include "engine/ARPointCloud.hpp"
 #include "engine/Base64.hpp"
 #include "engine/Button.hpp"
 #include "engine/FeaturePoints.hpp"
-#include "engine/ImageConversion.hpp"
 #include "engine/ImageTracking.hpp"
 #include "engine/RectTransform.hpp"
 #include "engine/RectTransformUtility.hpp"
-#include "engine/Texture2D.hpp"
 #include "engine/WorldTracking.hpp"
 #include "sim/CountingCameraFrames.hpp"
 
@@ -38,6 +39,37 @@ std::string text(std::string_view s) {
 std::string pose(const engine::Pose& p) {
     return fmt::format("{} {} {} {} {} {} {}", p.position.x, p.position.y, p.position.z,
                        p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w);
+}
+
+// The picture as a PNG, rows from the top, quickly made (camera frames are many, and noisy): the
+// fastest compression and no row filters. Empty when encoding fails.
+std::vector<uint8_t> quickPng(const std::vector<engine::Color32>& pixels, int width, int height) {
+    std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(SPNG_CTX_ENCODER),
+                                                       spng_ctx_free);
+    if (!ctx) return {};
+    spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
+    spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, 1);
+    spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_DISABLE_FILTERING);
+    spng_ihdr ihdr{};
+    ihdr.width = static_cast<uint32_t>(width);
+    ihdr.height = static_cast<uint32_t>(height);
+    ihdr.bit_depth = 8;
+    ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+    if (spng_set_ihdr(ctx.get(), &ihdr) != 0) return {};
+    if (spng_encode_image(ctx.get(), pixels.data(), pixels.size() * sizeof(engine::Color32),
+                          SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) != 0)
+        return {};
+    size_t length = 0;
+    int error = 0;
+    void* buffer = spng_get_png_buffer(ctx.get(), &length, &error);
+    if (!buffer || error != 0) {
+        std::free(buffer);
+        return {};
+    }
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    std::vector<uint8_t> out(bytes, bytes + length);
+    std::free(buffer);
+    return out;
 }
 
 }  // namespace
@@ -79,11 +111,12 @@ void FeedRecorder::OnTap(engine::Vector2 p) {
     pending_ += fmt::format("touch 0 0 {} {}\ntouch 0 3 {} {}\n", p.x, p.y, p.x, p.y);
 }
 
-void FeedRecorder::OnButtonTap(const engine::Button& button) {
+engine::Vector2 FeedRecorder::ButtonCentre(const engine::Button& button) {
     const auto* rect = button.GetComponent<engine::RectTransform>();
-    if (!rect) return;
-    const engine::Rect r = engine::RectTransformUtility::PixelRect(*rect);
-    OnTap(engine::Vector2(r.x + r.width * 0.5f, r.y + r.height * 0.5f));
+    if (!rect) return {};
+    const engine::RectSize r = rect->rect();
+    return engine::RectTransformUtility::LocalToScreenPoint(
+        *rect, engine::Vector2(r.x + r.width * 0.5f, r.y + r.height * 0.5f));
 }
 
 void FeedRecorder::OnCameraFrame(int width, int height,
@@ -189,14 +222,9 @@ void FeedRecorder::writeCamera() {
     if (!framePixels_) return;
     std::string pixels = "-";
     if (frames_.acquisitions() > acquisitionsAtFrame_) {
-        // PNG rows run from the top, as camera rows do: the texture's rows from the bottom.
-        std::vector<engine::Color32> rows(framePixels_->size());
-        const size_t w = static_cast<size_t>(frameWidth_), h = static_cast<size_t>(frameHeight_);
-        for (size_t y = 0; y < h; ++y)
-            std::copy_n(framePixels_->data() + y * w, w, rows.data() + (h - 1 - y) * w);
-        engine::Texture2D texture(frameWidth_, frameHeight_);
-        texture.Reinitialize(frameWidth_, frameHeight_, std::move(rows));
-        pixels = engine::Base64::Encode(engine::ImageConversion::EncodeToPNG(texture));
+        // Camera rows and PNG rows both run from the top.
+        const std::vector<uint8_t> png = quickPng(*framePixels_, frameWidth_, frameHeight_);
+        if (!png.empty()) pixels = engine::Base64::Encode(png);
     }
     block_ +=
         fmt::format("camera {} {} {} 0 {}\n", frameWidth_, frameHeight_, frameTimestamp_, pixels);

@@ -62,7 +62,8 @@ class FeedRecorder {
                        std::string_view argument);
     void OnFocus(bool focused);
     void OnTap(engine::Vector2 screenPoint);
-    void OnButtonTap(const engine::Button& button);
+    // Where a touch presses the button: the centre of its rectangle on the screen.
+    static engine::Vector2 ButtonCentre(const engine::Button& button);
     void OnCameraFrame(int width, int height,
                        std::shared_ptr<const std::vector<engine::Color32>> pixels,
                        int64_t timestampNs);

@@ -557,7 +557,14 @@ void Simulation::tap(const Scenario::Tap& tap) {
         if (button->gameObject().name() != tap.button || !button->IsActiveAndInteractable())
             continue;
         transcript_.Add(Kind::World, fmt::format("tap on button \"{}\"", tap.button));
-        if (recorder_) recorder_->OnButtonTap(*button);
+        if (recorder_) {
+            // Recorded, the tap is what a phone gives: a touch at the button's centre, which the
+            // module's event system takes in the next frame.
+            const engine::Vector2 at = FeedRecorder::ButtonCentre(*button);
+            recorder_->OnTap(at);
+            engine::Input::QueueTap(at);
+            return;
+        }
         button->Click();
         return;
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -105,7 +106,11 @@ TEST_P(Replay, ReachesTheModuleWithTheTrafficOfTheSimulatedVisit) {
     const fs::path record =
         fs::path(HALVORN_BINARY_DIR) / fmt::format("replay_{}.record", GetParam());
     const Traffic simulated = simulate(GetParam(), record);
-    ASSERT_GT(simulated.fromModule.size(), 5u);
+    // The visit gets as far as the experience.
+    ASSERT_TRUE(std::any_of(
+        simulated.fromModule.begin(), simulated.fromModule.end(), [](const std::string& l) {
+            return l.find("] state ") != std::string::npos && l.ends_with("-> Experience");
+        }));
     int status = 0;
     const Traffic replayed = replay(record, status);
     EXPECT_EQ(status, 0) << "the replay reported faults (see its standard error)";
