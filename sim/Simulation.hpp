@@ -53,6 +53,8 @@ class UIRenderPass;
 
 namespace Halvorn::Render {
 class CairoUIRenderer;
+}
+
 namespace vision {
 class VisionImageTracking;
 }

@@ -155,7 +155,7 @@ void RackDevicesManager::Update() {
 }
 
 std::optional<float> RackDevicesManager::distanceToScanWindow(const DeviceUIManager& panel) const {
-    const engine::Camera* camera = AppManager::Camera();
+    const engine::Camera* camera = AppManagerBase::Camera();
     const engine::Transform* locator = panel.TrackerLocatorTrans();
     if (!camera || !locator) return std::nullopt;
     const engine::Vector3 screen = camera->projection().WorldToScreenPoint(locator->position());

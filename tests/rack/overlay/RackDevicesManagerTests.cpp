@@ -165,7 +165,7 @@ TEST_F(RackDevicesManagerTest, TheChoiceHoldsThroughTrackingNoiseAndFollowsAnAim
                               Middle.y + rackOffset + Spacing * static_cast<float>(i) + common.y +
                                   eachLocator(noise)});
     };
-    Records::setAutoDeviceToggle(true);
+    Records::setAutoDeviceToggle.Raise(true);
     shake();
     player.Step();
     ASSERT_TRUE(unfolded().has_value());
