@@ -83,12 +83,23 @@ TEST(BackendParity, TheFirstBackendFindsWhatTheReferenceBackendFinds) {
     const Outputs a = run(*preferred, input);
     const Outputs b = run(*reference, input);
     ASSERT_EQ(a.count, b.count);
-    // The detections above a usable score are the same ones, in the same places.
-    for (size_t i = 0; i < a.scores.size(); ++i) {
-        EXPECT_NEAR(a.scores[i], b.scores[i], 0.1f) << "detection " << i;
-        if (b.scores[i] < 0.3f) continue;
-        EXPECT_EQ(a.classes[i], b.classes[i]) << "detection " << i;
+    // Every detection of the reference backend with a usable score is among the preferred
+    // backend's, with the same class, nearly the same box and score (detections of equal score
+    // may come in another order).
+    auto matches = [&](size_t i, size_t j) {
+        if (a.classes[j] != b.classes[i] || std::fabs(a.scores[j] - b.scores[i]) > 0.1f)
+            return false;
         for (size_t k = 0; k < 4; ++k)
-            EXPECT_NEAR(a.boxes[i * 4 + k], b.boxes[i * 4 + k], 0.03f) << "detection " << i;
+            if (std::fabs(a.boxes[j * 4 + k] - b.boxes[i * 4 + k]) > 0.03f) return false;
+        return true;
+    };
+    for (size_t i = 0; i < b.scores.size(); ++i) {
+        if (b.scores[i] < 0.3f) continue;
+        bool found = false;
+        for (size_t j = 0; j < a.scores.size() && !found; ++j) found = matches(i, j);
+        EXPECT_TRUE(found) << "reference detection " << i << " (score " << b.scores[i]
+                           << ") has no counterpart";
     }
+    EXPECT_NEAR(a.scores[0], b.scores[0], 0.1f);
+}
 }
