@@ -102,4 +102,3 @@ TEST(BackendParity, TheFirstBackendFindsWhatTheReferenceBackendFinds) {
     }
     EXPECT_NEAR(a.scores[0], b.scores[0], 0.1f);
 }
-}
