@@ -6,6 +6,7 @@
 #include <string>
 
 #include "apps/ApCommand.hpp"
+#include "apps/DetectorCommand.hpp"
 #include "apps/ExitCode.hpp"
 #include "apps/PatternsCommand.hpp"
 #include "apps/RackCommand.hpp"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     app.footer(kExitCodes);
     app.require_subcommand(1);
     AddApCommand(app);
+    AddDetectorCommand(app);
     AddPatternsCommand(app);
     AddRackCommand(app);
     AddSimCommand(app);
