@@ -116,7 +116,8 @@ Sim::Scenario visitOf(const DetectorRoom::Sample& sample, uint32_t seed) {
     s.name = fmt::format("visit_{}", seed);
     s.duration = 22.0;
     s.seed = seed;
-    s.host.apInfo = "[]";
+    // The host answers with the sample AP information (the experience waits for it).
+    s.host.apInfo = AP_RF_AR::AP_Detector::ReadAssetText("ap_info_sample.json");
     const engine::Vector3 eye = sample.camera.position;
     const engine::Vector3 forward = sample.camera.rotation * engine::Vector3::forward();
     const engine::Vector3 aim = eye + forward * 2.0f;

@@ -58,6 +58,11 @@ class SpriteLoader {
     explicit SpriteLoader(engine::Component* context);
     // Stops the downloads still running.
     ~SpriteLoader();
+
+    // The rack scene's loader: the registered app manager's (which sets it when it wakes and
+    // clears it when it goes), or null.
+    static SpriteLoader* SceneLoader() { return sceneLoader_; }
+    static void SetSceneLoader(SpriteLoader* loader) { sceneLoader_ = loader; }
     SpriteLoader(const SpriteLoader&) = delete;
     SpriteLoader& operator=(const SpriteLoader&) = delete;
 
@@ -105,6 +110,8 @@ class SpriteLoader {
     std::unordered_map<const engine::Image*, uint64_t> latestRequest_;
     uint64_t nextTicket_ = 0;
     std::vector<engine::RoutineHandle> downloads_;
+
+    static inline SpriteLoader* sceneLoader_ = nullptr;
 };
 
 }  // namespace Halvorn::VazizuvIR
