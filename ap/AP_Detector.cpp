@@ -1,6 +1,7 @@
 #include "ap/AP_Detector.hpp"
 
 #include "ap/AppManager.hpp"
+#include "ap/TextureResizer.hpp"
 #include "engine/AssetPath.hpp"
 #include "engine/CpuImage.hpp"
 #include "engine/Debug.hpp"
@@ -163,6 +164,8 @@ void AP_Detector::PrintTextureSize() {
 void AP_Detector::Detect(const engine::Texture2D& texture, bool /*ar*/) {
     // Frames before start-up have no model to run.
     if (!ssd) return;
+    detectedWidth_ = texture.width();
+    detectedHeight_ = texture.height();
     ssd->Invoke(texture);
     const std::span<const SSD::Result> results = ssd->GetResults();
     const size_t examined = std::min(results.size(), static_cast<size_t>(Results));
@@ -191,11 +194,33 @@ std::string AP_Detector::GetLabelName(int id) const {
 }
 
 void AP_Detector::UpdateLastDetectedAPPos(const engine::Rect& rect) {
+    const engine::Vector2 centre((rect.x + (rect.x + rect.width)) * 0.5f,
+                                 (rect.y + (rect.y - rect.height)) * 0.5f);
+    lastDetectedScreenSpacePosition_ = ModelToScreen(centre, detectedWidth_, detectedHeight_);
+}
+
+engine::Vector2 AP_Detector::ModelToScreen(engine::Vector2 modelPoint, int feedWidth,
+                                           int feedHeight) const {
     const float screenWidth = static_cast<float>(engine::Screen::width());
     const float screenHeight = static_cast<float>(engine::Screen::height());
-    lastDetectedScreenSpacePosition_ =
-        engine::Vector2((rect.x + (rect.x + rect.width)) * 0.5f * screenWidth,
-                        (rect.y + (rect.y - rect.height)) * 0.5f * screenHeight);
+    // The part of the feed image the model saw, in the feed's normalised coordinates (y up).
+    engine::Rect seen(0.0f, 0.0f, 1.0f, 1.0f);
+    if (ssd && feedWidth > 0 && feedHeight > 0)
+        seen = TextureResizer::SourceRect(feedWidth, feedHeight, ssd->width(), ssd->height(),
+                                          ssd->resizeOptions().aspectMode);
+    float u = seen.x + modelPoint.x * seen.width;
+    float v = seen.y + modelPoint.y * seen.height;
+    // Without the row reversal the feed image would hold the picture upside down.
+    if constexpr (FeedTransformation != engine::CpuImageTransformation::MirrorAcrossHorizontalAxis)
+        v = 1.0f - v;
+    // The part of the feed the screen shows.
+    engine::Rect shown(0.0f, 0.0f, 1.0f, 1.0f);
+    if (feedWidth > 0 && feedHeight > 0 && screenWidth > 0.0f && screenHeight > 0.0f)
+        shown = TextureResizer::SourceRect(feedWidth, feedHeight, engine::Screen::width(),
+                                           engine::Screen::height(), AspectMode::Fill);
+    u = (u - shown.x) / shown.width;
+    v = (v - shown.y) / shown.height;
+    return engine::Vector2(u * screenWidth, v * screenHeight);
 }
 
 }  // namespace Halvorn::AP_RF_AR

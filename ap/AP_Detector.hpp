@@ -5,12 +5,15 @@
 // cameraView), run through the detection model, and its best detection is checked: a detection
 // of the label "toilet" (compared in lower case; the class under which the model reports the
 // access point) with at least scoreThreshold qualifies. Each qualifying frame moves
-// LastDetectedScreenSpacePosition to the centre of its box, stretched over the whole screen;
-// from the 10th qualifying frame in a row on, each one raises OnAPDetected. A frame that does not
-// qualify sets the count back to 0; a frame without a camera image changes nothing.
+// LastDetectedScreenSpacePosition to the centre of its box on screen; from the 10th qualifying
+// frame in a row on, each one raises OnAPDetected. A frame that does not qualify sets the count
+// back to 0; a frame without a camera image changes nothing.
 //
 // The feed image is upright: its row 0 is the bottom row of the camera picture, so the model sees
-// the picture the way it appears on screen and the detected position lands on the object.
+// the picture the way it appears on screen. The model sees only the centre crop of the feed image
+// that fits its input's aspect (aspect mode Fill), so a box is mapped back through that crop to
+// the feed image, and from the feed image to the screen, which shows the feed filling it (the
+// central part of the feed when their aspects differ; the whole feed when they match).
 //
 // At start-up the detector hands OnAPDetected to the scene's app manager, if there is one. The
 // model is loaded at start-up from the asset folder; a model that cannot be loaded is logged
@@ -86,6 +89,9 @@ class AP_Detector : public AR::Common::Singleton<AP_Detector> {
     bool ResultOverTreshold(const SSD::Result& result) const;
     std::string GetLabelName(int id) const;
     void UpdateLastDetectedAPPos(const engine::Rect& rect);
+    // The screen point (pixels, origin lower left) of a point of the model's image (normalised,
+    // y up) when the model saw a feed image of feedWidth x feedHeight.
+    engine::Vector2 ModelToScreen(engine::Vector2 modelPoint, int feedWidth, int feedHeight) const;
     void PrintTextureSize();
 
     // The label map text split at every line feed; empty lines and carriage returns stay.
@@ -104,6 +110,8 @@ class AP_Detector : public AR::Common::Singleton<AP_Detector> {
     void detach();
 
     engine::Vector2 lastDetectedScreenSpacePosition_;
+    // The size of the image the last detection ran on.
+    int detectedWidth_ = 0, detectedHeight_ = 0;
     bool attached_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "apps/ApCommand.hpp"
+#include "apps/DetectorCommand.hpp"
 #include "apps/EvalTrackingCommand.hpp"
 #include "apps/ExitCode.hpp"
 #include "apps/PatternsCommand.hpp"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     app.footer(kExitCodes);
     app.require_subcommand(1);
     AddApCommand(app);
+    AddDetectorCommand(app);
     AddEvalTrackingCommand(app);
     AddPatternsCommand(app);
     AddRackCommand(app);

@@ -163,6 +163,10 @@ std::vector<RunReport::Expectation> RunReport::Check(const Scenario::Expect& exp
         });
         add(fmt::format("screen showed \"{}\"", text), seen, "never shown");
     }
+    if (expect.contentWithin)
+        add(fmt::format("content within {} m of the access point", *expect.contentWithin),
+            contentDistance && *contentDistance <= *expect.contentWithin,
+            contentDistance ? fmt::format("{:.2f} m away", *contentDistance) : "no content placed");
     if (expect.present && expect.noErrors)
         add("no error lines", errors == 0,
             fmt::format("{} error{}, first: {}", errors, errors == 1 ? "" : "s",

@@ -47,6 +47,9 @@ class RunReport {
     std::vector<std::string> requests;
     std::vector<std::string> screenTexts;
     std::vector<std::string> errorLines;
+    // In an access-point visit that reached Experience: how far the content's anchor is from
+    // the access point (metres); none without content.
+    std::optional<float> contentDistance;
 
     // The state at the end ("None" before any).
     std::string FinalState() const;

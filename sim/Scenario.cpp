@@ -526,12 +526,71 @@ bool readRack(Context& ctx, JsonValue v, const std::string& path, Scenario::Rack
     return true;
 }
 
+bool unitVector(Members& m, std::string_view key, engine::Vector3& v) {
+    if (!vector3(m, key, v)) return false;
+    if (v.sqrMagnitude() < 1e-6f) return m.ctx().Fail(m.At(key), "the direction is zero");
+    v = v.normalized();
+    return true;
+}
+
 bool readAccessPoint(Context& ctx, JsonValue v, const std::string& path, Scenario::AccessPoint& a) {
     Members m(ctx, v, path);
     a.present = true;
-    return m.ok() && m.Require("position") && vector3(m, "position", a.position) &&
-           number(m, "diameter", a.diameter, 0.01, 5.0) && color(m, "color", a.color) &&
-           text(m, "mac", a.mac) && m.Finish();
+    std::string shape = "disc";
+    if (!(m.ok() && m.Require("position") && vector3(m, "position", a.position) &&
+          unitVector(m, "normal", a.normal) && number(m, "diameter", a.diameter, 0.01, 5.0) &&
+          text(m, "shape", shape) && number(m, "corner_radius", a.cornerRadius, 0.0, 2.5) &&
+          number(m, "rotation", a.rotationDegrees, -360.0, 360.0) && color(m, "color", a.color) &&
+          flag(m, "led_on", a.ledOn) && color(m, "led_color", a.ledColor) &&
+          flag(m, "logo", a.logo) && number(m, "mount_margin", a.mountMargin, 0.0, 1.0) &&
+          color(m, "mount_color", a.mountColor) && text(m, "mac", a.mac) && m.Finish()))
+        return false;
+    if (shape == "disc") {
+        a.shape = Scenario::AccessPoint::Shape::Disc;
+    } else if (shape == "rounded_square") {
+        a.shape = Scenario::AccessPoint::Shape::RoundedSquare;
+    } else {
+        return ctx.Fail(m.At("shape"), fmt::format("\"{}\" is not disc or rounded_square", shape));
+    }
+    a.cornerRadius = std::min(a.cornerRadius, a.diameter / 2.0f);
+    return true;
+}
+
+bool readLighting(Context& ctx, JsonValue v, const std::string& path, Scenario::Lighting& l) {
+    Members m(ctx, v, path);
+    return m.ok() && number(m, "ambient", l.ambient, 0.0, 4.0) &&
+           number(m, "gradient", l.gradient, -2.0, 2.0) &&
+           unitVector(m, "gradient_direction", l.gradientDirection) &&
+           number(m, "specular", l.specular, 0.0, 4.0) && vector3(m, "light", l.light) &&
+           m.Finish();
+}
+
+bool readDistractor(Context& ctx, JsonValue v, const std::string& path, Scenario::Distractor& d) {
+    Members m(ctx, v, path);
+    std::string kind;
+    int64_t variant = 0;
+    if (!(m.ok() && m.Require("kind") && m.Require("position") && text(m, "kind", kind) &&
+          vector3(m, "position", d.position) && unitVector(m, "normal", d.normal) &&
+          vector2(m, "size", d.size) && number(m, "rotation", d.rotationDegrees, -360.0, 360.0) &&
+          color(m, "color", d.color)))
+        return false;
+    if (auto value = m.Take("variant")) {
+        if (value->kind() != Kind::Integer || !value->GetInt64(variant) || variant < 0 ||
+            variant > std::numeric_limits<uint32_t>::max())
+            return ctx.Fail(m.At("variant"), "expected an integer 0..4294967295");
+    }
+    d.variant = static_cast<uint32_t>(variant);
+    if (!m.Finish()) return false;
+    const auto k = Scenario::DistractorKindFromName(kind);
+    if (!k)
+        return ctx.Fail(m.At("kind"),
+                        fmt::format("\"{}\" is not whiteboard, paper, ceiling_light_round, "
+                                    "ceiling_light_square, smoke_detector, cable_tray or poster",
+                                    kind));
+    d.kind = *k;
+    if (d.size.x < 0.0f || d.size.y < 0.0f || d.size.x > 20.0f || d.size.y > 20.0f)
+        return ctx.Fail(m.At("size"), "expected two sides of 0..20 m");
+    return true;
 }
 
 bool readWorld(Context& ctx, JsonValue v, const std::string& path, Scenario& s) {
@@ -550,6 +609,16 @@ bool readWorld(Context& ctx, JsonValue v, const std::string& path, Scenario& s) 
         return false;
     if (auto ap = m.Take("access_point");
         ap && !readAccessPoint(ctx, *ap, m.At("access_point"), s.accessPoint))
+        return false;
+    if (auto lighting = m.Take("lighting");
+        lighting && !readLighting(ctx, *lighting, m.At("lighting"), s.lighting))
+        return false;
+    if (!array(m, "distractors", [&](JsonValue e, const std::string& p) {
+            Scenario::Distractor d;
+            if (!readDistractor(ctx, e, p, d)) return false;
+            s.distractors.push_back(d);
+            return true;
+        }))
         return false;
     return m.Finish();
 }
@@ -658,6 +727,15 @@ bool optionalInteger(Members& m, std::string_view key, std::optional<int>& out, 
     return true;
 }
 
+bool optionalNumber(Members& m, std::string_view key, std::optional<float>& out, double lo,
+                    double hi) {
+    if (!m.Has(key)) return m.Take(key), true;
+    float value = 0.0f;
+    if (!number(m, key, value, lo, hi)) return false;
+    out = value;
+    return true;
+}
+
 bool readExpect(Context& ctx, JsonValue v, const std::string& path, Scenario::Expect& e) {
     Members m(ctx, v, path);
     e.present = true;
@@ -672,7 +750,7 @@ bool readExpect(Context& ctx, JsonValue v, const std::string& path, Scenario::Ex
            texts(m, "requests_sent", e.requestsSent) &&
            texts(m, "requests_not_sent", e.requestsNotSent) &&
            texts(m, "screen_texts", e.screenTexts) && flag(m, "no_errors", e.noErrors) &&
-           m.Finish();
+           optionalNumber(m, "content_within", e.contentWithin, 0.0, 100.0) && m.Finish();
 }
 
 bool readStorageNeed(Context& ctx, JsonValue v, Scenario::StorageNeed& out) {
@@ -719,6 +797,30 @@ bool nonDecreasing(Context& ctx, const std::vector<T>& items, std::string_view k
 }
 
 }  // namespace
+
+namespace {
+constexpr std::pair<Scenario::Distractor::Kind, std::string_view> kDistractorNames[] = {
+    {Scenario::Distractor::Kind::Whiteboard, "whiteboard"},
+    {Scenario::Distractor::Kind::Paper, "paper"},
+    {Scenario::Distractor::Kind::CeilingLightRound, "ceiling_light_round"},
+    {Scenario::Distractor::Kind::CeilingLightSquare, "ceiling_light_square"},
+    {Scenario::Distractor::Kind::SmokeDetector, "smoke_detector"},
+    {Scenario::Distractor::Kind::CableTray, "cable_tray"},
+    {Scenario::Distractor::Kind::Poster, "poster"},
+};
+}  // namespace
+
+std::string_view Scenario::DistractorKindName(Distractor::Kind kind) {
+    for (const auto& [k, name] : kDistractorNames)
+        if (k == kind) return name;
+    return "?";
+}
+
+std::optional<Scenario::Distractor::Kind> Scenario::DistractorKindFromName(std::string_view name) {
+    for (const auto& [k, n] : kDistractorNames)
+        if (n == name) return k;
+    return std::nullopt;
+}
 
 // ==== Scenario ====
 

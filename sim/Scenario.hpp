@@ -149,12 +149,64 @@ struct Scenario {
     };
 
     struct AccessPoint {
+        enum class Shape { Disc, RoundedSquare };
         bool present = false;
-        // The centre of its face, which looks down.
+        // The centre of its face.
         engine::Vector3 position;
+        // The direction its face looks: down from a ceiling, into the room from a wall.
+        engine::Vector3 normal{0.0f, -1.0f, 0.0f};
+        // Across (a disc's diameter, a square's side).
         float diameter = 0.22f;
+        Shape shape = Shape::Disc;
+        // A rounded square's corner radius.
+        float cornerRadius = 0.035f;
+        // Turn about its normal (where the logo and the square's sides point).
+        float rotationDegrees = 0.0f;
         engine::Color32 color{246, 246, 246, 255};
+        // The status LED ring; off: its light grey diffuser.
+        bool ledOn = true;
+        engine::Color32 ledColor{70, 150, 255, 255};
+        bool logo = true;
+        // The mounting plate behind it: a rim this much wider, of this colour (0: none).
+        float mountMargin = 0.008f;
+        engine::Color32 mountColor{200, 200, 198, 255};
         std::string mac;
+    };
+
+    // How the room is lit: every surface's colour times the ambient level and a linear gradient
+    // over the world (brighter towards `gradientDirection`, `gradient` per metre from the
+    // origin), plus a specular highlight of a point light on glossy surfaces (the access point,
+    // whiteboards, posters, lights). The defaults leave every colour as it is.
+    struct Lighting {
+        float ambient = 1.0f;
+        float gradient = 0.0f;
+        engine::Vector3 gradientDirection{0.0f, 1.0f, 0.0f};
+        float specular = 0.0f;
+        engine::Vector3 light{0.0f, 3.0f, 0.0f};
+    };
+
+    // Things in a room that are white, bright or round but not an access point.
+    struct Distractor {
+        enum class Kind {
+            Whiteboard,
+            Paper,
+            CeilingLightRound,
+            CeilingLightSquare,
+            SmokeDetector,
+            CableTray,
+            Poster
+        };
+        Kind kind = Kind::Paper;
+        engine::Vector3 position;
+        // The side that is seen.
+        engine::Vector3 normal{0.0f, 0.0f, -1.0f};
+        // Along its right and up (a round one: both its diameter); 0 x 0: the kind's usual size.
+        engine::Vector2 size{0.0f, 0.0f};
+        float rotationDegrees = 0.0f;
+        // Alpha 0: the kind's usual colour.
+        engine::Color32 color{0, 0, 0, 0};
+        // Varies the drawing on it (the writing, the poster's blocks).
+        uint32_t variant = 0;
     };
 
     // A key pose of the camera. Between keys the position moves linearly and the rotation turns
@@ -230,6 +282,9 @@ struct Scenario {
         std::vector<std::string> requestsNotSent;
         // Texts the screen showed at some point (each a part of a screen line).
         std::vector<std::string> screenTexts;
+        // The access-point content's anchor at the end lies within this many metres of the
+        // access point's face.
+        std::optional<float> contentWithin;
         // No error line from the module.
         bool noErrors = true;
         // Whether the scenario has an expect section at all.
@@ -269,6 +324,8 @@ struct Scenario {
     std::vector<Plane> planes;
     Rack rack;
     AccessPoint accessPoint;
+    Lighting lighting;
+    std::vector<Distractor> distractors;
     std::vector<CameraKey> path;
     std::vector<Tap> taps;
     std::vector<Screenshot> screenshots;
@@ -287,6 +344,10 @@ struct Scenario {
     static bool Parse(std::string_view text, const std::filesystem::path& baseFolder,
                       std::string_view label, Scenario& out, std::string& error);
     static bool LoadFile(const std::filesystem::path& path, Scenario& out, std::string& error);
+
+    // The scenario names of distractor kinds ("whiteboard", "ceiling_light_round", ...).
+    static std::string_view DistractorKindName(Distractor::Kind kind);
+    static std::optional<Distractor::Kind> DistractorKindFromName(std::string_view name);
 };
 
 }  // namespace Halvorn::Sim

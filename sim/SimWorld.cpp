@@ -46,7 +46,7 @@ engine::Color32 shade(engine::Color32 c, float f) {
 
 }  // namespace
 
-SimWorld::SimWorld(const Scenario& scenario) : scenario_(scenario) {
+SimWorld::SimWorld(const Scenario& scenario) : scenario_(scenario), shading_(scenario.lighting) {
     buildSurfaces();
     buildFeatureCandidates();
 }
@@ -108,16 +108,107 @@ void SimWorld::buildSurfaces() {
         }
     }
 
+    buildAccessPoint();
+    buildDistractors();
+}
+
+namespace {
+
+// The axes of a surface with this normal, turned about it by `degrees`.
+void turnedAxes(Vector3 n, float degrees, Vector3& right, Vector3& up) {
+    planeAxes(n, right, up);
+    if (degrees == 0.0f) return;
+    const float t = degrees * 3.14159265358979f / 180.0f;
+    const Vector3 r = right, u = up;
+    right = r * std::cos(t) + u * std::sin(t);
+    up = u * std::cos(t) - r * std::sin(t);
+}
+
+struct DistractorDefaults {
+    engine::Vector2 size;
+    engine::Color32 color;
+    SurfaceLook::Pattern pattern;
+    bool disc;
+    bool glossy;
+    bool emissive;
+};
+
+DistractorDefaults defaultsOf(Scenario::Distractor::Kind kind) {
+    using K = Scenario::Distractor::Kind;
+    using P = SurfaceLook::Pattern;
+    switch (kind) {
+        case K::Whiteboard:
+            return {{1.2f, 0.9f}, {240, 242, 240, 255}, P::Whiteboard, false, true, false};
+        case K::Paper:
+            return {{0.21f, 0.297f}, {238, 238, 232, 255}, P::Paper, false, false, false};
+        case K::CeilingLightRound:
+            return {{0.3f, 0.3f}, {255, 255, 250, 255}, P::CeilingLightRound, true, true, true};
+        case K::CeilingLightSquare:
+            return {{0.6f, 0.6f}, {252, 252, 248, 255}, P::CeilingLightSquare, false, true, true};
+        case K::SmokeDetector:
+            return {{0.11f, 0.11f}, {236, 236, 230, 255}, P::SmokeDetector, true, true, false};
+        case K::CableTray:
+            return {{2.0f, 0.1f}, {232, 232, 228, 255}, P::CableTray, false, false, false};
+        case K::Poster:
+            return {{0.6f, 0.8f}, {245, 245, 245, 255}, P::Poster, false, true, false};
+    }
+    return {{0.2f, 0.2f}, {240, 240, 240, 255}, P::Flat, false, false, false};
+}
+
+}  // namespace
+
+void SimWorld::buildAccessPoint() {
     const Scenario::AccessPoint& ap = scenario_.accessPoint;
-    if (ap.present) {
+    if (!ap.present) return;
+    const bool disc = ap.shape == Scenario::AccessPoint::Shape::Disc;
+    Surface s;
+    s.kind = Surface::Kind::AccessPoint;
+    s.center = ap.position;
+    s.normal = ap.normal;
+    turnedAxes(s.normal, ap.rotationDegrees, s.right, s.up);
+    s.halfSize = {ap.diameter / 2.0f, ap.diameter / 2.0f};
+    s.disc = disc;
+    s.color = ap.color;
+    s.look.pattern = SurfaceLook::Pattern::AccessPoint;
+    s.look.cornerRadius = disc ? 0.0f : ap.cornerRadius;
+    s.look.glossy = true;
+    s.look.ledOn = ap.ledOn;
+    s.look.accent = ap.ledColor;
+    s.look.logo = ap.logo;
+    surfaces_.push_back(s);
+
+    if (ap.mountMargin > 0.0f) {
+        // The plate sits between the access point and what it is mounted on.
+        Surface m = s;
+        m.kind = Surface::Kind::Mount;
+        m.center = ap.position - ap.normal * 0.004f;
+        m.halfSize = {s.halfSize.x + ap.mountMargin, s.halfSize.y + ap.mountMargin};
+        m.color = ap.mountColor;
+        m.look = SurfaceLook{};
+        m.look.pattern = SurfaceLook::Pattern::Mount;
+        m.look.cornerRadius = disc ? 0.0f : ap.cornerRadius + ap.mountMargin;
+        surfaces_.push_back(m);
+    }
+}
+
+void SimWorld::buildDistractors() {
+    for (size_t i = 0; i < scenario_.distractors.size(); ++i) {
+        const Scenario::Distractor& d = scenario_.distractors[i];
+        const DistractorDefaults def = defaultsOf(d.kind);
         Surface s;
-        s.kind = Surface::Kind::AccessPoint;
-        s.center = ap.position;
-        s.normal = Vector3::down();
-        planeAxes(s.normal, s.right, s.up);
-        s.halfSize = {ap.diameter / 2.0f, ap.diameter / 2.0f};
-        s.disc = true;
-        s.color = ap.color;
+        s.kind = Surface::Kind::Distractor;
+        s.index = static_cast<int>(i);
+        s.center = d.position;
+        s.normal = d.normal;
+        turnedAxes(s.normal, d.rotationDegrees, s.right, s.up);
+        const engine::Vector2 size = d.size.x > 0.0f && d.size.y > 0.0f ? d.size : def.size;
+        s.halfSize = {size.x / 2.0f, size.y / 2.0f};
+        s.disc = def.disc;
+        s.color = d.color.a == 0 ? def.color : d.color;
+        s.look.pattern = def.pattern;
+        s.look.glossy = def.glossy;
+        s.look.emissive = def.emissive;
+        s.look.variant = d.variant;
         surfaces_.push_back(s);
     }
 }
@@ -420,12 +511,8 @@ void SimWorld::Render(const engine::Pose& pose, int width, int height,
                 const size_t i = base + static_cast<size_t>(col);
                 if (t <= kNear || t >= depth_[i]) continue;
                 const float a = t * rd - rc, b = t * ud - uc;
-                if (s.disc) {
-                    const float ea = a / s.halfSize.x, eb = b / s.halfSize.y;
-                    if (ea * ea + eb * eb > 1.0f) continue;
-                } else if (std::fabs(a) > s.halfSize.x || std::fabs(b) > s.halfSize.y) {
+                if (!SurfaceShading::Covers(s.disc, s.look.cornerRadius, s.halfSize, a, b))
                     continue;
-                }
                 depth_[i] = t;
                 engine::Color32 out = s.color;
                 if (s.kind == Surface::Kind::Plane) {
@@ -476,7 +563,9 @@ void SimWorld::Render(const engine::Pose& pose, int width, int height,
                         }
                     }
                 }
-                pixels[i] = out;
+                pixels[i] =
+                    shading_.Shade(s.look, out, s.halfSize, a, b, s.center + s.right * a + s.up * b,
+                                   s.normal, pose.position);
             }
         }
     }

@@ -8,12 +8,15 @@
 // their trackers: the number is the scenario's fixed one, else the one the host's tracker pairing
 // assigned to its MAC. Pattern images are PatternGenerator's, drawn once per number.
 //
+// The access point (with its mounting plate) and the scenario's distractors are surfaces too;
+// SurfaceShading draws what is on them and lights every surface with the scenario's lighting.
+//
 // The camera image is drawn with a pinhole camera of the scenario's vertical field of view:
-// nearest surface per pixel, flat colours (a faint 0.5 m checker on room planes), pattern pixels
-// sampled trilinearly from a mipmap chain of the pattern (the level from the pixel's footprint on
-// the pattern), so a pattern far away or seen at an angle is smooth rather than blocky. No
-// lighting, no occlusion between the rack and its devices beyond depth order. The camera's
-// optics and sensor (blur, noise, exposure) are CameraEffects', applied by the caller.
+// nearest surface per pixel, a faint 0.5 m checker on room planes, pattern pixels sampled
+// trilinearly from a mipmap chain of the pattern (the level from the pixel's footprint on the
+// pattern), so a pattern far away or seen at an angle is smooth rather than blocky. No shadows,
+// no occlusion between the rack and its devices beyond depth order. The camera's optics and
+// sensor (blur, noise, exposure) are CameraEffects', applied by the caller.
 //
 // Main thread only (PatternGenerator draws with one shared generator).
 
@@ -33,13 +36,14 @@
 #include "engine/Vector3.hpp"
 #include "sim/CameraPath.hpp"
 #include "sim/Scenario.hpp"
+#include "sim/SurfaceShading.hpp"
 
 namespace Halvorn::Sim {
 
 class SimWorld {
   public:
     struct Surface {
-        enum class Kind { Plane, Rack, Device, AccessPoint };
+        enum class Kind { Plane, Rack, Device, AccessPoint, Mount, Distractor };
         Kind kind = Kind::Plane;
         // Into the scenario's planes or the world's devices.
         int index = 0;
@@ -49,6 +53,8 @@ class SimWorld {
         engine::Vector2 halfSize;
         bool disc = false;
         engine::Color32 color;
+        // What is drawn on it (SurfaceShading).
+        SurfaceLook look;
     };
 
     struct Device {
@@ -114,9 +120,12 @@ class SimWorld {
 
   private:
     void buildSurfaces();
+    void buildAccessPoint();
+    void buildDistractors();
     void buildFeatureCandidates();
 
     Scenario scenario_;
+    SurfaceShading shading_;
     std::vector<Surface> surfaces_;
     std::vector<Device> devices_;
     std::vector<FeatureCandidate> candidates_;

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "ap/scene/ApScene.hpp"
+#include "engine/ARAnchor.hpp"
 #include "engine/Anchors.hpp"
 #include "engine/Application.hpp"
 #include "engine/AudioOutput.hpp"
@@ -404,9 +405,17 @@ void Simulation::noteDevicesOutsideTheRecord(const HostStorage& storage) {
 }
 
 RunReport Simulation::Report() const {
-    return RunReport(transcript_,
+    RunReport report(transcript_,
                      host_ && host_->storage() ? host_->storage()->storedRecord() : std::nullopt,
                      panelsPlaced_, scenario_.scene == VazizuvIR::RackScene::Name);
+    // The access-point content stays on the one anchor left once the experience runs.
+    if (scenario_.accessPoint.present && report.FinalState() == "Experience" && anchors_) {
+        const std::vector<engine::ARAnchor*> left = anchors_->anchors();
+        if (!left.empty())
+            report.contentDistance = engine::Vector3::Distance(left.back()->transform().position(),
+                                                               scenario_.accessPoint.position);
+    }
+    return report;
 }
 
 void Simulation::applyPairing() {

@@ -15,6 +15,7 @@
 #include "engine/ScopedBackend.hpp"
 #include "engine/Screen.hpp"
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,9 @@ using Halvorn::AP_RF_AR::AP_Detector;
 using Halvorn::AP_RF_AR::SSD;
 
 const std::string kSource = HALVORN_SOURCE_DIR;
+// A model without training that reports near-white squares as "toilet", for whole camera frames.
+const std::string kColourKeyModel = kSource + "/tests/ap/data/colour_key.tflite";
+const std::string kColourKeyLabels = "???\ntv\ntoilet\n";
 
 // A model stand-in: each Invoke takes the next scripted best detection.
 class ScriptedSSD : public SSD {
@@ -177,7 +181,7 @@ TEST_F(DetectorFixture, PositionIsTheBoxCentreOnTheWholeScreen) {
     EXPECT_FLOAT_EQ(detector->LastDetectedScreenSpacePosition().x, 500.0f);
 }
 
-// Camera frames of a 4:3 picture (first row the top) through the shipped model.
+// Camera frames of a 4:3 picture (first row the top) through the colour-key model.
 class CameraFixture : public ::testing::Test {
   protected:
     static constexpr engine::Color32 kGround{40, 45, 50, 255};
@@ -190,8 +194,8 @@ class CameraFixture : public ::testing::Test {
         object = engine::GameObject::Create("AP_Detector");
         object->SetActive(false);
         detector = object->AddComponent<AP_Detector>();
-        detector->fileName = std::string(AP_Detector::ShippedModelFileName);
-        detector->labelMap = AP_Detector::ReadAssetText(AP_Detector::ShippedLabelMapFileName);
+        detector->fileName = kColourKeyModel;
+        detector->labelMap = kColourKeyLabels;
         detector->cameraManager = camera;
         engine::GameObject* view = engine::GameObject::Create("CameraView", nullptr, true);
         detector->cameraView = view->AddComponent<engine::RawImage>();
@@ -226,34 +230,35 @@ class CameraFixture : public ::testing::Test {
 TEST_F(CameraFixture, AWhiteSquareSeenTenFramesInARowIsDetectedWhereItIsOnScreen) {
     engine::LogCapture cap;
     // Before start-up: the frame is shown but no model runs.
-    publish(160, 120, 30, 10, 36);
+    publish(160, 120, 62, 10, 36);
     EXPECT_EQ(detector->detectedTargetFramesInRow, 0);
     ASSERT_TRUE(detector->arFeedTexture);
     player.Step();
     ASSERT_TRUE(detector->ssd && detector->ssd->ready());
 
-    // The square sits in the top left of the picture (the model sees columns 20..139).
-    for (int i = 0; i < 9; ++i) publish(160, 120, 30, 10, 36);
+    // The square sits in the top middle of the picture (the model sees columns 20..139, the
+    // phone's screen shows columns 53..107).
+    for (int i = 0; i < 9; ++i) publish(160, 120, 62, 10, 36);
     EXPECT_EQ(detector->detectedTargetFramesInRow, 9);
     EXPECT_EQ(events, 0);
-    publish(160, 120, 30, 10, 36);
+    publish(160, 120, 62, 10, 36);
     EXPECT_EQ(events, 1);
     const engine::Vector2 p = detector->LastDetectedScreenSpacePosition();
-    EXPECT_LT(p.x, 1080.0f * 0.35f);
-    EXPECT_GT(p.x, 0.0f);
+    EXPECT_LT(p.x, 1080.0f * 0.8f);
+    EXPECT_GT(p.x, 1080.0f * 0.2f);
     EXPECT_GT(p.y, 2340.0f * 0.6f);
     EXPECT_LT(p.y, 2340.0f);
 
     // The feed image is upright: its top row (the last) holds the picture's first row.
     const engine::Texture2D& feed = *detector->arFeedTexture;
-    EXPECT_EQ(feed.GetPixel32(40, 119 - 20), kWhite);
-    EXPECT_EQ(feed.GetPixel32(40, 20), kGround);
+    EXPECT_EQ(feed.GetPixel32(70, 119 - 20), kWhite);
+    EXPECT_EQ(feed.GetPixel32(70, 20), kGround);
     EXPECT_EQ(detector->cameraView->texture2D(), detector->arFeedTexture);
 
     // No square: back to 0. No camera image: nothing changes.
     publish(160, 120, 0, 0, 0);
     EXPECT_EQ(detector->detectedTargetFramesInRow, 0);
-    publish(160, 120, 30, 10, 36);
+    publish(160, 120, 62, 10, 36);
     camera->ClearFrame();
     engine::CameraFrames::FrameReceived().Raise({});
     EXPECT_EQ(detector->detectedTargetFramesInRow, 1);
@@ -261,6 +266,75 @@ TEST_F(CameraFixture, AWhiteSquareSeenTenFramesInARowIsDetectedWhereItIsOnScreen
     EXPECT_EQ(cap.count("Tex size: 160 / 120 -> 1080 2340"), 1u);
     EXPECT_EQ(cap.count(engine::LogLevel::Error), 0u);
     EXPECT_EQ(cap.count(engine::LogLevel::Warning), 0u);
+}
+
+// A model stand-in that reports the box of the white pixels of the input it was given (after the
+// crop and resize), so that the mapping back to the screen is checked on real pictures.
+class WhiteFinder : public SSD {
+  public:
+    WhiteFinder() : SSD(96, 96) {}
+    void Invoke(const engine::Texture2D& texture) override {
+        ToTensor(texture);
+        const std::span<const uint8_t> in = inputBuffer();
+        int top = height(), left = width(), bottom = -1, right = -1;
+        for (int y = 0; y < height(); ++y)
+            for (int x = 0; x < width(); ++x)
+                if (in[static_cast<size_t>((y * width() + x) * 3)] > 150) {
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                    left = std::min(left, x), right = std::max(right, x);
+                }
+        outputs0.fill(0.0f);
+        outputs2.fill(0.0f);
+        if (bottom < 0) return;
+        // Pixel edges, normalised.
+        outputs0[0] = static_cast<float>(top) / static_cast<float>(height());
+        outputs0[1] = static_cast<float>(left) / static_cast<float>(width());
+        outputs0[2] = static_cast<float>(bottom + 1) / static_cast<float>(height());
+        outputs0[3] = static_cast<float>(right + 1) / static_cast<float>(width());
+        outputs1[0] = 1.0f;  // "toilet"
+        outputs2[0] = 0.9f;
+    }
+};
+
+TEST_F(CameraFixture, TheDetectedPositionIsWhereTheObjectIsOnScreen) {
+    // The model sees the centre square of the picture; its box goes back through that crop.
+    struct Case {
+        const char* name;
+        int screenWidth, screenHeight, width, height;
+        float across, down;  // the square's centre, as shares of the picture from its top left
+    };
+    const Case cases[] = {
+        {"portrait, 30 % down", 1080, 2340, 240, 520, 0.5f, 0.3f},
+        {"portrait, 70 % down", 1080, 2340, 240, 520, 0.35f, 0.7f},
+        {"landscape, 30 % across", 2340, 1080, 520, 240, 0.3f, 0.6f},
+        {"landscape, 70 % across", 2340, 1080, 520, 240, 0.7f, 0.4f},
+        // A 4:3 camera on a taller screen: the screen shows the middle of the picture's width.
+        {"4:3 picture on a phone screen", 1080, 2340, 480, 640, 0.55f, 0.35f},
+    };
+    player.Step();
+    detector->ssd = std::make_unique<WhiteFinder>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Screen::SetResolution(c.screenWidth, c.screenHeight);
+        const int side = 16;
+        const int left = static_cast<int>(c.across * static_cast<float>(c.width)) - side / 2;
+        const int top = static_cast<int>(c.down * static_cast<float>(c.height)) - side / 2;
+        publish(c.width, c.height, left, top, side);
+        ASSERT_GE(detector->detectedTargetFramesInRow, 1);
+        // Where the square's centre is on screen (origin lower left).
+        const float fx = (static_cast<float>(left) + side / 2.0f) / static_cast<float>(c.width);
+        const float fy = (static_cast<float>(top) + side / 2.0f) / static_cast<float>(c.height);
+        float shownWidth = 1.0f;  // the share of the picture's width the screen shows
+        const float pictureAspect = static_cast<float>(c.width) / static_cast<float>(c.height);
+        const float screenAspect =
+            static_cast<float>(c.screenWidth) / static_cast<float>(c.screenHeight);
+        if (pictureAspect > screenAspect) shownWidth = screenAspect / pictureAspect;
+        const float expectedX = ((fx - 0.5f) / shownWidth + 0.5f) * c.screenWidth;
+        const float expectedY = (1.0f - fy) * c.screenHeight;
+        const engine::Vector2 p = detector->LastDetectedScreenSpacePosition();
+        EXPECT_NEAR(p.x, expectedX, 6.0f);
+        EXPECT_NEAR(p.y, expectedY, 6.0f);
+    }
 }
 
 TEST_F(CameraFixture, ANewFrameSizeReplacesTheFeedImageAndDetectionGoesOn) {
@@ -291,8 +365,8 @@ TEST_F(CameraFixture, WithoutAUsableModelOrTargetLabelItLogsAndNeverDetects) {
          "Detector model: cannot open " + kSource + "/assets/no_such_model.tflite"},
         {"broken model bytes", "models/labelmap.txt", "???\ntoilet", engine::LogLevel::Error,
          "Inference runtime: "},
-        {"label map without the target", std::string(AP_Detector::ShippedModelFileName),
-         "???\ntv\nchair\n", engine::LogLevel::Warning,
+        {"label map without the target", kColourKeyModel, "???\ntv\nchair\n",
+         engine::LogLevel::Warning,
          "AP detector: the label map has no \"toilet\" line, no access point will be detected"},
     };
     for (const Case& c : cases) {
@@ -315,13 +389,12 @@ TEST_F(CameraFixture, WithoutAUsableModelOrTargetLabelItLogsAndNeverDetects) {
 TEST_F(CameraFixture, TheDocumentedModelIsUsedWhenTheAssetFolderHasIt) {
     detector->UseAvailableModel();
     EXPECT_EQ(detector->fileName, AP_Detector::ShippedModelFileName);
-    EXPECT_EQ(detector->labelMap, "???\ntv\ntoilet\n");
+    EXPECT_EQ(detector->labelMap, "???\ntoilet\n");
 
     const std::filesystem::path folder =
         std::filesystem::path(::testing::TempDir()) / "halvorn_ap_documented_model";
     std::filesystem::create_directories(folder);
-    std::filesystem::copy_file(kSource + "/assets/models/ap_detector.tflite",
-                               folder / AP_Detector::DefaultModelFileName,
+    std::filesystem::copy_file(kColourKeyModel, folder / AP_Detector::DefaultModelFileName,
                                std::filesystem::copy_options::overwrite_existing);
     std::ofstream(folder / "labelmap.txt", std::ios::binary) << "???\nbicycle\ntoilet\n";
     engine::AssetPath::Set(folder.string());

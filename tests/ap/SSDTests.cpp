@@ -1,10 +1,12 @@
-// The detection model wrapper on the shipped model and on broken input; the model generator.
+// The detection model wrapper on the colour-key test model and on broken input; the shipped
+// trained model's signature; the model generator.
 #include <gtest/gtest.h>
 
 #include "ap/SSD.hpp"
 #include "engine/Debug.hpp"
 #include "engine/Texture2D.hpp"
 
+#include <unistd.h>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -23,9 +25,13 @@ using Halvorn::AP_RF_AR::InterpreterOptions;
 using Halvorn::AP_RF_AR::SSD;
 
 const std::string kSource = HALVORN_SOURCE_DIR;
-const std::string kModelPath = kSource + "/assets/models/ap_detector.tflite";
-const std::string kLabelsPath = kSource + "/assets/models/labelmap.txt";
-// Class indices of the shipped model (label map line = index + 1).
+// A model without training whose classes are colour keys (near-white: "toilet"), for the
+// wrapper's plumbing.
+const std::string kModelPath = kSource + "/tests/ap/data/colour_key.tflite";
+const std::string kLabelsPath = kSource + "/tests/ap/data/colour_key_labelmap.txt";
+const std::string kShippedModelPath = kSource + "/assets/models/ap_detector.tflite";
+const std::string kShippedLabelsPath = kSource + "/assets/models/labelmap.txt";
+// Class indices of the colour-key model (label map line = index + 1).
 constexpr int kTvClass = 0;
 constexpr int kToiletClass = 1;
 
@@ -49,19 +55,19 @@ engine::Texture2D picture(int width, int height, engine::Color32 colour = {}, in
 constexpr engine::Color32 kWhite{245, 245, 240, 255};
 constexpr engine::Color32 kRed{230, 30, 20, 255};
 
-class ShippedModel : public ::testing::Test {
+class ColourKeyModel : public ::testing::Test {
   protected:
     SSD ssd{kModelPath};
 };
 
-TEST_F(ShippedModel, LoadsWithTheDocumentedSignature) {
+TEST_F(ColourKeyModel, LoadsWithTheDocumentedSignature) {
     ASSERT_TRUE(ssd.ready());
     EXPECT_EQ(ssd.width(), 64);
     EXPECT_EQ(ssd.height(), 64);
     EXPECT_EQ(ssd.channels(), 3);
 }
 
-TEST_F(ShippedModel, FindsAWhiteSquareWhereItIs) {
+TEST_F(ColourKeyModel, FindsAWhiteSquareWhereItIs) {
     ASSERT_TRUE(ssd.ready());
     struct Case {
         int left, top, side;
@@ -89,7 +95,7 @@ TEST_F(ShippedModel, FindsAWhiteSquareWhereItIs) {
     }
 }
 
-TEST_F(ShippedModel, NothingWithoutTheTargetAndAnotherClassForRed) {
+TEST_F(ColourKeyModel, NothingWithoutTheTargetAndAnotherClassForRed) {
     ASSERT_TRUE(ssd.ready());
     ssd.Invoke(picture(128, 96));
     for (const SSD::Result& r : ssd.GetResults()) EXPECT_LT(r.score, 0.5f);
@@ -234,28 +240,47 @@ TEST(SSDRuntime, InvokesFromSeveralThreadsAreSerialised) {
     EXPECT_FALSE(runtime->Invoke());
 }
 
-// The shipped model and label map are what the generator makes of the description.
-TEST(DetectorModelGenerator, ReproducesTheShippedFilesByteForByte) {
-    const std::filesystem::path out =
-        std::filesystem::path(::testing::TempDir()) / "halvorn_ap_model_generator";
-    std::filesystem::create_directories(out);
-    const std::string model = (out / "model.tflite").string();
-    const std::string labels = (out / "labelmap.txt").string();
-    std::filesystem::remove(model);
-    std::filesystem::remove(labels);
-    const std::string command = "/usr/bin/python3 " + kSource +
-                                "/tools/detector_model/make_detector_model.py --model " + model +
-                                " --labels " + labels + " > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0)
-        << command << " (the generator needs Debian's python3-flatbuffers)";
-    EXPECT_TRUE(readFile(model) == readFile(kModelPath)) << "regenerate assets/models/";
-    EXPECT_TRUE(readFile(labels) == readFile(kLabelsPath));
+TEST(ShippedModel, TakesA96PixelSquareAndReportsTheAccessPointAsToilet) {
+    SSD ssd(kShippedModelPath);
+    ASSERT_TRUE(ssd.ready());
+    EXPECT_EQ(ssd.width(), 96);
+    EXPECT_EQ(ssd.height(), 96);
+    EXPECT_EQ(ssd.channels(), 3);
+    const std::vector<uint8_t> bytes = readFile(kShippedLabelsPath);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "???\ntoilet\n");
 }
 
-TEST(DetectorModelGenerator, LabelMapHasAPlaceholderAndTheTarget) {
-    const std::vector<uint8_t> bytes = readFile(kLabelsPath);
-    const std::string text(bytes.begin(), bytes.end());
-    EXPECT_EQ(text, "???\ntv\ntoilet\n");
+// Both models and label maps are what the generator makes of their descriptions.
+TEST(DetectorModelGenerator, ReproducesTheModelFilesByteForByte) {
+    // One folder per run: other checkouts may run this test at the same time.
+    const std::filesystem::path out = std::filesystem::path(::testing::TempDir()) /
+                                      ("halvorn_ap_model_generator_" + std::to_string(getpid()));
+    std::filesystem::create_directories(out);
+    struct Case {
+        const char* description;  // empty: the default, the trained weights
+        std::string model, labels;
+    };
+    const Case cases[] = {
+        {"", kShippedModelPath, kShippedLabelsPath},
+        {"colour_key.json", kModelPath, kLabelsPath},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        const std::string model = (out / "model.tflite").string();
+        const std::string labels = (out / "labelmap.txt").string();
+        std::filesystem::remove(model);
+        std::filesystem::remove(labels);
+        const std::string tool = kSource + "/tools/detector_model/";
+        const std::string description = *c.description ? tool + c.description : "";
+        const std::string command = "/usr/bin/python3 " + tool + "make_detector_model.py " +
+                                    description + " --model " + model + " --labels " + labels +
+                                    " > /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0)
+            << command << " (the generator needs Debian's python3-flatbuffers)";
+        EXPECT_TRUE(readFile(model) == readFile(c.model)) << "regenerate the model";
+        EXPECT_TRUE(readFile(labels) == readFile(c.labels));
+    }
+    std::filesystem::remove_all(out);
 }
 
 }  // namespace

@@ -181,6 +181,75 @@ TEST(Scenario, ProblemsAreReportedWithTheirPlace) {
     }
 }
 
+// An access-point scenario whose world holds `world` besides the room.
+std::string apWorld(const std::string& world) {
+    return R"({"scene": "APRFARScene", "world": {"room": {"size": [4, 2.8, 5]})" + world +
+           R"(}, "path": [{"t": 0, "position": [0, 1.5, 0], "look_at": [0, 2.8, 1]}]})";
+}
+
+TEST(Scenario, ReadsTheAccessPointsLookTheLightingAndDistractors) {
+    Scenario s;
+    std::string error;
+    ASSERT_TRUE(parse(apWorld(R"(,
+        "access_point": {"position": [1, 2.6, 1], "normal": [0, 0, -2], "shape": "rounded_square",
+                         "diameter": 0.2, "corner_radius": 0.5, "led_on": false, "logo": false,
+                         "mount_margin": 0, "rotation": 30},
+        "lighting": {"ambient": 0.7, "gradient": 0.1, "specular": 0.5, "light": [0, 2.7, 0]},
+        "distractors": [{"kind": "whiteboard", "position": [0, 1.4, 2.49]},
+                        {"kind": "smoke_detector", "position": [1, 2.79, 1], "normal": [0, -1, 0],
+                         "size": [0.1, 0.1], "color": [250, 250, 240], "variant": 7}])"),
+                      s, error))
+        << error;
+    const Scenario::AccessPoint& ap = s.accessPoint;
+    EXPECT_EQ(ap.shape, Scenario::AccessPoint::Shape::RoundedSquare);
+    EXPECT_EQ(ap.normal, (engine::Vector3{0, 0, -1})) << "normalised";
+    EXPECT_FLOAT_EQ(ap.cornerRadius, 0.1f) << "at most half the side";
+    EXPECT_FALSE(ap.ledOn);
+    EXPECT_FLOAT_EQ(s.lighting.ambient, 0.7f);
+    EXPECT_EQ(s.lighting.gradientDirection, (engine::Vector3{0, 1, 0}));
+    ASSERT_EQ(s.distractors.size(), 2u);
+    EXPECT_EQ(s.distractors[0].kind, Scenario::Distractor::Kind::Whiteboard);
+    EXPECT_EQ(s.distractors[0].normal, (engine::Vector3{0, 0, -1}));
+    EXPECT_EQ(s.distractors[0].color.a, 0) << "the kind's own colour";
+    EXPECT_EQ(s.distractors[1].variant, 7u);
+    EXPECT_EQ(s.distractors[1].color, (engine::Color32{250, 250, 240, 255}));
+    EXPECT_EQ(Scenario::DistractorKindName(s.distractors[1].kind), "smoke_detector");
+
+    // The defaults leave the look of an old scenario as it was: no lighting changes.
+    Scenario plain;
+    ASSERT_TRUE(parse(apWorld(R"(, "access_point": {"position": [0, 2.7, 1]})"), plain, error));
+    EXPECT_EQ(plain.accessPoint.shape, Scenario::AccessPoint::Shape::Disc);
+    EXPECT_EQ(plain.accessPoint.normal, engine::Vector3::down());
+    EXPECT_EQ(plain.lighting.ambient, 1.0f);
+    EXPECT_EQ(plain.lighting.specular, 0.0f);
+    EXPECT_TRUE(plain.distractors.empty());
+}
+
+TEST(Scenario, ProblemsWithTheAccessPointLightingAndDistractors) {
+    const std::pair<std::string, std::string> cases[] = {
+        {R"(, "access_point": {"position": [0, 2.7, 1], "shape": "hexagon"})",
+         "$.world.access_point.shape: \"hexagon\" is not disc or rounded_square"},
+        {R"(, "access_point": {"position": [0, 2.7, 1], "normal": [0, 0, 0]})",
+         "$.world.access_point.normal: the direction is zero"},
+        {R"(, "lighting": {"ambient": -1})", "$.world.lighting.ambient: -1 is outside"},
+        {R"(, "lighting": {"glow": 1})", "$.world.lighting: unknown member \"glow\""},
+        {R"(, "distractors": [{"kind": "lamp", "position": [0, 1, 0]}])",
+         "$.world.distractors[0].kind: \"lamp\" is not whiteboard, paper"},
+        {R"(, "distractors": [{"kind": "paper"}])",
+         "$.world.distractors[0]: member \"position\" is required"},
+        {R"(, "distractors": [{"kind": "paper", "position": [0, 1, 0], "size": [-1, 1]}])",
+         "$.world.distractors[0].size: expected two sides"},
+        {R"(, "distractors": [{"kind": "paper", "position": [0, 1, 0], "variant": 1.5}])",
+         "$.world.distractors[0].variant: expected an integer"},
+    };
+    for (const auto& [world, message] : cases) {
+        Scenario s;
+        std::string error;
+        EXPECT_FALSE(parse(apWorld(world), s, error)) << world;
+        EXPECT_THAT(error, HasSubstr(message)) << world;
+    }
+}
+
 TEST(Scenario, LoadFileNamesAMissingOrUnreadableFile) {
     Scenario s;
     std::string error;

@@ -1,27 +1,38 @@
 #!/usr/bin/python3
-"""Writes the access-point detector model (.tflite) and its label map from a description.
+"""Writes a detector model (.tflite) and its label map from a description.
 
     make_detector_model.py [DESCRIPTION] [--model OUT.tflite] [--labels OUT.txt]
 
-Defaults: tools/detector_model/ap_detector.json -> assets/models/ap_detector.tflite and
-assets/models/labelmap.txt. The output is a pure function of the description: running the tool
-again gives the same bytes.
+Default: the trained access-point detector, tools/detector_model/ap_detector_weights.json (the
+output of train_detector.py) -> assets/models/ap_detector.tflite and assets/models/labelmap.txt.
+The output is a pure function of the description: running the tool again gives the same bytes.
 
-The graph (all activations uint8, scale 1/255, zero point 0, so they stand for 0..1):
+Two kinds of description:
 
-    image (1, H, W, 3)
-      -> CONV_2D 1x1, fused ReLU: channel 0 is the background (always 0), channel c + 1 is the
-         colour key of class c
-      -> per level: DEPTHWISE_CONV_2D size x size, stride, VALID, every weight
-         level weight / size^2 (a box filter: the anchor's mean key value, times the weight)
-         -> RESHAPE (1, cells, C + 1)
-      -> CONCATENATION on axis 1: class predictions (1, anchors, C + 1)
-      -> TFLite_Detection_PostProcess (custom op) with constant box encodings (all zero: every
-         box is its anchor) and the anchors: outputs boxes (1, D, 4), classes (1, D),
-         scores (1, D), count (1), float32.
+* A trained detector (train_detector.py's output: "backbone", "heads", "anchors"), every weight
+  already quantised. The graph (activations uint8; the image at scale 1/255):
+
+      image (1, 96, 96, 3)
+        -> CONV_2D / DEPTHWISE_CONV_2D (SAME padding, fused ReLU6) ... the backbone
+        -> per head: DEPTHWISE_CONV_2D 3x3 (ReLU6) on its feature map, then two 1x1 CONV_2D:
+           box encodings (4 per anchor) and class logits (2 per anchor), each -> RESHAPE
+        -> CONCATENATION of the boxes (1, anchors, 4) and of the logits (1, anchors, 2)
+        -> LOGISTIC on the logits (scale 1/256)
+        -> TFLite_Detection_PostProcess (custom op) with the anchors: boxes (1, 10, 4),
+           classes (1, 10), scores (1, 10), count (1), float32.
+
+* A colour key ("classes" with colour weights, "levels"): a model without training for tests of
+  the plumbing. Each class is a colour key: relu(weights . rgb + bias) with rgb in 0..1; an
+  anchor scores the mean key over its square times its level's weight:
+
+      image (1, H, W, 3)
+        -> CONV_2D 1x1, fused ReLU: channel 0 the background (always 0), channel c + 1 class c
+        -> per level: DEPTHWISE_CONV_2D size x size, stride, VALID (a box filter) -> RESHAPE
+        -> CONCATENATION: class predictions (1, anchors, C + 1)
+        -> TFLite_Detection_PostProcess with constant box encodings (every box is its anchor).
 
 Needs Debian's python3-flatbuffers (the builder and FlexBuffers). The table layouts below are the
-parts of the TensorFlow Lite flatbuffer schema (version 3) that this graph uses; each constant is
+parts of the TensorFlow Lite flatbuffer schema (version 3) that these graphs use; each constant is
 the field's id in its table.
 """
 
@@ -42,12 +53,13 @@ SCHEMA_VERSION = 3
 # TensorType
 FLOAT32, INT32, UINT8 = 0, 2, 3
 # BuiltinOperator
-OP_CONCATENATION, OP_CONV_2D, OP_DEPTHWISE_CONV_2D, OP_RESHAPE, OP_CUSTOM = 2, 3, 4, 22, 32
+OP_CONCATENATION, OP_CONV_2D, OP_DEPTHWISE_CONV_2D, OP_LOGISTIC, OP_RESHAPE, OP_CUSTOM = (
+    2, 3, 4, 14, 22, 32)
 # BuiltinOptions union members
 OPT_CONV_2D, OPT_DEPTHWISE_CONV_2D, OPT_CONCATENATION, OPT_RESHAPE = 1, 2, 10, 17
 # Padding, ActivationFunctionType
-PADDING_VALID = 1
-ACT_NONE, ACT_RELU = 0, 1
+PADDING_SAME, PADDING_VALID = 0, 1
+ACT_NONE, ACT_RELU, ACT_RELU6 = 0, 1, 3
 
 # table Model
 MODEL_VERSION, MODEL_OPERATOR_CODES, MODEL_SUBGRAPHS, MODEL_DESCRIPTION, MODEL_BUFFERS = range(5)
@@ -200,6 +212,11 @@ def build_graph(desc):
         [0.0] * (count * 4)))
     anchor_t = g.tensor("anchors", [count, 4], FLOAT32, data=float32_bytes(anchors))
 
+    outputs = postprocess(g, desc, boxes_in, scores, anchor_t, len(classes))
+    return g, [image], outputs
+
+
+def postprocess(g, desc, boxes_in, scores, anchor_t, num_classes):
     post = desc["postprocess"]
     detections = int(post["max_detections"])
     out_boxes = g.tensor(POSTPROCESS_OP, [1, detections, 4], FLOAT32)
@@ -213,7 +230,7 @@ def build_graph(desc):
         "use_regular_nms": False,
         "nms_score_threshold": float(post["nms_score_threshold"]),
         "nms_iou_threshold": float(post["nms_iou_threshold"]),
-        "num_classes": len(classes),
+        "num_classes": num_classes,
         "y_scale": float(post["y_scale"]),
         "x_scale": float(post["x_scale"]),
         "h_scale": float(post["h_scale"]),
@@ -222,7 +239,91 @@ def build_graph(desc):
     g.operator(OP_CUSTOM, [boxes_in, scores, anchor_t],
                [out_boxes, out_classes, out_scores, out_count], custom=POSTPROCESS_OP,
                options=("custom", bytes(custom)))
-    return g, [image], [out_boxes, out_classes, out_scores, out_count]
+    return [out_boxes, out_classes, out_scores, out_count]
+
+
+def build_trained_graph(desc):
+    """The trained detector: every weight in the description is already an 8-bit integer."""
+    size = int(desc["input"]["width"])
+    if size != int(desc["input"]["height"]):
+        sys.exit("the anchor grid assumes a square input")
+    g = Graph()
+    image = g.tensor("image", [1, size, size, 3], UINT8, float(desc["input"]["scale"]),
+                     int(desc["input"]["zero"]))
+
+    def conv_layer(name, x, x_shape, layer):
+        kind = layer["kind"]
+        shape = [int(v) for v in layer["shape"]]
+        data = layer["weights"]
+        if len(data) != math.prod(shape) or not all(0 <= v <= 255 for v in data):
+            sys.exit("%s: %d weights in 0..255 expected" % (name, math.prod(shape)))
+        w = g.tensor(name + "/weights", shape, UINT8, float(layer["weight_scale"]),
+                     int(layer["weight_zero"]), bytes(data))
+        out_channels = shape[3] if kind == "depthwise" else shape[0]
+        if len(layer["bias"]) != out_channels:
+            sys.exit("%s: %d biases expected" % (name, out_channels))
+        in_scale = g.tensors[x]["scale"]
+        b = g.tensor(name + "/bias", [out_channels], INT32, in_scale * float(layer["weight_scale"]),
+                     0, int32_bytes([int(v) for v in layer["bias"]]))
+        stride = int(layer["stride"])
+        out_size = (x_shape[1] + stride - 1) // stride
+        out_shape = [1, out_size, out_size, out_channels]
+        y = g.tensor(name, out_shape, UINT8, float(layer["output_scale"]),
+                     int(layer["output_zero"]))
+        act = ACT_RELU6 if layer["relu6"] else ACT_NONE
+        if kind == "depthwise":
+            g.operator(OP_DEPTHWISE_CONV_2D, [x, w, b], [y],
+                       (OPT_DEPTHWISE_CONV_2D, dict(padding=PADDING_SAME, stride=stride,
+                                                    activation=act)))
+        else:
+            g.operator(OP_CONV_2D, [x, w, b], [y],
+                       (OPT_CONV_2D, dict(padding=PADDING_SAME, stride=stride, activation=act)))
+        return y, out_shape
+
+    x, shape = image, [1, size, size, 3]
+    features = {}
+    for i, layer in enumerate(desc["backbone"]):
+        x, shape = conv_layer("backbone%d" % i, x, shape, layer)
+        features[i] = (x, shape)
+
+    box_parts, class_parts, anchors = [], [], []
+    heads, levels = desc["heads"], desc["anchors"]
+    if len(heads) != len(levels):
+        sys.exit("one anchor level per head")
+    for n, (head, level) in enumerate(zip(heads, levels)):
+        f, f_shape = features[int(head["feature"])]
+        cells, shapes = int(level["cells"]), level["shapes"]
+        if f_shape[1] != cells:
+            sys.exit("head %d: a %d x %d feature map for %d cells" % (n, f_shape[1], f_shape[1],
+                                                                      cells))
+        h, h_shape = conv_layer("head%d/depthwise" % n, f, f_shape, head["depthwise"])
+        count = cells * cells * len(shapes)
+        for key, width, parts in (("boxes", 4, box_parts), ("classes", 2, class_parts)):
+            y, y_shape = conv_layer("head%d/%s" % (n, key), h, h_shape, head[key])
+            flat_shape = [1, count, width]
+            flat = g.tensor("head%d/%s_flat" % (n, key), flat_shape, UINT8,
+                            g.tensors[y]["scale"], g.tensors[y]["zero_point"])
+            g.operator(OP_RESHAPE, [y], [flat], (OPT_RESHAPE, dict(new_shape=flat_shape)))
+            parts.append(flat)
+        for row in range(cells):
+            for col in range(cells):
+                for ah, aw in shapes:
+                    anchors += [(row + 0.5) / cells, (col + 0.5) / cells, float(ah), float(aw)]
+    count = len(anchors) // 4
+    boxes_q, logits_q = desc["box_encodings"], desc["class_logits"]
+    boxes = g.tensor("box_encodings", [1, count, 4], UINT8, float(boxes_q["scale"]),
+                     int(boxes_q["zero"]))
+    g.operator(OP_CONCATENATION, box_parts, [boxes],
+               (OPT_CONCATENATION, dict(axis=1, activation=ACT_NONE)))
+    logits = g.tensor("class_logits", [1, count, 2], UINT8, float(logits_q["scale"]),
+                      int(logits_q["zero"]))
+    g.operator(OP_CONCATENATION, class_parts, [logits],
+               (OPT_CONCATENATION, dict(axis=1, activation=ACT_NONE)))
+    scores = g.tensor("class_predictions", [1, count, 2], UINT8, 1.0 / 256.0, 0)
+    g.operator(OP_LOGISTIC, [logits], [scores], ("none", None))
+    anchor_t = g.tensor("anchors", [count, 4], FLOAT32, data=float32_bytes(anchors))
+    outputs = postprocess(g, desc, boxes, scores, anchor_t, len(desc["labels"]))
+    return g, [image], outputs
 
 
 # --- flatbuffer writing --------------------------------------------------------------------------
@@ -332,7 +433,7 @@ def serialize(g, inputs, outputs, name, about):
         builtin = None
         if kind == "custom":
             custom = byte_vector(b, body, 1)
-        else:
+        elif kind != "none":
             builtin = write_options(b, kind, body)
         b.StartObject(OPERATOR_FIELDS)
         b.PrependUint32Slot(OPERATOR_OPCODE_INDEX, op["opcode"], 0)
@@ -385,14 +486,30 @@ def serialize(g, inputs, outputs, name, about):
 
 def label_map(desc):
     # Line 0 is a placeholder: class index i is line i + 1.
-    return "".join(line + "\n" for line in ["???"] + [c["label"] for c in desc["classes"]])
+    labels = desc["labels"] if "labels" in desc else [c["label"] for c in desc["classes"]]
+    return "".join(line + "\n" for line in ["???"] + labels)
+
+
+def multiply_accumulates(g):
+    """Of the convolutions: output elements times the taps each one sums."""
+    total = 0
+    for op in g.operators:
+        code = g.opcodes[op["opcode"]][0]
+        if code not in (OP_CONV_2D, OP_DEPTHWISE_CONV_2D):
+            continue
+        out = g.tensors[op["outputs"][0]]["shape"]
+        w = g.tensors[op["inputs"][1]]["shape"]
+        taps = w[1] * w[2] * (w[3] if code == OP_CONV_2D else 1)
+        total += math.prod(out) * taps
+    return total
 
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     root = os.path.dirname(os.path.dirname(here))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("description", nargs="?", default=os.path.join(here, "ap_detector.json"))
+    parser.add_argument("description", nargs="?",
+                        default=os.path.join(here, "ap_detector_weights.json"))
     parser.add_argument("--model", default=os.path.join(root, "assets", "models",
                                                         "ap_detector.tflite"))
     parser.add_argument("--labels", default=os.path.join(root, "assets", "models",
@@ -401,15 +518,16 @@ def main():
 
     with open(args.description, encoding="utf-8") as f:
         desc = json.load(f)
-    graph, inputs, outputs = build_graph(desc)
+    build = build_trained_graph if "backbone" in desc else build_graph
+    graph, inputs, outputs = build(desc)
     model = serialize(graph, inputs, outputs, desc["name"], desc["about"])
     with open(args.model, "wb") as f:
         f.write(model)
     with open(args.labels, "w", encoding="utf-8", newline="\n") as f:
         f.write(label_map(desc))
-    print("%s: %d bytes, %d tensors, %d operators, %d anchors" % (
+    print("%s: %d bytes, %d tensors, %d operators, %d anchors, %d multiply-accumulates" % (
         args.model, len(model), len(graph.tensors), len(graph.operators),
-        graph.tensors[graph.operators[-1]["inputs"][2]]["shape"][0]))
+        graph.tensors[graph.operators[-1]["inputs"][2]]["shape"][0], multiply_accumulates(graph)))
 
 
 if __name__ == "__main__":
