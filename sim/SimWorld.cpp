@@ -407,11 +407,10 @@ void SimWorld::ImageSize(const Scenario& scenario, int& width, int& height) {
         height = scenario.camera.imageHeight;
         return;
     }
-    // A phone camera's 720 lines when the pictures are searched for the patterns; the geometric
-    // backend never looks at them, and the other readers (the access-point detector, screenshots)
-    // scale them down, so they get a cheaper picture.
-    const int shortSide =
-        scenario.imageTracking.backend == Scenario::ImageTracking::Backend::Vision ? 720 : 240;
+    // A phone camera's 720 lines. A picture is drawn only when somebody takes it (the module's
+    // access-point detector, the vision tracker, a record), so a visit that reads none pays
+    // nothing for them.
+    const int shortSide = 720;
     const int sw = std::max(1, scenario.screen.width), sh = std::max(1, scenario.screen.height);
     if (sw <= sh) {
         width = shortSide;

@@ -187,6 +187,7 @@ void Simulation::End() {
     ended_ = true;
     if (frameSource_ != 0) player_.RemoveFrameSource(frameSource_);
     frameSource_ = 0;
+    contentDistanceAtEnd_ = contentDistance();
     // The scene goes while the services and the host it uses are still there.
     if (started_) engine::World::instance().clear(false);
 }
@@ -408,14 +409,18 @@ RunReport Simulation::Report() const {
     RunReport report(transcript_,
                      host_ && host_->storage() ? host_->storage()->storedRecord() : std::nullopt,
                      panelsPlaced_, scenario_.scene == VazizuvIR::RackScene::Name);
-    // The access-point content stays on the one anchor left once the experience runs.
-    if (scenario_.accessPoint.present && report.FinalState() == "Experience" && anchors_) {
-        const std::vector<engine::ARAnchor*> left = anchors_->anchors();
-        if (!left.empty())
-            report.contentDistance = engine::Vector3::Distance(left.back()->transform().position(),
-                                                               scenario_.accessPoint.position);
-    }
+    if (report.FinalState() == "Experience")
+        report.contentDistance = ended_ ? contentDistanceAtEnd_ : contentDistance();
     return report;
+}
+
+std::optional<float> Simulation::contentDistance() const {
+    // The access-point content stays on the one anchor left once the experience runs.
+    if (!scenario_.accessPoint.present || !anchors_) return std::nullopt;
+    const std::vector<engine::ARAnchor*> left = anchors_->anchors();
+    if (left.empty()) return std::nullopt;
+    return engine::Vector3::Distance(left.back()->transform().position(),
+                                     scenario_.accessPoint.position);
 }
 
 void Simulation::applyPairing() {

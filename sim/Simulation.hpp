@@ -177,6 +177,8 @@ class Simulation {
     void takeScreenshot(std::string name = {});
     void renderScreen(engine::Texture2D& screen);
     void applyPairing();
+    // How far the access-point content stands from the access point; none without content.
+    std::optional<float> contentDistance() const;
     bool startRecording(std::string& error);
     bool checkStorage(const HostStorage& storage, std::string& error);
     // Notes the devices that show a pattern the stored record does not hold.
@@ -210,6 +212,8 @@ class Simulation {
     bool sinkInstalled_ = false;
     bool started_ = false;
     bool ended_ = false;
+    // Where the access-point content stood from the access point when the visit ended.
+    std::optional<float> contentDistanceAtEnd_;
     bool hostLeft_ = false;
     bool held_ = false;
     int frameSource_ = 0;
