@@ -193,7 +193,11 @@ void CairoUIRenderer::Begin(int width, int height, std::span<const Color32> back
     cairo_surface_mark_dirty(target_);
     cr_ = cairo_create(target_);
     clipDepth_ = 0;
+}
 
+void CairoUIRenderer::ensureText() {
+    // Made on the first text only: pictures without text never start the font machinery (whose
+    // set-up runs on a thread of its own that a short run would leave unfinished).
     if (!pango_) {
         pango_ = pango_font_map_create_context(fontMap());
         cairo_font_options_t* options = cairo_font_options_create();
@@ -298,10 +302,11 @@ void CairoUIRenderer::DrawImage(const engine::UIImageDraw& draw) {
 }
 
 void CairoUIRenderer::DrawText(const engine::UITextDraw& draw) {
-    if (!cr_ || !pango_ || !invertible(draw.toTarget) || !(draw.fontSize > 0.0f)) return;
+    if (!cr_ || !invertible(draw.toTarget) || !(draw.fontSize > 0.0f)) return;
     // Glyphs far below a pixel show nothing, and the font engine refuses huge ones.
     const float pixels = draw.fontSize * std::sqrt(std::fabs(draw.toTarget.determinant()));
     if (!(pixels >= 0.5f) || pixels > MaxFontPixels) return;
+    ensureText();
     // Text is laid out in about-pixel units (Pango's metrics lose precision at tiny sizes): k of
     // them to a local unit.
     const float k = std::sqrt(std::fabs(draw.toTarget.determinant()));

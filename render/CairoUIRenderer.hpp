@@ -48,6 +48,7 @@ class CairoUIRenderer : public engine::UIRenderer {
     // A texture as a Cairo surface, tinted, for this picture.
     cairo_surface_t* surfaceFor(const engine::UITexture& texture, engine::Color tint);
     void clearCache();
+    void ensureText();
 
     int width_ = 0, height_ = 0;
     cairo_surface_t* target_ = nullptr;
