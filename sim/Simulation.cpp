@@ -651,8 +651,11 @@ void Simulation::Step() {
     player_.Step(dt);
     if (recorder_) recorder_->EndFrame();
     notePlacedPanels();
-    screenTexts_.Look();
-    apScreenTexts_.Look();
+    // Each experience's screen texts, looked for only in its own scene.
+    if (scenario_.scene == VazizuvIR::RackScene::Name)
+        screenTexts_.Look();
+    else
+        apScreenTexts_.Look();
     for (; nextNamedShot_ < scenario_.screenshots.size() &&
            scenario_.screenshots[nextNamedShot_].time <= engine::Time::time() + 1e-9;
          ++nextNamedShot_)
