@@ -428,9 +428,12 @@ typedef void (*halvorn_state_fn)(void* user_data, const char* old_state, const c
 halvorn_result halvorn_set_state_callback(halvorn_module* module, halvorn_state_fn callback,
                                           void* user_data);
 
-/* The module's drawn UI as an RGBA overlay of the screen's size (rows from the top, straight
- * alpha) to composite over the camera preview: writes width * height * 4 bytes into `rgba` when
- * `buffer_size` is large enough. HALVORN_NOT_AVAILABLE while this library has no renderer. */
+/* Draws the module's UI as an RGBA overlay of the screen's size (rows from the top, straight
+ * alpha, transparent where there is no UI) to composite over the camera preview. Sets *width and
+ * *height to the screen's size, then writes width * height * 4 bytes into `rgba`;
+ * HALVORN_INVALID_ARGUMENT (with the size set) when `rgba` is NULL or `buffer_size` is smaller:
+ * call with NULL to learn the size. Drawing is work for the frame thread (milliseconds): ask when
+ * the host shows a frame, between steps. HALVORN_NOT_AVAILABLE from a callback. */
 halvorn_result halvorn_draw_overlay(halvorn_module* module, unsigned char* rgba, size_t buffer_size,
                                     int* width, int* height);
 

@@ -1,6 +1,8 @@
 // The platform feed of the C interface (halvorn_ar.h, "The platform feed") over HostFeed.
 
+#include <cstring>
 #include <exception>
+#include <span>
 #include <string>
 
 #include "bindings/HostFeed.hpp"
@@ -9,6 +11,10 @@
 #include "engine/Clock.hpp"
 #include "engine/Debug.hpp"
 #include "engine/Random.hpp"
+#include "engine/Screen.hpp"
+#include "engine/Texture2D.hpp"
+#include "engine/UIRenderPass.hpp"
+#include "render/CairoUIRenderer.hpp"
 
 using Halvorn::AR::Bindings::FeedOf;
 using Halvorn::AR::Bindings::HostFeed;
@@ -186,11 +192,27 @@ halvorn_result halvorn_set_state_callback(halvorn_module* module, halvorn_state_
 
 halvorn_result halvorn_draw_overlay(halvorn_module* module, unsigned char* rgba, size_t buffer_size,
                                     int* width, int* height) {
-    (void)rgba;
-    (void)buffer_size;
     if (module == nullptr || width == nullptr || height == nullptr) return HALVORN_INVALID_ARGUMENT;
-    // No renderer is built into this library yet.
-    return HALVORN_NOT_AVAILABLE;
+    if (Halvorn::AR::Bindings::Reentrant(module)) return HALVORN_NOT_AVAILABLE;
+    return withFeed(module, [&](HostFeed&) {
+        const int w = engine::Screen::width(), h = engine::Screen::height();
+        *width = w;
+        *height = h;
+        const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+        if (rgba == nullptr || buffer_size < bytes) return HALVORN_INVALID_ARGUMENT;
+        // The UI alone, over nothing: the host composites it over its camera preview.
+        engine::Texture2D screen(w, h);
+        screen.Fill(engine::Color32{0, 0, 0, 0});
+        Halvorn::Render::CairoUIRenderer renderer;
+        engine::UIRenderPass pass;
+        pass.Render(renderer, screen);
+        // Texture rows count from the bottom; the overlay's from the top.
+        const std::span<const uint8_t> raw = screen.GetRawTextureData();
+        const size_t row = static_cast<size_t>(w) * 4;
+        for (size_t y = 0; y < static_cast<size_t>(h); ++y)
+            std::memcpy(rgba + y * row, raw.data() + (static_cast<size_t>(h) - 1 - y) * row, row);
+        return HALVORN_OK;
+    });
 }
 
 }  // extern "C"

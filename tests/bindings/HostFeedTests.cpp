@@ -352,11 +352,24 @@ TEST_F(HostFeedTest, ABackendTheProcessInstalledIsKeptWhenTheSceneStarts) {
     EXPECT_EQ(engine::Raycasts::InstalledBackend(), own);
 }
 
-TEST_F(HostFeedTest, TheOverlayIsNotAvailableWithoutARenderer) {
+TEST_F(HostFeedTest, TheOverlayIsTheUIAloneOverTransparentPixels) {
+    halvorn_screen s{sizeof s, 360, 780, HALVORN_PORTRAIT, 0, 0, 360, 780};
+    ASSERT_EQ(halvorn_feed_screen(module, &s), HALVORN_OK);
+    load();
+    for (int i = 0; i < 5; ++i) step();
     int w = 0, h = 0;
-    unsigned char pixel[4];
-    EXPECT_EQ(halvorn_draw_overlay(module, pixel, sizeof pixel, &w, &h), HALVORN_NOT_AVAILABLE);
-    EXPECT_EQ(halvorn_draw_overlay(module, pixel, sizeof pixel, nullptr, &h),
+    // Asked without a buffer: the size only.
+    EXPECT_EQ(halvorn_draw_overlay(module, nullptr, 0, &w, &h), HALVORN_INVALID_ARGUMENT);
+    ASSERT_EQ(w, 360);
+    ASSERT_EQ(h, 780);
+    std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4, 7);
+    ASSERT_EQ(halvorn_draw_overlay(module, rgba.data(), rgba.size(), &w, &h), HALVORN_OK);
+    size_t clear = 0, drawn = 0;
+    for (size_t i = 3; i < rgba.size(); i += 4) (rgba[i] == 0 ? clear : drawn) += 1;
+    EXPECT_GT(drawn, 0u) << "the start of a visit shows its transition screen";
+    EXPECT_EQ(halvorn_draw_overlay(module, rgba.data(), rgba.size() - 1, &w, &h),
+              HALVORN_INVALID_ARGUMENT);
+    EXPECT_EQ(halvorn_draw_overlay(module, rgba.data(), rgba.size(), nullptr, &h),
               HALVORN_INVALID_ARGUMENT);
 }
 
