@@ -10,4 +10,6 @@ inline constexpr int Usage = 2;
 inline constexpr int BadInput = 3;
 // An output (folder or file) cannot be written.
 inline constexpr int CannotWrite = 4;
+// No window can be opened (no display).
+inline constexpr int NoWindow = 5;
 }  // namespace ExitCode

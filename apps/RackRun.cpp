@@ -27,6 +27,7 @@
 #include "engine/WebTransport.hpp"
 #include "rack/app/AppManager.hpp"
 #include "rack/scene/RackScene.hpp"
+#include "sim/RackScreenTexts.hpp"
 #include "sim/ScriptedHost.hpp"
 #include "sim/Transcript.hpp"
 
@@ -143,6 +144,7 @@ int RackRun::Run(const Options& options, ConsoleInput* console, std::ostream& ou
     engine::SceneManager::LoadScene(std::string(Halvorn::VazizuvIR::RackScene::Name));
     host.Refresh();
 
+    Halvorn::Sim::RackScreenTexts screen(transcript);
     std::deque<ConsoleLine> waiting;
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
@@ -162,6 +164,7 @@ int RackRun::Run(const Options& options, ConsoleInput* console, std::ostream& ou
             }
         }
         player.Step(options.frameSeconds);
+        screen.Look();
         ++frames;
         if (options.realtime)
             std::this_thread::sleep_until(

@@ -1,9 +1,9 @@
 #pragma once
 // A headless run of the rack scene ("VazizuvIRScene") against the scripted host: the host answers
 // "device_list" with a device-list file; everything that crosses the bridge, every scene load and
-// state change, and the developer console's traffic are printed as a transcript while the run
-// goes. The run steps frames of simulated time until the given time has passed or the module asks
-// to quit or unload.
+// state change, what the user reads on the screen when it changes, and the developer console's
+// traffic are printed as a transcript while the run goes. The run steps frames of simulated time
+// until the given time has passed or the module asks to quit or unload.
 //
 // Console lines (when a console input is given) run between frames, in order, as they arrive. A
 // line "@<seconds> <command>" waits until that much game time has passed; the lines after it wait

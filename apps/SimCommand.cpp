@@ -7,6 +7,7 @@
 
 #include "apps/CliChecks.hpp"
 #include "apps/ExitCode.hpp"
+#include "apps/SimWindow.hpp"
 #include "engine/AssetPath.hpp"
 #include "sim/RunReport.hpp"
 #include "sim/Scenario.hpp"
@@ -22,10 +23,16 @@ void AddSimCommand(CLI::App& app) {
         std::string assets;
         double seconds = 0.0;
         double every = 5.0;
+        int screenshotWidth = 0;
         bool logInfo = false;
         bool full = false;
         bool verbose = false;
         bool json = false;
+        bool window = false;
+        double windowSeconds = 0.0;
+        std::string windowShot;
+        std::string record;
+        std::string imageTracking;
     };
     auto args = std::make_shared<Arguments>();
 
@@ -47,9 +54,13 @@ void AddSimCommand(CLI::App& app) {
     cmd->add_option("--screenshots", args->screenshots,
                     "Write screenshots of the phone's screen into this folder (created when "
                     "missing)");
-    cmd->add_option("--every", args->every, "Seconds of game time between screenshots")
+    cmd->add_option("--screenshot-width", args->screenshotWidth,
+                    "Write screenshots scaled down to this width in pixels (default: the screen's)")
+        ->check(CLI::Range(1, 100000));
+    cmd->add_option("--every", args->every,
+                    "Seconds of game time between screenshots (0: only the scenario's named ones)")
         ->capture_default_str()
-        ->check(CliChecks::Positive());
+        ->check(CliChecks::NonNegative());
     cmd->add_option("--assets", args->assets,
                     "Folder of the module's data assets (default: $HALVORN_ASSETS, else the source "
                     "tree's assets/)");
@@ -61,6 +72,24 @@ void AddSimCommand(CLI::App& app) {
     cmd->add_flag("--json", args->json,
                   "Print the transcript as JSON lines (one object per entry, then the summary "
                   "and the expectations) instead of text");
+    cmd->add_flag("-w,--window", args->window,
+                  "Show the phone's screen in a window and run in real time: the mouse touches, "
+                  "typing goes into the focused field, W/A/S/D, R/F and the arrow keys walk the "
+                  "camera");
+    cmd->add_option("--window-seconds", args->windowSeconds,
+                    "Close the window after this many seconds of wall time (default: at the end "
+                    "of the run)")
+        ->check(CliChecks::Positive());
+    cmd->add_option("--window-shot", args->windowShot,
+                    "Write the window's last picture to this PNG file as it closes");
+    cmd->add_option("--record", args->record,
+                    "Write what the simulated platform fed the module and what the host sent, "
+                    "frame by frame, into this file (a host replays it through the C interface; "
+                    "examples/README.md describes the format)");
+    cmd->add_option("--image-tracking", args->imageTracking,
+                    "Image-tracking backend instead of the scenario's: geometric (from the "
+                    "world's ground truth) or vision (from the camera pictures)")
+        ->check(CLI::IsMember({"geometric", "vision"}));
 
     cmd->callback([args] {
         Halvorn::Sim::Scenario scenario;
@@ -79,6 +108,11 @@ void AddSimCommand(CLI::App& app) {
             std::cerr << "halvorn-ar sim: --screenshots: " << error << '\n';
             throw CLI::RuntimeError(ExitCode::CannotWrite);
         }
+        if (args->imageTracking == "vision")
+            scenario.imageTracking.backend = Halvorn::Sim::Scenario::ImageTracking::Backend::Vision;
+        else if (args->imageTracking == "geometric")
+            scenario.imageTracking.backend =
+                Halvorn::Sim::Scenario::ImageTracking::Backend::Geometric;
         struct RestoreAssetPath {
             std::string previous = engine::AssetPath::Override();
             ~RestoreAssetPath() { engine::AssetPath::Set(previous); }
@@ -97,8 +131,10 @@ void AddSimCommand(CLI::App& app) {
         options.storageFolder = args->storage;
         options.seconds = args->seconds;
         options.screenshotFolder = args->screenshots;
+        options.screenshotWidth = args->screenshotWidth;
         options.screenshotEvery = args->every;
         options.logInfo = args->logInfo;
+        options.recordFile = args->record;
         options.sink = [printer](const Halvorn::Sim::Transcript::Entry& e) { printer->Print(e); };
         Halvorn::Sim::Simulation simulation(scenario, std::move(options));
         if (!simulation.Start(error)) {
@@ -109,7 +145,17 @@ void AddSimCommand(CLI::App& app) {
                                         ? ExitCode::CannotWrite
                                         : ExitCode::BadInput);
         }
-        simulation.Run();
+        if (!args->window) {
+            simulation.Run();
+        } else {
+            SimWindow::Options window;
+            window.maxSeconds = args->windowSeconds;
+            window.screenshotOnClose = args->windowShot;
+            if (!SimWindow::Run(simulation, window, std::cerr)) {
+                printer->Flush();
+                throw CLI::RuntimeError(ExitCode::NoWindow);
+            }
+        }
         const Halvorn::Sim::RunReport report = simulation.Report();
         const auto expectations = report.Check(scenario.expect);
         printer->Finish(report, expectations);

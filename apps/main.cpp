@@ -6,6 +6,7 @@
 #include <string>
 
 #include "apps/ApCommand.hpp"
+#include "apps/EvalTrackingCommand.hpp"
 #include "apps/ExitCode.hpp"
 #include "apps/PatternsCommand.hpp"
 #include "apps/RackCommand.hpp"
@@ -19,7 +20,8 @@ namespace {
 
 constexpr const char* kExitCodes =
     "Exit codes: 0 done; 1 a check failed (a scenario's expectations, a pattern that differs); "
-    "2 wrong command line; 3 an input file is missing or broken; 4 an output cannot be written.";
+    "2 wrong command line; 3 an input file is missing or broken; 4 an output cannot be written; 5 "
+    "no window can be opened.";
 
 }  // namespace
 
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
     app.footer(kExitCodes);
     app.require_subcommand(1);
     AddApCommand(app);
+    AddEvalTrackingCommand(app);
     AddPatternsCommand(app);
     AddRackCommand(app);
     AddSimCommand(app);

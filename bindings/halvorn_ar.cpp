@@ -3,6 +3,7 @@
 #include "bindings/halvorn_ar.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -11,6 +12,9 @@
 #include <string_view>
 
 #include "ap/scene/ApScene.hpp"
+#include "bindings/HostCallDepth.hpp"
+#include "bindings/HostFeed.hpp"
+#include "bindings/ModuleAccess.hpp"
 #include "engine/Application.hpp"
 #include "engine/AssetPath.hpp"
 #include "engine/CrashReporting.hpp"
@@ -64,13 +68,23 @@ halvorn_result guarded(F body) {
 
 }  // namespace
 
+using Halvorn::AR::Bindings::HostCallDepth;
+using Halvorn::AR::Bindings::HostFeed;
+
 struct halvorn_module {
     std::optional<engine::Player> player{std::in_place};
+    // Calls made from the module's callbacks are told apart from the host's own (see the header).
+    HostCallDepth depth;
+    // halvorn_destroy from a callback: done when the call that ran it returns.
+    bool destroyPending = false;
+    bool destroying = false;
+    std::unique_ptr<HostFeed> feed = std::make_unique<HostFeed>(depth);
     halvorn_upstream_fn upstream = nullptr;
     void* upstreamUser = nullptr;
     bool ownsBackend = false;
     halvorn_log_fn log = nullptr;
     void* logUser = nullptr;
+    bool inLogCallback = false;
     std::optional<engine::Debug::Sink> previousSink;
     // The picture downloads go over the network, unless the process installed a transport of its
     // own before.
@@ -90,17 +104,89 @@ struct halvorn_module {
 
     // The upstream hook standing in for com.qz.ar.ArPlexaBridge.receive.
     engine::HostCallResult deliverUpstream(std::string_view className, std::string_view method,
-                                           std::string_view name, std::string_view payload) const {
+                                           std::string_view name, std::string_view payload) {
         if (className != HostClass || method != HostMethod)
             return {false,
                     "the host has no method " + std::string(className) + "." + std::string(method)};
         if (hasNul(name) || hasNul(payload))
             return {false, "request holds a NUL character and cannot reach the host"};
         const std::string n(name), p(payload);
+        HostCallDepth::Callback inCallback(depth);
         upstream(upstreamUser, n.c_str(), p.c_str());
         return {true, {}};
     }
 };
+
+// ---- Re-entrant calls and deferred destruction ----
+
+namespace {
+
+void destroyNow(halvorn_module* module) {
+    module->destroying = true;
+    {
+        // Callbacks run while the scene goes: they may not run frames or load scenes now.
+        HostCallDepth::Frames frames(module->depth);
+        try {
+            module->feed->Detach();
+            // The scene goes first, while the receivers are still in place: its components may
+            // send their last requests and log while they are destroyed.
+            module->player.reset();
+        } catch (...) {
+        }
+    }
+    try {
+        module->feed.reset();
+    } catch (...) {
+    }
+    if (module->ownsBackend) engine::HostInterop::ResetBackend();
+    if (module->ownsWebTransport) engine::WebTransport::ResetBackend();
+    if (module->previousSink) engine::Debug::SetSink(std::move(*module->previousSink));
+    engine::AssetPath::Set({});
+    if (liveModule == module) liveModule = nullptr;
+    delete module;
+}
+
+// Held by every call made on the frame thread: a destruction asked for from a callback during the
+// call happens as the call returns.
+class PendingDestroy {
+  public:
+    explicit PendingDestroy(halvorn_module* module) : module_(module) {}
+    ~PendingDestroy() {
+        if (module_->destroyPending && !module_->destroying && !module_->depth.reentrant())
+            destroyNow(module_);
+    }
+    PendingDestroy(const PendingDestroy&) = delete;
+    PendingDestroy& operator=(const PendingDestroy&) = delete;
+
+  private:
+    halvorn_module* module_;
+};
+
+// A call the header forbids from a callback.
+bool refusedReentry(const halvorn_module* module, const char* call) {
+    if (!module->depth.reentrant() && !module->destroying) return false;
+    engine::Debug::LogWarning(std::string("halvorn: ") + call +
+                              " cannot be called from a callback of the module");
+    return true;
+}
+
+}  // namespace
+
+namespace Halvorn::AR::Bindings {
+
+HostFeed* FeedOf(halvorn_module* module) {
+    return module != nullptr && !module->destroying ? module->feed.get() : nullptr;
+}
+
+bool Reentrant(const halvorn_module* module) {
+    return module->depth.reentrant() || module->destroying;
+}
+
+void RunPendingDestroy(halvorn_module* module) {
+    PendingDestroy after(module);
+}
+
+}  // namespace Halvorn::AR::Bindings
 
 extern "C" {
 
@@ -115,26 +201,26 @@ halvorn_module* halvorn_create(void) {
 }
 
 void halvorn_destroy(halvorn_module* module) {
-    if (module == nullptr) return;
-    try {
-        // The scene goes first, while the receivers are still in place: its components may send
-        // their last requests and log while they are destroyed.
-        module->player.reset();
-    } catch (...) {
+    if (module == nullptr || module->destroying) return;
+    if (module->depth.reentrant()) {
+        module->destroyPending = true;
+        return;
     }
-    if (module->ownsBackend) engine::HostInterop::ResetBackend();
-    if (module->ownsWebTransport) engine::WebTransport::ResetBackend();
-    if (module->previousSink) engine::Debug::SetSink(std::move(*module->previousSink));
-    engine::AssetPath::Set({});
-    delete module;
-    if (liveModule == module) liveModule = nullptr;
+    destroyNow(module);
 }
 
 halvorn_result halvorn_load_scene(halvorn_module* module, const char* scene_name) {
     if (module == nullptr || scene_name == nullptr) return HALVORN_INVALID_ARGUMENT;
+    if (refusedReentry(module, "halvorn_load_scene")) return HALVORN_NOT_AVAILABLE;
+    PendingDestroy after(module);
+    HostCallDepth::Frames frames(module->depth);
     return guarded([&] {
         if (!engine::SceneManager::IsRegistered(scene_name)) return HALVORN_UNKNOWN_SCENE;
-        return engine::SceneManager::LoadScene(scene_name) ? HALVORN_OK : HALVORN_UNKNOWN_SCENE;
+        // The platform feed serves every device service the process has not given a backend.
+        module->feed->Install(*module->player);
+        if (!engine::SceneManager::LoadScene(scene_name)) return HALVORN_UNKNOWN_SCENE;
+        module->feed->AfterLoad();
+        return HALVORN_OK;
     });
 }
 
@@ -144,13 +230,24 @@ halvorn_result halvorn_send_message(halvorn_module* module, const char* object_n
         argument == nullptr)
         return HALVORN_INVALID_ARGUMENT;
     return guarded([&] {
-        module->player->PostMessage(object_name, entry_point, argument);
-        return HALVORN_OK;
+        using Post = engine::Player::PostResult;
+        switch (module->player->PostMessage(object_name, entry_point, argument)) {
+            case Post::Queued:
+                return HALVORN_OK;
+            case Post::QueueFull:
+                return HALVORN_QUEUE_FULL;
+            case Post::TooLarge:
+                break;
+        }
+        engine::Debug::LogWarning(std::string("halvorn: a message for ") + object_name + "." +
+                                  entry_point + " is larger than the whole message queue");
+        return HALVORN_INVALID_ARGUMENT;
     });
 }
 
 halvorn_result halvorn_set_asset_path(halvorn_module* module, const char* path) {
     if (module == nullptr) return HALVORN_INVALID_ARGUMENT;
+    if (refusedReentry(module, "halvorn_set_asset_path")) return HALVORN_NOT_AVAILABLE;
     return guarded([&] {
         engine::AssetPath::Set(path ? path : "");
         return HALVORN_OK;
@@ -168,6 +265,7 @@ halvorn_result halvorn_set_focus(halvorn_module* module, int focused) {
 halvorn_result halvorn_set_upstream_callback(halvorn_module* module, halvorn_upstream_fn callback,
                                              void* user_data) {
     if (module == nullptr) return HALVORN_INVALID_ARGUMENT;
+    if (refusedReentry(module, "halvorn_set_upstream_callback")) return HALVORN_NOT_AVAILABLE;
     return guarded([&] {
         module->upstream = callback;
         module->upstreamUser = user_data;
@@ -186,6 +284,7 @@ halvorn_result halvorn_set_upstream_callback(halvorn_module* module, halvorn_ups
 halvorn_result halvorn_set_java_upstream(halvorn_module* module, void* java_vm,
                                          void* class_loader) {
     if (module == nullptr || java_vm == nullptr) return HALVORN_INVALID_ARGUMENT;
+    if (refusedReentry(module, "halvorn_set_java_upstream")) return HALVORN_NOT_AVAILABLE;
 #if HALVORN_HAVE_JNI
     return guarded([&] {
         using Halvorn::AR::Bindings::JniHostBridge;
@@ -212,6 +311,7 @@ halvorn_result halvorn_set_java_upstream(halvorn_module* module, void* java_vm,
 halvorn_result halvorn_set_log_callback(halvorn_module* module, halvorn_log_fn callback,
                                         void* user_data) {
     if (module == nullptr) return HALVORN_INVALID_ARGUMENT;
+    if (refusedReentry(module, "halvorn_set_log_callback")) return HALVORN_NOT_AVAILABLE;
     return guarded([&] {
         module->log = callback;
         module->logUser = user_data;
@@ -227,7 +327,13 @@ halvorn_result halvorn_set_log_callback(halvorn_module* module, halvorn_log_fn c
                                                 : level == engine::LogLevel::Warning
                                                     ? HALVORN_LOG_WARNING
                                                     : HALVORN_LOG_INFO;
+                    // A line logged by what the host's log callback calls is not handed back to
+                    // it: the callback would go round for ever.
+                    if (module->inLogCallback) return;
+                    module->inLogCallback = true;
+                    HostCallDepth::Callback inCallback(module->depth);
                     module->log(module->logUser, l, line.c_str());
+                    module->inLogCallback = false;
                 });
         }
         if (!module->previousSink) module->previousSink = std::move(previous);
@@ -236,15 +342,26 @@ halvorn_result halvorn_set_log_callback(halvorn_module* module, halvorn_log_fn c
 }
 
 halvorn_result halvorn_step(halvorn_module* module, float delta_seconds) {
-    if (module == nullptr || !(delta_seconds >= 0.0f)) return HALVORN_INVALID_ARGUMENT;
+    if (module == nullptr) return HALVORN_INVALID_ARGUMENT;
+    if (refusedReentry(module, "halvorn_step")) return HALVORN_NOT_AVAILABLE;
+    if (!std::isfinite(delta_seconds) || delta_seconds < 0.0f) {
+        engine::Debug::LogWarning("halvorn: a step must be a finite number of seconds >= 0");
+        return HALVORN_INVALID_ARGUMENT;
+    }
+    PendingDestroy after(module);
+    HostCallDepth::Frames frames(module->depth);
     return guarded([&] {
-        module->player->Step(delta_seconds);
+        module->player->Step(std::min(delta_seconds, HALVORN_MAX_FRAME_SECONDS));
         return HALVORN_OK;
     });
 }
 
 halvorn_result halvorn_run_realtime(halvorn_module* module, double max_seconds) {
-    if (module == nullptr || !(max_seconds >= 0.0)) return HALVORN_INVALID_ARGUMENT;
+    if (module == nullptr || !std::isfinite(max_seconds) || max_seconds < 0.0)
+        return HALVORN_INVALID_ARGUMENT;
+    if (refusedReentry(module, "halvorn_run_realtime")) return HALVORN_NOT_AVAILABLE;
+    PendingDestroy after(module);
+    HostCallDepth::Frames frames(module->depth);
     return guarded([&] {
         module->player->RunRealtime(max_seconds);
         return HALVORN_OK;

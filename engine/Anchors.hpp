@@ -3,12 +3,15 @@
 
 #include "engine/ARAnchor.hpp"
 #include "engine/Pose.hpp"
+#include "engine/Service.hpp"
 
 #include <memory>
 
 namespace engine {
 
-class Anchors {
+class NullAnchors;
+
+class Anchors : public Service<Anchors, NullAnchors> {
   public:
     virtual ~Anchors() = default;
 
@@ -18,11 +21,6 @@ class Anchors {
     // Removes an anchor made here: its object, with everything under it, is destroyed at the end
     // of the frame. False for null, destroyed or unknown anchors.
     virtual bool RemoveAnchor(ARAnchor* anchor) = 0;
-
-    static Anchors& Instance();
-    static std::shared_ptr<Anchors> InstalledBackend();
-    static void SetBackend(std::shared_ptr<Anchors> backend);
-    static void ResetBackend() { SetBackend(nullptr); }
 };
 
 }  // namespace engine

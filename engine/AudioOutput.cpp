@@ -5,24 +5,6 @@
 
 namespace engine {
 
-namespace {
-ServiceSlot<AudioOutput>& slot() {
-    static NullAudioOutput fallback;
-    static ServiceSlot<AudioOutput> s(fallback);
-    return s;
-}
-}  // namespace
-
-AudioOutput& AudioOutput::Instance() {
-    return slot().get();
-}
-
-std::shared_ptr<AudioOutput> AudioOutput::InstalledBackend() {
-    return slot().installed();
-}
-
-void AudioOutput::SetBackend(std::shared_ptr<AudioOutput> backend) {
-    slot().set(std::move(backend));
-}
+template class Service<AudioOutput, NullAudioOutput>;
 
 }  // namespace engine

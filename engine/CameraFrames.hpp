@@ -8,12 +8,15 @@
 #include "engine/ARCameraFrameEventArgs.hpp"
 #include "engine/CpuImage.hpp"
 #include "engine/Event.hpp"
+#include "engine/Service.hpp"
 
 #include <memory>
 
 namespace engine {
 
-class CameraFrames {
+class NullCameraFrames;
+
+class CameraFrames : public Service<CameraFrames, NullCameraFrames> {
   public:
     virtual ~CameraFrames() = default;
 
@@ -22,11 +25,6 @@ class CameraFrames {
 
     // Process-wide: one raise per camera frame.
     static Event<ARCameraFrameEventArgs>& FrameReceived();
-
-    static CameraFrames& Instance();
-    static std::shared_ptr<CameraFrames> InstalledBackend();
-    static void SetBackend(std::shared_ptr<CameraFrames> backend);
-    static void ResetBackend() { SetBackend(nullptr); }
 };
 
 }  // namespace engine

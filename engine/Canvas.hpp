@@ -33,6 +33,10 @@ class Canvas : public Component {
     float scaleFactor() const { return scaleFactor_; }
     void SetScaleFactor(float factor);
 
+    // Canvas units per unit of a text's font size: 1 where a font size is in canvas units (screen
+    // canvases); a world-space canvas measured in metres sets a small one.
+    float fontSizeScale = 1.0f;
+
     // The camera of a ScreenSpaceCamera or WorldSpace canvas.
     Ref<Camera> worldCamera;
     int sortingOrder = 0;

@@ -5,14 +5,6 @@
 
 namespace engine {
 
-namespace {
-ServiceSlot<FeaturePoints>& slot() {
-    static NullFeaturePoints fallback;
-    static ServiceSlot<FeaturePoints> s(fallback);
-    return s;
-}
-}  // namespace
-
 int FeaturePoints::totalPointCount() const {
     int total = 0;
     for (const ARPointCloud* cloud : pointClouds())
@@ -20,16 +12,6 @@ int FeaturePoints::totalPointCount() const {
     return total;
 }
 
-FeaturePoints& FeaturePoints::Instance() {
-    return slot().get();
-}
-
-std::shared_ptr<FeaturePoints> FeaturePoints::InstalledBackend() {
-    return slot().installed();
-}
-
-void FeaturePoints::SetBackend(std::shared_ptr<FeaturePoints> backend) {
-    slot().set(std::move(backend));
-}
+template class Service<FeaturePoints, NullFeaturePoints>;
 
 }  // namespace engine

@@ -4,13 +4,16 @@
 // Accessor pattern: see ServiceSlot.hpp.
 
 #include "engine/ARPointCloud.hpp"
+#include "engine/Service.hpp"
 
 #include <memory>
 #include <vector>
 
 namespace engine {
 
-class FeaturePoints {
+class NullFeaturePoints;
+
+class FeaturePoints : public Service<FeaturePoints, NullFeaturePoints> {
   public:
     virtual ~FeaturePoints() = default;
 
@@ -18,11 +21,6 @@ class FeaturePoints {
     virtual std::vector<ARPointCloud*> pointClouds() const = 0;
     // The points of all of them together.
     int totalPointCount() const;
-
-    static FeaturePoints& Instance();
-    static std::shared_ptr<FeaturePoints> InstalledBackend();
-    static void SetBackend(std::shared_ptr<FeaturePoints> backend);
-    static void ResetBackend() { SetBackend(nullptr); }
 };
 
 }  // namespace engine

@@ -3,21 +3,19 @@
 // pattern: see ServiceSlot.hpp.
 
 #include "engine/HapticImpulse.hpp"
+#include "engine/Service.hpp"
 
 #include <memory>
 
 namespace engine {
 
-class Haptics {
+class NullHaptics;
+
+class Haptics : public Service<Haptics, NullHaptics> {
   public:
     virtual ~Haptics() = default;
 
     virtual void Impulse(HapticImpulse impulse) = 0;
-
-    static Haptics& Instance();
-    static std::shared_ptr<Haptics> InstalledBackend();
-    static void SetBackend(std::shared_ptr<Haptics> backend);
-    static void ResetBackend() { SetBackend(nullptr); }
 };
 
 }  // namespace engine

@@ -1,6 +1,11 @@
 #pragma once
 // A UI image: a sprite tinted by the colour, optionally drawn only in part (the fill amount of a
 // filled image, a progress display). The fill amount always stays within 0..1.
+//
+// Types: Simple stretches the sprite over the rectangle (fitted inside it, centred, with
+// preserveAspect); Sliced keeps the sprite's borders at their size (a sprite without borders is
+// drawn simple); Tiled repeats the sprite at its size; Filled draws the part given by the fill
+// method, origin, direction and amount.
 
 #include "engine/Graphic.hpp"
 #include "engine/Sprite.hpp"
@@ -22,6 +27,11 @@ class Image : public Graphic {
     int fillOrigin = 0;
     bool fillClockwise = true;
     bool preserveAspect = false;
+    // Sliced and tiled images: sprite pixels per canvas unit are the sprite's pixels per unit
+    // over 100, times this.
+    float pixelsPerUnitMultiplier = 1.0f;
+    // Sliced images: whether the centre is drawn.
+    bool fillCenter = true;
 
     float fillAmount() const { return fillAmount_; }
     // Clamped to 0..1; a value that is not a number counts as 0.

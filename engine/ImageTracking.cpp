@@ -11,11 +11,6 @@
 namespace engine {
 
 namespace {
-ServiceSlot<ImageTracking>& slot() {
-    static NullImageTracking fallback;
-    static ServiceSlot<ImageTracking> s(fallback);
-    return s;
-}
 
 // Alive and not on its way out.
 ARTrackedImage* usable(const Ref<ARTrackedImage>& ref) {
@@ -43,8 +38,11 @@ void ImageTracking::SetReferenceLibrary(std::shared_ptr<const ReferenceImageLibr
 std::shared_ptr<MutableReferenceImageLibrary> ImageTracking::CreateRuntimeLibrary(
     const ReferenceImageLibrary* from) const {
     if (!supportsMutableLibrary()) return nullptr;
-    if (!from) return std::make_shared<MutableReferenceImageLibrary>();
-    return std::make_shared<MutableReferenceImageLibrary>(from->name(), from->images());
+    auto library =
+        from ? std::make_shared<MutableReferenceImageLibrary>(from->name(), from->images())
+             : std::make_shared<MutableReferenceImageLibrary>();
+    prepareRuntimeLibrary(*library);
+    return library;
 }
 
 std::vector<ARTrackedImage*> ImageTracking::trackables() const {
@@ -140,16 +138,6 @@ Event<const ARTrackedImagesChangedEventArgs&>& ImageTracking::TrackedImagesChang
     return event;
 }
 
-ImageTracking& ImageTracking::Instance() {
-    return slot().get();
-}
-
-std::shared_ptr<ImageTracking> ImageTracking::InstalledBackend() {
-    return slot().installed();
-}
-
-void ImageTracking::SetBackend(std::shared_ptr<ImageTracking> backend) {
-    slot().set(std::move(backend));
-}
+template class Service<ImageTracking, NullImageTracking>;
 
 }  // namespace engine

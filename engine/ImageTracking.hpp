@@ -21,6 +21,7 @@
 #include "engine/MutableReferenceImageLibrary.hpp"
 #include "engine/Object.hpp"
 #include "engine/ReferenceImageLibrary.hpp"
+#include "engine/Service.hpp"
 #include "engine/Template.hpp"
 #include "engine/TrackedImageReport.hpp"
 
@@ -30,7 +31,9 @@
 
 namespace engine {
 
-class ImageTracking {
+class NullImageTracking;
+
+class ImageTracking : public Service<ImageTracking, NullImageTracking> {
   public:
     virtual ~ImageTracking() = default;
 
@@ -64,10 +67,11 @@ class ImageTracking {
     // Process-wide.
     static Event<const ARTrackedImagesChangedEventArgs&>& TrackedImagesChanged();
 
-    static ImageTracking& Instance();
-    static std::shared_ptr<ImageTracking> InstalledBackend();
-    static void SetBackend(std::shared_ptr<ImageTracking> backend);
-    static void ResetBackend() { SetBackend(nullptr); }
+  protected:
+    // A backend's set-up of every mutable library it hands out (its preparer, say).
+    virtual void prepareRuntimeLibrary(MutableReferenceImageLibrary& library) const {
+        (void)library;
+    }
 
   private:
     ARTrackedImage* create(const TrackedImageReport& report, const ReferenceImage& entry);

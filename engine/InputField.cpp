@@ -2,6 +2,8 @@
 
 #include "engine/Text.hpp"
 
+#include <cmath>
+
 namespace engine {
 
 namespace {
@@ -65,7 +67,16 @@ bool InputField::Backspace() {
 }
 
 void InputField::OnDisable() {
+    Selectable::OnDisable();
     focused_ = false;
+}
+
+bool InputField::caretVisible(double time) const {
+    if (!focused_) return false;
+    if (caretBlinkRate <= 0.0f) return true;
+    const double period = 1.0 / static_cast<double>(caretBlinkRate);
+    const double phase = std::fmod(time, period);
+    return phase < period * 0.5;
 }
 
 }  // namespace engine

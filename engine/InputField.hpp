@@ -6,6 +6,7 @@
 // deactivated loses the focus without raising onEndEdit, so that no handler runs while the scene
 // around it is being torn down.
 
+#include "engine/Color.hpp"
 #include "engine/Event.hpp"
 #include "engine/Object.hpp"
 #include "engine/Selectable.hpp"
@@ -15,6 +16,7 @@
 
 namespace engine {
 
+class Graphic;
 class Text;
 
 class InputField : public Selectable {
@@ -24,6 +26,16 @@ class InputField : public Selectable {
 
     // The label that shows the text; it gets every new text (markup off is up to the label).
     Ref<Text> textComponent;
+    // Shown instead of the text while the text is empty.
+    Ref<Graphic> placeholder;
+
+    // The caret is drawn at the end of the text while focused, blinking caretBlinkRate times a
+    // second (0: steady).
+    float caretBlinkRate = 0.85f;
+    int caretWidth = 1;
+    Color caretColor{0.196f, 0.196f, 0.196f, 1.0f};
+    // Whether the caret shows at that game time (focused and in the blink's on half).
+    bool caretVisible(double time) const;
 
     const std::string& text() const { return text_; }
     // Raises onValueChanged when the text differs from the current one.
@@ -44,6 +56,9 @@ class InputField : public Selectable {
     bool Backspace();
 
     void OnDisable() override;
+
+  protected:
+    bool hasFocus() const override { return focused_; }
 
   private:
     void apply(std::string text, bool notify);

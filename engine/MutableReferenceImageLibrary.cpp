@@ -32,7 +32,10 @@ AddReferenceImageJob MutableReferenceImageLibrary::ScheduleAddImageJob(
     state->framesLeft = std::max(1, processingFrames);
     state->image.name = std::move(name);
     state->image.texture = std::move(texture);
-    jobs_.push_back(Job{state, widthInMeters});
+    std::shared_ptr<ImagePreparation> preparation;
+    if (preparer_ && state->image.texture)
+        preparation = preparer_(state->image.texture, widthInMeters);
+    jobs_.push_back(Job{state, widthInMeters, std::move(preparation)});
     frameSource_.Ensure();
     return AddReferenceImageJob(state);
 }
@@ -40,7 +43,8 @@ AddReferenceImageJob MutableReferenceImageLibrary::ScheduleAddImageJob(
 void MutableReferenceImageLibrary::processFrame() {
     for (auto& job : jobs_) --job.state->framesLeft;
     // In scheduling order: a job never completes before an earlier one.
-    while (!jobs_.empty() && jobs_.front().state->framesLeft <= 0) {
+    while (!jobs_.empty() && jobs_.front().state->framesLeft <= 0 &&
+           (!jobs_.front().preparation || jobs_.front().preparation->ready())) {
         Job job = std::move(jobs_.front());
         jobs_.pop_front();
         complete(job);
@@ -54,6 +58,8 @@ void MutableReferenceImageLibrary::complete(Job& job) {
         s.error = "No image to add.";
     } else if (!std::isfinite(job.widthInMeters) || job.widthInMeters <= 0.0f) {
         s.error = "The physical width must be a positive number of metres.";
+    } else if (job.preparation) {
+        s.error = job.preparation->error();
     }
     if (!s.error.empty()) {
         s.status = AddReferenceImageJobStatus::Failed;

@@ -16,6 +16,7 @@
 #include "engine/Time.hpp"
 #include "engine/World.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -107,7 +108,8 @@ void Player::RunRealtime(double maxSeconds) {
         const int fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
         const auto frame = std::chrono::duration<double>(1.0 / fps);
         const auto now = clock::now();
-        Step(static_cast<float>(std::chrono::duration<double>(now - last).count()));
+        const double elapsed = std::chrono::duration<double>(now - last).count();
+        Step(static_cast<float>(std::min(elapsed, double{MaxRealtimeFrameSeconds})));
         last = now;
         if (maxSeconds > 0 &&
             std::chrono::duration<double>(clock::now() - start).count() >= maxSeconds)
@@ -116,10 +118,26 @@ void Player::RunRealtime(double maxSeconds) {
     }
 }
 
-void Player::PostMessage(std::string objectName, std::string entryPoint, std::string argument) {
+Player::PostResult Player::PostMessage(std::string objectName, std::string entryPoint,
+                                       std::string argument) {
+    const size_t bytes = objectName.size() + entryPoint.size() + argument.size();
     std::lock_guard lock(mutex_);
+    if (bytes > maxQueuedBytes_) return PostResult::TooLarge;
+    if (bytes > maxQueuedBytes_ - queuedBytes_) return PostResult::QueueFull;
+    queuedBytes_ += bytes;
     queue_.push_back(
         {Pending::Message, std::move(objectName), std::move(entryPoint), std::move(argument)});
+    return PostResult::Queued;
+}
+
+void Player::SetMessageQueueBytes(size_t bytes) {
+    std::lock_guard lock(mutex_);
+    maxQueuedBytes_ = bytes;
+}
+
+size_t Player::queuedMessageBytes() const {
+    std::lock_guard lock(mutex_);
+    return queuedBytes_;
 }
 
 void Player::PostFocusChange(bool focused) {
@@ -135,6 +153,7 @@ void Player::deliverQueued() {
         delivering_.assign(std::make_move_iterator(queue_.begin()),
                            std::make_move_iterator(queue_.end()));
         queue_.clear();
+        queuedBytes_ = 0;
     }
     for (auto& p : delivering_) {
         if (p.kind == Pending::Focus)

@@ -12,6 +12,7 @@
 // Tests step frames with an explicit time step; interactive runs use RunRealtime.
 // One player exists at a time; constructing it resets the engine's process state.
 
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -36,11 +37,20 @@ class Player {
     // Steps frames of deltaSeconds until at least `seconds` of game time have passed.
     void RunFor(double seconds, float deltaSeconds = 1.0f / 60.0f);
     // Real time at the target frame rate (60 when unset) until quit or unload is requested, or
-    // maxSeconds (when positive) have passed.
+    // maxSeconds (when positive) have passed. A frame after a stall advances by at most
+    // MaxRealtimeFrameSeconds.
     void RunRealtime(double maxSeconds = 0.0);
+    static constexpr float MaxRealtimeFrameSeconds = 1.0f / 3.0f;
 
-    // Thread-safe; delivered in step 1 of the next frame.
-    void PostMessage(std::string objectName, std::string entryPoint, std::string argument);
+    // The queue of host messages holds at most this many bytes of names and arguments.
+    static constexpr size_t DefaultMessageQueueBytes = size_t{64} * 1024 * 1024;
+    enum class PostResult { Queued, QueueFull, TooLarge };
+    // Thread-safe; delivered in step 1 of the next frame. A message that does not fit in the
+    // queue's bound now is not queued (QueueFull: room comes back when the next frame takes the
+    // queue); one larger than the whole bound never fits (TooLarge).
+    PostResult PostMessage(std::string objectName, std::string entryPoint, std::string argument);
+    void SetMessageQueueBytes(size_t bytes);
+    size_t queuedMessageBytes() const;
     void PostFocusChange(bool focused);
     // Immediate delivery (main thread, between frames).
     bool DeliverMessage(const std::string& objectName, const std::string& entryPoint,
@@ -59,8 +69,10 @@ class Player {
     };
     void deliverQueued();
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::deque<Pending> queue_;
+    size_t queuedBytes_ = 0;
+    size_t maxQueuedBytes_ = DefaultMessageQueueBytes;
     // Each source on the heap, so that a source may add or remove sources while it runs; removed
     // ones are marked and erased after the frame's sources have run.
     struct Source {

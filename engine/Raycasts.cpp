@@ -10,11 +10,6 @@
 namespace engine {
 
 namespace {
-ServiceSlot<Raycasts>& slot() {
-    static NullRaycasts fallback;
-    static ServiceSlot<Raycasts> s(fallback);
-    return s;
-}
 
 bool keep(const ARRaycastHit& hit, TrackableType types) {
     // One kind per hit, and one that was asked for.
@@ -35,16 +30,6 @@ bool Raycasts::Raycast(Vector2 screenPoint, std::vector<ARRaycastHit>& hits, Tra
     return !hits.empty();
 }
 
-Raycasts& Raycasts::Instance() {
-    return slot().get();
-}
-
-std::shared_ptr<Raycasts> Raycasts::InstalledBackend() {
-    return slot().installed();
-}
-
-void Raycasts::SetBackend(std::shared_ptr<Raycasts> backend) {
-    slot().set(std::move(backend));
-}
+template class Service<Raycasts, NullRaycasts>;
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 // nearest first. Accessor pattern: see ServiceSlot.hpp.
 
 #include "engine/ARRaycastHit.hpp"
+#include "engine/Service.hpp"
 #include "engine/TrackableType.hpp"
 #include "engine/Vector2.hpp"
 
@@ -12,7 +13,9 @@
 
 namespace engine {
 
-class Raycasts {
+class NullRaycasts;
+
+class Raycasts : public Service<Raycasts, NullRaycasts> {
   public:
     virtual ~Raycasts() = default;
 
@@ -21,11 +24,6 @@ class Raycasts {
     // at least one. The list can be reused from frame to frame.
     bool Raycast(Vector2 screenPoint, std::vector<ARRaycastHit>& hits,
                  TrackableType types = TrackableType::All);
-
-    static Raycasts& Instance();
-    static std::shared_ptr<Raycasts> InstalledBackend();
-    static void SetBackend(std::shared_ptr<Raycasts> backend);
-    static void ResetBackend() { SetBackend(nullptr); }
 
   protected:
     // Appends the hits of the ray through screenPoint, in any order. Hits of other kinds than

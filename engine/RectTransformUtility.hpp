@@ -1,11 +1,11 @@
 #pragma once
 // Where UI rectangles of screen-space canvases sit on the screen, and back.
 //
-// The placement follows the rect transforms' own layout (anchors, pivot, anchored position, size)
-// from the outermost canvas down, with each rectangle's local x and y scale applied about its
-// pivot; the canvas's scale factor turns canvas units into pixels. Rotations of UI rectangles are
-// not taken into account. Screen points are pixels with the origin at the lower left; a local
-// point is relative to the rectangle's pivot, like RectTransform::rect().
+// The placement is RectPlacement's (the layout from the outermost canvas down, each rectangle's
+// rotation and scale about its pivot, the canvas's scale factor turning canvas units into
+// pixels); these helpers answer for screen-space canvases only. Screen points are pixels with the
+// origin at the lower left; a local point is relative to the rectangle's pivot, like
+// RectTransform::rect().
 
 #include "engine/Rect.hpp"
 #include "engine/Vector2.hpp"

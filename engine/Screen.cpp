@@ -7,6 +7,7 @@ void Screen::Reset() {
     height_ = 2340;
     orientation_ = ScreenOrientation::Portrait;
     sleepTimeout_ = SystemSetting;
+    safeArea_.reset();
 }
 
 }  // namespace engine

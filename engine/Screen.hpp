@@ -1,5 +1,9 @@
 #pragma once
-// Screen size, orientation and sleep time-out.
+// Screen size, orientation, safe area and sleep time-out.
+
+#include "engine/Rect.hpp"
+
+#include <optional>
 
 namespace engine {
 
@@ -22,6 +26,14 @@ class Screen {
         return orientation_ == ScreenOrientation::Portrait ||
                orientation_ == ScreenOrientation::PortraitUpsideDown;
     }
+    // The part of the screen not covered by notches and system bars, in pixels from the lower
+    // left; the whole screen unless a platform set one.
+    static Rect safeArea() {
+        return safeArea_
+                   ? *safeArea_
+                   : Rect(0.0f, 0.0f, static_cast<float>(width_), static_cast<float>(height_));
+    }
+    static void SetSafeArea(Rect area) { safeArea_ = area; }
     static int sleepTimeout() { return sleepTimeout_; }
     static void SetSleepTimeout(int t) { sleepTimeout_ = t; }
     static void Reset();
@@ -31,6 +43,7 @@ class Screen {
     static inline int height_ = 2340;
     static inline ScreenOrientation orientation_ = ScreenOrientation::Portrait;
     static inline int sleepTimeout_ = SystemSetting;
+    static inline std::optional<Rect> safeArea_;
 };
 
 }  // namespace engine

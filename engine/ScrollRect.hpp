@@ -7,6 +7,7 @@
 // its anchored position becomes (-h x hidden width, (1 - v) x hidden height), the hidden size being
 // how much the content exceeds the viewport (0 when it fits). That places a content anchored and
 // pivoted at its upper-left corner; the viewport is the scroll view's own rectangle unless set.
+// Drawing clips the content to the viewport.
 
 #include "engine/Event.hpp"
 #include "engine/Object.hpp"
@@ -19,6 +20,9 @@ class RectTransform;
 
 class ScrollRect : public Selectable {
   public:
+    // A scroll view does not tint its background as it is touched.
+    ScrollRect() { transition = Transition::None; }
+
     Ref<RectTransform> content;
     Ref<RectTransform> viewport;
     bool horizontal = true;

@@ -20,7 +20,10 @@
 // Backends raise them. Install backends between frames, before the scenes that use them are
 // composed; everything runs on the main thread.
 //
-// ServiceSlot is the storage behind those accessors.
+// ServiceSlot is the storage behind those accessors; Service<T, Null> (Service.hpp) declares them
+// once for all services, and the definitions below are instantiated in each service's source.
+
+#include "engine/Service.hpp"
 
 #include <memory>
 #include <utility>
@@ -44,5 +47,32 @@ class ServiceSlot {
     T* fallback_;
     std::shared_ptr<T> backend_;
 };
+
+template <typename T, typename Null>
+ServiceSlot<T>& Service<T, Null>::slot() {
+    static Null fallback;
+    static ServiceSlot<T> s(fallback);
+    return s;
+}
+
+template <typename T, typename Null>
+T& Service<T, Null>::Instance() {
+    return slot().get();
+}
+
+template <typename T, typename Null>
+std::shared_ptr<T> Service<T, Null>::Current() {
+    return slot().current();
+}
+
+template <typename T, typename Null>
+std::shared_ptr<T> Service<T, Null>::InstalledBackend() {
+    return slot().installed();
+}
+
+template <typename T, typename Null>
+void Service<T, Null>::SetBackend(std::shared_ptr<T> backend) {
+    slot().set(std::move(backend));
+}
 
 }  // namespace engine

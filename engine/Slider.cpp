@@ -1,6 +1,7 @@
 #include "engine/Slider.hpp"
 
 #include "engine/Mathf.hpp"
+#include "engine/RectTransform.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,7 @@ void Slider::apply(float v, bool notify) {
     v = clamp(v);
     if (v == value_) return;
     value_ = v;
+    UpdateVisuals();
     if (notify) onValueChanged.Raise(value_);
 }
 
@@ -37,6 +39,28 @@ float Slider::normalizedValue() const {
 
 void Slider::SetNormalizedValue(float t) {
     SetValue(Mathf::LerpUnclamped(minValue, maxValue, Mathf::Clamp01(t)));
+}
+
+void Slider::UpdateVisuals() {
+    const float t = normalizedValue();
+    const bool vertical =
+        direction == Direction::BottomToTop || direction == Direction::TopToBottom;
+    const bool reversed =
+        direction == Direction::RightToLeft || direction == Direction::TopToBottom;
+    const int axis = vertical ? 1 : 0;
+    if (RectTransform* fill = fillRect.get()) {
+        Vector2 lo = fill->anchorMin(), hi = fill->anchorMax();
+        lo[axis] = reversed ? 1.0f - t : 0.0f;
+        hi[axis] = reversed ? 1.0f : t;
+        if (fill->anchorMin() != lo) fill->SetAnchorMin(lo);
+        if (fill->anchorMax() != hi) fill->SetAnchorMax(hi);
+    }
+    if (RectTransform* handle = handleRect.get()) {
+        Vector2 lo = handle->anchorMin(), hi = handle->anchorMax();
+        lo[axis] = hi[axis] = reversed ? 1.0f - t : t;
+        if (handle->anchorMin() != lo) handle->SetAnchorMin(lo);
+        if (handle->anchorMax() != hi) handle->SetAnchorMax(hi);
+    }
 }
 
 }  // namespace engine

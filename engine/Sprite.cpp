@@ -45,4 +45,19 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture) {
     return Create(std::move(texture), whole, Vector2{0.5f, 0.5f}, 100.0f);
 }
 
+void Sprite::SetBorder(Vector4 border) {
+    auto clean = [](float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; };
+    border = {clean(border.x), clean(border.y), clean(border.z), clean(border.w)};
+    auto fit = [](float& a, float& b, float size) {
+        if (a + b > size) {
+            const float k = size / (a + b);
+            a *= k;
+            b *= k;
+        }
+    };
+    fit(border.x, border.z, rect_.width);
+    fit(border.y, border.w, rect_.height);
+    border_ = border;
+}
+
 }  // namespace engine

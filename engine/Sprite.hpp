@@ -5,6 +5,7 @@
 #include "engine/Rect.hpp"
 #include "engine/Texture2D.hpp"
 #include "engine/Vector2.hpp"
+#include "engine/Vector4.hpp"
 
 #include <memory>
 #include <string>
@@ -36,6 +37,15 @@ class Sprite {
     // Size in world units: the rectangle's size divided by pixels per unit.
     Vector2 size() const { return {rect_.width / pixelsPerUnit_, rect_.height / pixelsPerUnit_}; }
 
+    // The 9-slice borders in pixels: x left, y bottom, z right, w top. A sliced image keeps the
+    // corners at their size and stretches the edges and the centre. Negative or non-finite
+    // values count as 0; the borders never cross (each pair is cut to the rectangle's size).
+    Vector4 border() const { return border_; }
+    void SetBorder(Vector4 border);
+    bool hasBorder() const {
+        return border_.x > 0 || border_.y > 0 || border_.z > 0 || border_.w > 0;
+    }
+
   private:
     Sprite(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot, float pixelsPerUnit);
 
@@ -43,6 +53,7 @@ class Sprite {
     Rect rect_;
     Vector2 normalizedPivot_;
     float pixelsPerUnit_;
+    Vector4 border_;
 };
 
 }  // namespace engine

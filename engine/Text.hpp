@@ -24,6 +24,12 @@ enum class TextAnchor {
     LowerRight
 };
 
+enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
+// Wrap breaks lines at the rectangle's width; Overflow lets them run past it.
+enum class HorizontalWrapMode { Wrap, Overflow };
+// Truncate drops the lines that do not fit the rectangle's height whole; Overflow draws them.
+enum class VerticalWrapMode { Truncate, Overflow };
+
 class Text : public Graphic {
   public:
     const std::string& text() const { return text_; }
@@ -33,6 +39,11 @@ class Text : public Graphic {
     TextAnchor alignment = TextAnchor::UpperLeft;
     // When false the markup is shown as written.
     bool supportRichText = true;
+    FontStyle fontStyle = FontStyle::Normal;
+    // Line height as a multiple of the font's.
+    float lineSpacing = 1.0f;
+    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+    VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
 
     // The text as it reads on screen: without markup when rich text is on.
     std::string plainText() const;

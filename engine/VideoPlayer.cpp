@@ -8,6 +8,11 @@
 
 namespace engine {
 
+Event<VideoPlayer&, VideoPlayer::Playback>& VideoPlayer::PlaybackChanged() {
+    static Event<VideoPlayer&, Playback> event;
+    return event;
+}
+
 void VideoPlayer::SetClip(std::shared_ptr<const VideoClip> clip) {
     if (clip == clip_) return;
     Stop();
@@ -39,16 +44,20 @@ void VideoPlayer::Play() {
 }
 
 void VideoPlayer::Pause() {
+    const bool was = playing_;
     playing_ = false;
     playWhenPrepared_ = false;
+    if (was) PlaybackChanged().Raise(*this, Playback::Paused);
 }
 
 void VideoPlayer::Stop() {
+    const bool was = playing_;
     playing_ = false;
     playWhenPrepared_ = false;
     preparing_ = false;
     prepared_ = false;
     time_ = 0.0;
+    if (was) PlaybackChanged().Raise(*this, Playback::Stopped);
 }
 
 void VideoPlayer::SetTime(double seconds) {
@@ -66,6 +75,7 @@ void VideoPlayer::startPlaying() {
     playWhenPrepared_ = false;
     playFrame_ = Time::frameCount();
     started.Raise(*this);
+    PlaybackChanged().Raise(*this, Playback::Started);
 }
 
 void VideoPlayer::Update() {
@@ -93,6 +103,7 @@ void VideoPlayer::advance() {
         playing_ = false;
     }
     loopPointReached.Raise(*this);
+    if (!isLooping) PlaybackChanged().Raise(*this, Playback::Ended);
 }
 
 }  // namespace engine

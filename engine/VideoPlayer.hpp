@@ -31,6 +31,12 @@ class VideoPlayer : public Component {
     Event<VideoPlayer&> started;
     Event<VideoPlayer&> loopPointReached;
 
+    // What a platform that shows the pictures needs to hear: playback started, paused, stopped
+    // (or its clip changed), or a clip that does not loop reached its end.
+    enum class Playback : int32_t { Started = 0, Paused = 1, Stopped = 2, Ended = 3 };
+    // Process-wide: raised by every player on each of those changes.
+    static Event<VideoPlayer&, Playback>& PlaybackChanged();
+
     bool isLooping = false;
     // Play() when enabled, if there is a clip.
     bool playOnAwake = false;

@@ -5,13 +5,16 @@
 // network; the null backend fails every transfer as a connection error. Accessor pattern: see
 // ServiceSlot.hpp.
 
+#include "engine/Service.hpp"
 #include "engine/WebTransfer.hpp"
 
 #include <memory>
 
 namespace engine {
 
-class WebTransport {
+class NullWebTransport;
+
+class WebTransport : public Service<WebTransport, NullWebTransport> {
   public:
     virtual ~WebTransport() = default;
 
@@ -25,13 +28,7 @@ class WebTransport {
     virtual int activeCount() const = 0;
 
     static void EnsurePolled();
-
-    static WebTransport& Instance();
     // The installed backend, or a non-owning pointer to the null backend.
-    static std::shared_ptr<WebTransport> Current();
-    static std::shared_ptr<WebTransport> InstalledBackend();
-    static void SetBackend(std::shared_ptr<WebTransport> backend);
-    static void ResetBackend() { SetBackend(nullptr); }
 };
 
 }  // namespace engine

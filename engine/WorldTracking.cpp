@@ -5,14 +5,6 @@
 
 namespace engine {
 
-namespace {
-ServiceSlot<WorldTracking>& slot() {
-    static NullWorldTracking fallback;
-    static ServiceSlot<WorldTracking> s(fallback);
-    return s;
-}
-}  // namespace
-
 Event<ARSessionStateChangedEventArgs>& WorldTracking::StateChanged() {
     static Event<ARSessionStateChangedEventArgs> event;
     return event;
@@ -23,16 +15,6 @@ Event<Pose>& WorldTracking::CameraPoseUpdated() {
     return event;
 }
 
-WorldTracking& WorldTracking::Instance() {
-    return slot().get();
-}
-
-std::shared_ptr<WorldTracking> WorldTracking::InstalledBackend() {
-    return slot().installed();
-}
-
-void WorldTracking::SetBackend(std::shared_ptr<WorldTracking> backend) {
-    slot().set(std::move(backend));
-}
+template class Service<WorldTracking, NullWorldTracking>;
 
 }  // namespace engine

@@ -11,12 +11,15 @@
 #include "engine/Event.hpp"
 #include "engine/NotTrackingReason.hpp"
 #include "engine/Pose.hpp"
+#include "engine/Service.hpp"
 
 #include <memory>
 
 namespace engine {
 
-class WorldTracking {
+class NullWorldTracking;
+
+class WorldTracking : public Service<WorldTracking, NullWorldTracking> {
   public:
     virtual ~WorldTracking() = default;
 
@@ -32,11 +35,6 @@ class WorldTracking {
     static Event<ARSessionStateChangedEventArgs>& StateChanged();
     // Process-wide: raised with the camera's new pose once per frame by backends that track.
     static Event<Pose>& CameraPoseUpdated();
-
-    static WorldTracking& Instance();
-    static std::shared_ptr<WorldTracking> InstalledBackend();
-    static void SetBackend(std::shared_ptr<WorldTracking> backend);
-    static void ResetBackend() { SetBackend(nullptr); }
 };
 
 }  // namespace engine

@@ -10,7 +10,7 @@
 
 #include "common/JsonReader.hpp"
 #include "common/JsonWriter.hpp"
-#include "rack/tracking/TrackerSeeds.hpp"
+#include "rack/data/TrackerSeeds.hpp"
 
 namespace Halvorn::Sim {
 

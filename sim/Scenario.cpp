@@ -1,5 +1,13 @@
 #include "sim/Scenario.hpp"
 
+// The scenario reader. Sections (search for "// ==== "):
+//   Files and the reading context   readWholeFile, describe, Context, Members
+//   Typed members                   numbers, texts, flags, vectors, colours, arrays, enumerations
+//   The world and the phone         screen, camera, tracking, room, rack, devices, access point
+//   The user and the host           keys, taps, the host's answers and storage
+//   Checks across members           UTC texts, non-decreasing times
+//   Scenario                        FindDevice, Parse, LoadFile
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -21,6 +29,8 @@ namespace {
 using AR::Common::JsonReader;
 using AR::Common::JsonValue;
 using Kind = JsonValue::Kind;
+
+// ==== Files and the reading context ====
 
 // Files named in a scenario are small; anything larger is a mistake.
 constexpr std::uintmax_t MaxNamedFileBytes = std::uintmax_t{64} << 20;
@@ -124,6 +134,8 @@ class Members {
     std::vector<Member> members_;
     bool ok_ = true;
 };
+
+// ==== Typed members ====
 
 bool asNumber(Context& ctx, JsonValue v, std::string_view path, double& out) {
     if (v.kind() != Kind::Integer && v.kind() != Kind::Number)
@@ -314,6 +326,8 @@ bool reason(Members& m, engine::NotTrackingReason& out) {
                                     s));
 }
 
+// ==== The world and the phone ====
+
 bool readScreen(Context& ctx, JsonValue v, std::string path, Scenario::Screen& s) {
     Members m(ctx, v, std::move(path));
     return m.ok() && integer(m, "width", s.width, 16, 10000) &&
@@ -322,13 +336,23 @@ bool readScreen(Context& ctx, JsonValue v, std::string path, Scenario::Screen& s
            text(m, "operating_system", s.operatingSystem) && m.Finish();
 }
 
+bool readCameraEffects(Context& ctx, JsonValue v, std::string path, Scenario::CameraEffects& e) {
+    Members m(ctx, v, std::move(path));
+    return m.ok() && number(m, "defocus_pixels", e.defocusPixels, 0.0, 20.0) &&
+           number(m, "noise", e.noise, 0.0, 64.0) &&
+           number(m, "exposure_stops", e.exposureStops, -4.0, 4.0) &&
+           number(m, "shutter_seconds", e.shutterSeconds, 0.0, 0.25) && m.Finish();
+}
+
 bool readCamera(Context& ctx, JsonValue v, std::string path, Scenario::Camera& c) {
     Members m(ctx, v, std::move(path));
     engine::Vector2 size;
     const bool hasSize = m.Has("image_size");
+    const auto effects = m.Take("effects");
     if (!(m.ok() && number(m, "field_of_view", c.fieldOfView, 5.0, 170.0) &&
           vector2(m, "image_size", size) && number(m, "fps", c.framesPerSecond, 1.0, 240.0) &&
-          color(m, "background", c.background) && m.Finish()))
+          color(m, "background", c.background) &&
+          (!effects || readCameraEffects(ctx, *effects, m.At("effects"), c.effects)) && m.Finish()))
         return false;
     if (hasSize) {
         if (size.x < 8 || size.y < 8 || size.x > 4096 || size.y > 4096 ||
@@ -360,7 +384,19 @@ bool readTracking(Context& ctx, JsonValue v, std::string path, Scenario::Trackin
 
 bool readImageTracking(Context& ctx, JsonValue v, std::string path, Scenario::ImageTracking& it) {
     Members m(ctx, v, std::move(path));
-    return m.ok() && number(m, "max_angle_degrees", it.maxAngleDegrees, 0.0, 90.0) &&
+    std::string backend;
+    if (!(m.ok() && text(m, "backend", backend))) return false;
+    if (backend == "vision") {
+        it.backend = Scenario::ImageTracking::Backend::Vision;
+    } else if (backend.empty() || backend == "geometric") {
+        it.backend = Scenario::ImageTracking::Backend::Geometric;
+    } else {
+        return ctx.Fail(
+            m.At("backend"),
+            fmt::format("\"{}\" is not a backend (\"geometric\", \"vision\")", backend));
+    }
+    return number(m, "detection_latency_seconds", it.detectionLatencySeconds, 0.0, 5.0) &&
+           number(m, "max_angle_degrees", it.maxAngleDegrees, 0.0, 90.0) &&
            number(m, "min_screen_fraction", it.minScreenFraction, 0.0, 1.0) &&
            number(m, "forget_seconds", it.forgetSeconds, 0.0, 1e6) &&
            number(m, "position_noise", it.positionNoise, 0.0, 1.0) &&
@@ -518,6 +554,8 @@ bool readWorld(Context& ctx, JsonValue v, const std::string& path, Scenario& s) 
     return m.Finish();
 }
 
+// ==== The user and the host ====
+
 bool readKey(Context& ctx, JsonValue v, const std::string& path, const Scenario& s,
              Scenario::CameraKey& k) {
     Members m(ctx, v, path);
@@ -540,6 +578,15 @@ bool readKey(Context& ctx, JsonValue v, const std::string& path, const Scenario&
     if (k.lookAt && (*k.lookAt - *k.position).sqrMagnitude() < 1e-8f)
         return ctx.Fail(m.At("look_at"), "the camera cannot look at its own position");
     return true;
+}
+
+// A plain file name: nothing that leaves the screenshot folder or hides the file.
+bool screenshotName(std::string_view name) {
+    if (name.empty() || name.size() > 100 || name.front() == '.') return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '-' || c == '_' || c == '.';
+    });
 }
 
 bool readTap(Context& ctx, JsonValue v, const std::string& path, Scenario::Tap& t) {
@@ -641,6 +688,8 @@ bool readStorageNeed(Context& ctx, JsonValue v, Scenario::StorageNeed& out) {
     return true;
 }
 
+// ==== Checks across members ====
+
 bool validUtc(std::string_view s) {
     // YYYY-MM-DDTHH:MM:SSZ
     if (s.size() != 20) return false;
@@ -670,6 +719,8 @@ bool nonDecreasing(Context& ctx, const std::vector<T>& items, std::string_view k
 }
 
 }  // namespace
+
+// ==== Scenario ====
 
 const Scenario::Device* Scenario::FindDevice(std::string_view mac) const {
     for (const Device& d : rack.devices)
@@ -744,6 +795,17 @@ bool Scenario::Parse(std::string_view input, const std::filesystem::path& baseFo
                    s.taps.push_back(std::move(t));
                    return true;
                }) &&
+         array(m, "drags",
+               [&](JsonValue e, const std::string& p) {
+                   Members dm(ctx, e, p);
+                   Drag d;
+                   if (!(dm.ok() && timeOf(dm, d.time) && dm.Require("from") && dm.Require("to") &&
+                         vector2(dm, "from", d.from) && vector2(dm, "to", d.to) &&
+                         number(dm, "seconds", d.seconds, 0.0, 60.0) && dm.Finish()))
+                       return false;
+                   s.drags.push_back(d);
+                   return true;
+               }) &&
          array(m, "typing",
                [&](JsonValue e, const std::string& p) {
                    Members tm(ctx, e, p);
@@ -752,6 +814,27 @@ bool Scenario::Parse(std::string_view input, const std::filesystem::path& baseFo
                          text(tm, "text", t.text) && text(tm, "field", t.field) && tm.Finish()))
                        return false;
                    s.typing.push_back(std::move(t));
+                   return true;
+               }) &&
+         array(m, "screenshots",
+               [&](JsonValue e, const std::string& p) {
+                   Members sm(ctx, e, p);
+                   Screenshot shot;
+                   if (!(sm.ok() && timeOf(sm, shot.time) && sm.Require("name") &&
+                         text(sm, "name", shot.name) && sm.Finish()))
+                       return false;
+                   if (!screenshotName(shot.name))
+                       return ctx.Fail(
+                           p + ".name",
+                           fmt::format("\"{}\" is not a screenshot name (letters, digits, '-', "
+                                       "'_' and '.', not starting with '.')",
+                                       shot.name));
+                   for (const Screenshot& other : s.screenshots)
+                       if (other.name == shot.name)
+                           return ctx.Fail(
+                               p + ".name",
+                               fmt::format("screenshot \"{}\" is named twice", shot.name));
+                   s.screenshots.push_back(std::move(shot));
                    return true;
                }) &&
          array(m, "focus",
@@ -772,6 +855,7 @@ bool Scenario::Parse(std::string_view input, const std::filesystem::path& baseFo
                                   VazizuvIR::RackScene::Name, AP_RF_AR::ApScene::Name));
     if (ok && s.path.empty()) ok = ctx.Fail("$", "member \"path\" needs at least one camera key");
     ok = ok && nonDecreasing(ctx, s.path, "path") && nonDecreasing(ctx, s.taps, "taps") &&
+         nonDecreasing(ctx, s.screenshots, "screenshots") && nonDecreasing(ctx, s.drags, "drags") &&
          nonDecreasing(ctx, s.typing, "typing") && nonDecreasing(ctx, s.focus, "focus") &&
          nonDecreasing(ctx, s.host.messages, "host.messages");
     if (!ok) {

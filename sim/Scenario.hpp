@@ -38,13 +38,27 @@ struct Scenario {
         std::string operatingSystem = "Android OS 13 / API-33";
     };
 
+    // What the camera's optics and sensor do to the picture (CameraEffects).
+    struct CameraEffects {
+        // Standard deviation of the defocus blur, pixels; 0: sharp.
+        float defocusPixels = 0.0f;
+        // Standard deviation of the sensor noise, in 0..255 levels; 0: none.
+        float noise = 0.0f;
+        // Brightness in stops (each doubles the light); 0: as drawn.
+        float exposureStops = 0.0f;
+        // How long the shutter stays open: the picture smears along the camera's motion over it;
+        // 0: no motion blur.
+        float shutterSeconds = 0.0f;
+    };
+
     struct Camera {
         float fieldOfView = 60.0f;  // vertical
-        // The camera image; 0 x 0: 240 pixels on the screen's short side, the screen's aspect.
+        // The camera image; 0 x 0: 720 pixels on the screen's short side, the screen's aspect.
         int imageWidth = 0;
         int imageHeight = 0;
         float framesPerSecond = 30.0f;
         engine::Color32 background{24, 26, 30, 255};
+        CameraEffects effects;
     };
 
     struct Interruption {
@@ -60,6 +74,16 @@ struct Scenario {
     };
 
     struct ImageTracking {
+        enum class Backend {
+            // From the world's ground truth (SimImageTracking).
+            Geometric,
+            // From the camera pictures (the vision library).
+            Vision,
+        };
+        Backend backend = Backend::Geometric;
+        // Vision: the game time from the camera frame a detection looks at to its result; in
+        // headless runs results apply exactly this late, whatever the wall time.
+        double detectionLatencySeconds = 0.2;
         // A pattern is recognised only when its normal is within this angle of the direction to
         // the camera,
         float maxAngleDegrees = 60.0f;
@@ -151,11 +175,26 @@ struct Scenario {
         std::string button;
     };
 
+    // A finger put down at `from`, moved in a straight line to `to` over `seconds` and lifted.
+    struct Drag {
+        double time = 0.0;
+        engine::Vector2 from;
+        engine::Vector2 to;
+        double seconds = 0.3;
+    };
+
     struct Typing {
         double time = 0.0;
         std::string text;
         // The input field's object name; empty: the field that has the focus.
         std::string field;
+    };
+
+    // A screenshot of the phone's screen at a moment of the run, written as NAME.png (runs that
+    // write screenshots only).
+    struct Screenshot {
+        double time = 0.0;
+        std::string name;
     };
 
     struct HostMessage {
@@ -231,6 +270,8 @@ struct Scenario {
     AccessPoint accessPoint;
     std::vector<CameraKey> path;
     std::vector<Tap> taps;
+    std::vector<Screenshot> screenshots;
+    std::vector<Drag> drags;
     std::vector<Typing> typing;
     std::vector<FocusChange> focus;
     Host host;

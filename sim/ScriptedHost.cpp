@@ -58,7 +58,12 @@ bool ScriptedHost::AnswerApInfoFromFile(const std::string& path, std::string& er
 void ScriptedHost::Send(std::string_view entryPoint, std::string_view argument) {
     transcript_.Add(Transcript::Kind::ToModule, fmt::format("{}.{}", bridgeObject_, entryPoint),
                     std::string(argument));
-    player_.PostMessage(bridgeObject_, std::string(entryPoint), std::string(argument));
+    if (onSend) onSend(bridgeObject_, entryPoint, argument);
+    if (player_.PostMessage(bridgeObject_, std::string(entryPoint), std::string(argument)) !=
+        engine::Player::PostResult::Queued)
+        transcript_.Add(Transcript::Kind::Note,
+                        fmt::format("the message for {}.{} did not fit in the message queue",
+                                    bridgeObject_, entryPoint));
 }
 
 void ScriptedHost::Refresh() {

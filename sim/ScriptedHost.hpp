@@ -78,6 +78,10 @@ class ScriptedHost {
     // Called with every request the host accepts, before it is answered.
     using RequestObserver = std::function<void(std::string_view name, std::string_view payload)>;
     void AddRequestObserver(RequestObserver observer) { observers_.push_back(std::move(observer)); }
+    // Sees every message the host sends, as it is queued.
+    std::function<void(std::string_view object, std::string_view entryPoint,
+                       std::string_view argument)>
+        onSend;
 
   private:
     struct Reply {

@@ -144,6 +144,7 @@ void SimImageTracking::Update(double time, const engine::Pose& cameraPose, bool 
         r.trackingState = k.state;
         reports_.push_back(std::move(r));
     }
+    if (onReports) onReports(reports_);
     ApplyFrame(reports_);
 }
 

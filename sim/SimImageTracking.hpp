@@ -47,6 +47,8 @@ class SimImageTracking : public engine::ImageTracking {
 
     // Told of every recognition, change of state and removal, as one line.
     std::function<void(const std::string&)> onChange;
+    // Sees the reports of each frame before they are applied.
+    std::function<void(const std::vector<engine::TrackedImageReport>&)> onReports;
 
   private:
     struct Known {

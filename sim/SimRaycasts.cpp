@@ -14,6 +14,13 @@ using engine::Vector3;
 
 void SimRaycasts::CastRay(engine::Vector2 screenPoint, TrackableType types,
                           std::vector<engine::ARRaycastHit>& hits) {
+    const size_t first = hits.size();
+    castRay(screenPoint, types, hits);
+    if (onCast) onCast(screenPoint, types, std::span(hits).subspan(first));
+}
+
+void SimRaycasts::castRay(engine::Vector2 screenPoint, TrackableType types,
+                          std::vector<engine::ARRaycastHit>& hits) {
     if (!tracking_.isTracking()) return;
     const engine::Pose pose = tracking_.cameraPose();
     const engine::CameraProjection camera =

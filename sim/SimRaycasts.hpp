@@ -13,6 +13,9 @@
 
 #include "engine/Raycasts.hpp"
 
+#include <functional>
+#include <span>
+
 namespace Halvorn::Sim {
 
 class SimWorld;
@@ -28,11 +31,19 @@ class SimRaycasts : public engine::Raycasts {
     SimRaycasts(SimWorld& world, const SimFeaturePoints& points, const SimWorldTracking& tracking)
         : world_(world), points_(points), tracking_(tracking) {}
 
+    // Sees each raycast the module made and the hits the world gave it.
+    std::function<void(engine::Vector2 screenPoint, engine::TrackableType types,
+                       std::span<const engine::ARRaycastHit> hits)>
+        onCast;
+
   protected:
     void CastRay(engine::Vector2 screenPoint, engine::TrackableType types,
                  std::vector<engine::ARRaycastHit>& hits) override;
 
   private:
+    void castRay(engine::Vector2 screenPoint, engine::TrackableType types,
+                 std::vector<engine::ARRaycastHit>& hits);
+
     SimWorld& world_;
     const SimFeaturePoints& points_;
     const SimWorldTracking& tracking_;

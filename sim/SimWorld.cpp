@@ -195,6 +195,81 @@ uint64_t SimWorld::HashPixels(const engine::Texture2D& texture) {
     return hash;
 }
 
+const std::vector<SimWorld::MipLevel>& SimWorld::patternMips(int number) {
+    auto& chain = mips_[number];
+    if (!chain.empty()) return chain;
+    const engine::Texture2D& texture = *PatternTexture(number);
+    MipLevel level;
+    level.width = texture.width();
+    level.height = texture.height();
+    level.rgb.reserve(static_cast<size_t>(level.width) * static_cast<size_t>(level.height) * 3);
+    for (const engine::Color32& c : texture.GetPixels32()) {
+        level.rgb.push_back(c.r);
+        level.rgb.push_back(c.g);
+        level.rgb.push_back(c.b);
+    }
+    chain.push_back(std::move(level));
+    while (chain.back().width > 1 || chain.back().height > 1) {
+        const MipLevel& up = chain.back();
+        MipLevel down;
+        down.width = std::max(1, up.width / 2);
+        down.height = std::max(1, up.height / 2);
+        down.rgb.assign(static_cast<size_t>(down.width) * static_cast<size_t>(down.height) * 3,
+                        0.0f);
+        for (int y = 0; y < down.height; ++y)
+            for (int x = 0; x < down.width; ++x)
+                for (int ch = 0; ch < 3; ++ch) {
+                    float sum = 0.0f;
+                    for (int k = 0; k < 4; ++k) {
+                        const int sx = std::min(up.width - 1, x * 2 + (k & 1));
+                        const int sy = std::min(up.height - 1, y * 2 + (k >> 1));
+                        sum += up.rgb[(static_cast<size_t>(sy) * static_cast<size_t>(up.width) +
+                                       static_cast<size_t>(sx)) *
+                                          3 +
+                                      static_cast<size_t>(ch)];
+                    }
+                    down.rgb[(static_cast<size_t>(y) * static_cast<size_t>(down.width) +
+                              static_cast<size_t>(x)) *
+                                 3 +
+                             static_cast<size_t>(ch)] = sum * 0.25f;
+                }
+        chain.push_back(std::move(down));
+    }
+    return chain;
+}
+
+namespace {
+
+// Bilinear sample of a mip level at texel coordinates (u, v) of level 0 (texel centres at
+// half-integers), clamped at the edges.
+void bilinear(const std::vector<float>& rgb, int w, int h, float u, float v, float* out) {
+    const float x = u - 0.5f, y = v - 0.5f;
+    const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+    const float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
+    const int xa = std::clamp(x0, 0, w - 1), xb = std::clamp(x0 + 1, 0, w - 1);
+    const int ya = std::clamp(y0, 0, h - 1), yb = std::clamp(y0 + 1, 0, h - 1);
+    const auto at = [&](int px, int py) {
+        return &rgb[(static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px)) *
+                    3];
+    };
+    const float *a = at(xa, ya), *b = at(xb, ya), *c = at(xa, yb), *d = at(xb, yb);
+    for (int ch = 0; ch < 3; ++ch) {
+        const float top = a[ch] + (b[ch] - a[ch]) * fx;
+        const float bottom = c[ch] + (d[ch] - c[ch]) * fx;
+        out[ch] = top + (bottom - top) * fy;
+    }
+}
+
+}  // namespace
+
+float SimWorld::DepthAt(int col, int row) const {
+    if (col < 0 || row < 0 || depth_.empty()) return std::numeric_limits<float>::infinity();
+    const size_t i =
+        static_cast<size_t>(row) * static_cast<size_t>(depthWidth_) + static_cast<size_t>(col);
+    return col < depthWidth_ && i < depth_.size() ? depth_[i]
+                                                  : std::numeric_limits<float>::infinity();
+}
+
 engine::Pose SimWorld::PatternPose(size_t index) const {
     const Device& d = devices_.at(index);
     return {d.patternCenter, engine::Quaternion::LookRotation(d.up, d.normal)};
@@ -241,7 +316,7 @@ void SimWorld::ImageSize(const Scenario& scenario, int& width, int& height) {
         height = scenario.camera.imageHeight;
         return;
     }
-    constexpr int shortSide = 240;
+    constexpr int shortSide = 720;
     const int sw = std::max(1, scenario.screen.width), sh = std::max(1, scenario.screen.height);
     if (sw <= sh) {
         width = shortSide;
@@ -259,6 +334,7 @@ void SimWorld::Render(const engine::Pose& pose, int width, int height,
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     pixels.assign(count, scenario_.camera.background);
     depth_.assign(count, std::numeric_limits<float>::infinity());
+    depthWidth_ = width;
 
     const engine::Quaternion toCamera = engine::Quaternion::Inverse(pose.rotation);
     const float tanHalf =
@@ -313,10 +389,10 @@ void SimWorld::Render(const engine::Pose& pose, int width, int height,
 
         const Device* device =
             s.kind == Surface::Kind::Device ? &devices_[static_cast<size_t>(s.index)] : nullptr;
-        const engine::Texture2D* pattern = nullptr;
+        const std::vector<MipLevel>* pattern = nullptr;
         if (device) {
             if (const auto number = ShownPattern(static_cast<size_t>(s.index)))
-                pattern = PatternTexture(*number).get();
+                pattern = &patternMips(*number);
         }
         const float patternHalf = device ? device->layout.patternWidth / 2.0f : 0.0f;
         const engine::Vector2 patternAt = device ? device->layout.patternOffset : engine::Vector2{};
@@ -355,17 +431,40 @@ void SimWorld::Render(const engine::Pose& pose, int width, int height,
                     if (std::fabs(pa) <= patternHalf && std::fabs(pb) <= patternHalf) {
                         if (pattern) {
                             // Texture rows count from the bottom; the pattern's top is up.
-                            const int tw = pattern->width(), th = pattern->height();
-                            const int tx = std::clamp(
-                                static_cast<int>((pa / (2.0f * patternHalf) + 0.5f) * tw), 0,
-                                tw - 1);
-                            const int ty = std::clamp(
-                                static_cast<int>((pb / (2.0f * patternHalf) + 0.5f) * th), 0,
-                                th - 1);
-                            out = pattern->GetPixels32()[static_cast<size_t>(ty) *
-                                                             static_cast<size_t>(tw) +
-                                                         static_cast<size_t>(tx)];
-                            out.a = 255;
+                            const MipLevel& base0 = pattern->front();
+                            const float tw = static_cast<float>(base0.width);
+                            const float th = static_cast<float>(base0.height);
+                            const float u = (pa / (2.0f * patternHalf) + 0.5f) * tw;
+                            const float v = (pb / (2.0f * patternHalf) + 0.5f) * th;
+                            // The pixel's footprint on the pattern, in texels: its size at this
+                            // depth, stretched by the viewing angle (the geometric mean of the
+                            // two directions' stretches).
+                            const float px = x0 + static_cast<float>(col) * dx;
+                            const float dlen = std::sqrt(px * px + y * y + 1.0f);
+                            const float cosine = std::max(0.05f, -nd / dlen);
+                            const float texels =
+                                t * dlen * dx / std::sqrt(cosine) * tw / (2.0f * patternHalf);
+                            const float lod = std::clamp(std::log2(std::max(texels, 1e-6f)), 0.0f,
+                                                         static_cast<float>(pattern->size() - 1));
+                            const int l0 = static_cast<int>(lod);
+                            const int l1 = std::min(l0 + 1, static_cast<int>(pattern->size()) - 1);
+                            const float f = lod - static_cast<float>(l0);
+                            float c0[3], c1[3] = {0.0f, 0.0f, 0.0f};
+                            const MipLevel& m0 = (*pattern)[static_cast<size_t>(l0)];
+                            const float s0 = static_cast<float>(m0.width) / tw;
+                            bilinear(m0.rgb, m0.width, m0.height, u * s0, v * s0, c0);
+                            if (f > 0.0f && l1 != l0) {
+                                const MipLevel& m1 = (*pattern)[static_cast<size_t>(l1)];
+                                const float s1 = static_cast<float>(m1.width) / tw;
+                                bilinear(m1.rgb, m1.width, m1.height, u * s1, v * s1, c1);
+                            } else {
+                                std::copy(c0, c0 + 3, c1);
+                            }
+                            auto mixed = [&](int ch) {
+                                return static_cast<uint8_t>(std::clamp(
+                                    c0[ch] + (c1[ch] - c0[ch]) * f + 0.5f, 0.0f, 255.0f));
+                            };
+                            out = engine::Color32{mixed(0), mixed(1), mixed(2), 255};
                         } else {
                             out = engine::Color32{8, 8, 10, 255};  // display off
                         }

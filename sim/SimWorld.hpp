@@ -10,8 +10,10 @@
 //
 // The camera image is drawn with a pinhole camera of the scenario's vertical field of view:
 // nearest surface per pixel, flat colours (a faint 0.5 m checker on room planes), pattern pixels
-// sampled nearest-neighbour. No lighting, no occlusion between the rack and its devices beyond
-// depth order.
+// sampled trilinearly from a mipmap chain of the pattern (the level from the pixel's footprint on
+// the pattern), so a pattern far away or seen at an angle is smooth rather than blocky. No
+// lighting, no occlusion between the rack and its devices beyond depth order. The camera's
+// optics and sensor (blur, noise, exposure) are CameraEffects', applied by the caller.
 //
 // Main thread only (PatternGenerator draws with one shared generator).
 
@@ -103,6 +105,12 @@ class SimWorld {
     // Draws what a camera at `pose` sees into `pixels` (width * height, first row the top).
     void Render(const engine::Pose& pose, int width, int height,
                 std::vector<engine::Color32>& pixels);
+    // The depth of each pixel of the last Render along the camera's forward axis (same layout as
+    // its pixels; infinity where nothing was hit).
+    const std::vector<float>& depth() const { return depth_; }
+    // The depth (along the camera's forward axis) of pixel (col, row) of the last Render;
+    // infinity where nothing was drawn.
+    float DepthAt(int col, int row) const;
 
   private:
     void buildSurfaces();
@@ -115,9 +123,18 @@ class SimWorld {
     bool trackersShown_ = false;
     std::map<int, std::shared_ptr<engine::Texture2D>> patterns_;
     std::map<int, uint64_t> patternHashes_;
+    // Each pattern's mipmap chain: level 0 is the texture, each next one half the size, down to
+    // one texel (RGB, rows from the bottom like the texture).
+    struct MipLevel {
+        int width = 0, height = 0;
+        std::vector<float> rgb;
+    };
+    const std::vector<MipLevel>& patternMips(int number);
+    std::map<int, std::vector<MipLevel>> mips_;
 
     // Depth per pixel while drawing.
     std::vector<float> depth_;
+    int depthWidth_ = 0;
 };
 
 }  // namespace Halvorn::Sim

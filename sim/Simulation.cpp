@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <span>
+#include <system_error>
 
 #include "ap/scene/ApScene.hpp"
 #include "engine/Anchors.hpp"
@@ -14,9 +16,11 @@
 #include "engine/Camera.hpp"
 #include "engine/CameraFrames.hpp"
 #include "engine/Clock.hpp"
+#include "engine/EventSystem.hpp"
 #include "engine/FeaturePoints.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Haptics.hpp"
+#include "engine/ImageConversion.hpp"
 #include "engine/ImageTracking.hpp"
 #include "engine/Input.hpp"
 #include "engine/InputField.hpp"
@@ -29,14 +33,20 @@
 #include "engine/SceneManager.hpp"
 #include "engine/Screen.hpp"
 #include "engine/ScreenCapture.hpp"
+#include "engine/Selectable.hpp"
 #include "engine/SystemInfo.hpp"
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"
+#include "engine/UIRenderPass.hpp"
 #include "engine/World.hpp"
 #include "engine/WorldTracking.hpp"
 #include "rack/app/AppManager.hpp"
 #include "rack/overlay/DeviceUIManager.hpp"
 #include "rack/scene/RackScene.hpp"
+#include "render/CairoUIRenderer.hpp"
+#include "sim/CameraEffects.hpp"
+#include "sim/CountingCameraFrames.hpp"
+#include "sim/FeedRecorder.hpp"
 #include "sim/HostStorage.hpp"
 #include "sim/ScriptedHost.hpp"
 #include "sim/SimFeaturePoints.hpp"
@@ -44,6 +54,7 @@
 #include "sim/SimRaycasts.hpp"
 #include "sim/SimWorld.hpp"
 #include "sim/SimWorldTracking.hpp"
+#include "vision/VisionImageTracking.hpp"
 
 namespace Halvorn::Sim {
 
@@ -106,6 +117,36 @@ engine::Clock::TimePoint parseUtc(const std::string& s) {
                                     static_cast<unsigned>(n(8, 2)), static_cast<unsigned>(n(11, 2)),
                                     static_cast<unsigned>(n(14, 2)),
                                     static_cast<unsigned>(n(17, 2)));
+}
+
+// Each output pixel averages the block of input pixels it covers (rows and columns split as evenly
+// as whole pixels allow).
+engine::Texture2D shrinkToWidth(const engine::Texture2D& in, int width) {
+    const int height = std::max(
+        1, static_cast<int>(std::lround(static_cast<double>(width) * in.height() / in.width())));
+    engine::Texture2D out(width, height);
+    for (int y = 0; y < height; ++y) {
+        const int y0 = y * in.height() / height,
+                  y1 = std::max(y0 + 1, (y + 1) * in.height() / height);
+        for (int x = 0; x < width; ++x) {
+            const int x0 = x * in.width() / width,
+                      x1 = std::max(x0 + 1, (x + 1) * in.width() / width);
+            uint32_t sum[4] = {0, 0, 0, 0};
+            for (int yy = y0; yy < y1; ++yy)
+                for (int xx = x0; xx < x1; ++xx) {
+                    const engine::Color32 c = in.GetPixel32(xx, yy);
+                    sum[0] += c.r;
+                    sum[1] += c.g;
+                    sum[2] += c.b;
+                    sum[3] += c.a;
+                }
+            const auto n = static_cast<uint32_t>((x1 - x0) * (y1 - y0));
+            out.SetPixel32(x, y,
+                           {static_cast<uint8_t>(sum[0] / n), static_cast<uint8_t>(sum[1] / n),
+                            static_cast<uint8_t>(sum[2] / n), static_cast<uint8_t>(sum[3] / n)});
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -172,18 +213,42 @@ bool Simulation::Start(std::string& error) {
     tracking_->onChange = [this](const std::string& state) {
         transcript_.Add(Kind::World, "session " + state);
     };
-    frames_ = std::make_shared<engine::MemoryCameraFrames>();
+    frames_ = std::make_shared<CountingCameraFrames>();
     points_ = std::make_shared<SimFeaturePoints>(*world_);
     raycasts_ = std::make_shared<SimRaycasts>(*world_, *points_, *tracking_);
     anchors_ = std::make_shared<RecordedAnchors>(transcript_);
     images_ = std::make_shared<SimImageTracking>(*world_, scenario_.seed * 2654435761u + 17u);
-    images_->onChange = [this](const std::string& what) {
-        // Recognitions tell the story; an image going limited and coming back is detail.
+    // Recognitions tell the story; an image going limited and coming back is detail.
+    auto noteImage = [this](std::string what) {
         if (what.find(" recognised at ") != std::string::npos)
-            transcript_.Add(Kind::World, what);
+            transcript_.Add(Kind::World, std::move(what));
         else
-            transcript_.AddDetail(Kind::World, what);
+            transcript_.AddDetail(Kind::World, std::move(what));
     };
+    images_->onChange = noteImage;
+    if (scenario_.imageTracking.backend == Scenario::ImageTracking::Backend::Vision) {
+        vision::VisionImageTracking::Settings settings;
+        settings.detectionLatencySeconds = scenario_.imageTracking.detectionLatencySeconds;
+        settings.fixedLatency = true;
+        settings.forgetSeconds = scenario_.imageTracking.forgetSeconds;
+        vision_ = std::make_shared<vision::VisionImageTracking>(settings);
+        vision_->onChange = [this, noteImage](const vision::VisionImageTracking::Change& c) {
+            // Named after the device whose pattern it lies on, when one is that close.
+            std::string on;
+            float nearest = 0.05f;
+            for (const SimWorld::Device& d : world_->devices()) {
+                const float distance = engine::Vector3::Distance(d.patternCenter, c.pose.position);
+                if (distance < nearest) {
+                    nearest = distance;
+                    on = " on " + d.layout.mac;
+                }
+            }
+            noteImage(
+                fmt::format("image {}{} {} at {}", c.name, on, c.what, c.pose.position.ToString()));
+        };
+    }
+    effects_ = std::make_unique<CameraEffects>(scenario_.camera.effects,
+                                               scenario_.seed * 747796405u + 2891336453u);
     recorders_ = std::make_unique<Recorders>();
     recorders_->haptics = std::make_shared<RecordedHaptics>(transcript_);
     recorders_->audio = std::make_shared<RecordedAudio>(transcript_);
@@ -192,7 +257,10 @@ bool Simulation::Start(std::string& error) {
     engine::FeaturePoints::SetBackend(points_);
     engine::Raycasts::SetBackend(raycasts_);
     engine::Anchors::SetBackend(anchors_);
-    engine::ImageTracking::SetBackend(images_);
+    if (vision_)
+        engine::ImageTracking::SetBackend(vision_);
+    else
+        engine::ImageTracking::SetBackend(images_);
     engine::Haptics::SetBackend(recorders_->haptics);
     engine::AudioOutput::SetBackend(recorders_->audio);
     started_ = true;
@@ -207,6 +275,10 @@ bool Simulation::Start(std::string& error) {
     // The host.
     host_ = std::make_unique<ScriptedHost>(player_, transcript_);
     if (!host_->EnableStorage(options_.storageFolder, error)) {
+        failure_ = Failure::Output;
+        return false;
+    }
+    if (!options_.recordFile.empty() && !startRecording(error)) {
         failure_ = Failure::Output;
         return false;
     }
@@ -257,6 +329,30 @@ bool Simulation::Start(std::string& error) {
         return false;
     }
     host_->Refresh();
+    return true;
+}
+
+bool Simulation::startRecording(std::string& error) {
+    recorder_ = std::make_unique<FeedRecorder>(*tracking_, *points_, *images_, *frames_);
+    FeedRecorder::Start start;
+    start.scenario = scenario_.name;
+    start.scene = scenario_.scene;
+    start.seed = scenario_.seed;
+    start.utcTicks = engine::Clock::UtcNow().time_since_epoch().count();
+    start.screenWidth = scenario_.screen.width;
+    start.screenHeight = scenario_.screen.height;
+    start.orientation = static_cast<int>(scenario_.screen.orientation);
+    start.deviceModel = scenario_.screen.deviceModel;
+    start.operatingSystem = scenario_.screen.operatingSystem;
+    if (!recorder_->Open(options_.recordFile.string(), start, error)) return false;
+    FeedRecorder& r = *recorder_;
+    host_->onSend = [&r](std::string_view o, std::string_view e, std::string_view a) {
+        r.OnHostMessage(o, e, a);
+    };
+    images_->onReports = [&r](const auto& reports) { r.OnReports(reports); };
+    raycasts_->onCast = [&r](engine::Vector2 p, engine::TrackableType t, auto hits) {
+        r.OnRaycast(p, t, hits);
+    };
     return true;
 }
 
@@ -324,32 +420,75 @@ void Simulation::frameSource() {
         return;
     }
     const double now = engine::Time::time();
-    const engine::Pose truePose = path_.Evaluate(now);
+    const engine::Pose truePose = manualPose_ ? *manualPose_ : path_.Evaluate(now);
 
     if (engine::SceneManager::loadCount() != seenLoads_) {
         seenLoads_ = engine::SceneManager::loadCount();
         tracking_->StartSession(now, truePose);
         points_->Restart();
         images_->Restart();
+        if (vision_) vision_->Restart();
     }
     tracking_->Update(now, truePose);
     const bool tracking = tracking_->isTracking();
 
     // The platform sets the AR camera's projection.
-    if (engine::Camera* camera = engine::Camera::main())
+    if (engine::Camera* camera = engine::Camera::main()) {
         camera->fieldOfView = scenario_.camera.fieldOfView;
+        if (recorder_)
+            recorder_->OnFieldOfView(scenario_.camera.fieldOfView, imageWidth_, imageHeight_);
+    }
 
+    std::shared_ptr<const std::vector<engine::Color32>> picture;
     if (now + 1e-9 >= nextCameraFrame_) {
         const double period = 1.0 / scenario_.camera.framesPerSecond;
         while (nextCameraFrame_ <= now + 1e-9) nextCameraFrame_ += period;
         auto pixels = std::make_shared<std::vector<engine::Color32>>();
         world_->Render(truePose, imageWidth_, imageHeight_, *pixels);
+        effects_->Apply(*pixels, imageWidth_, imageHeight_, motionOverShutter(now, truePose),
+                        cameraFrames_++);
         frame_ = *pixels;
         points_->Update(truePose, tracking);
+        if (recorder_)
+            recorder_->OnCameraFrame(imageWidth_, imageHeight_, pixels,
+                                     static_cast<int64_t>(std::llround(now * 1e9)));
+        picture = pixels;
         frames_->PublishFrame(imageWidth_, imageHeight_, std::move(pixels),
                               static_cast<int64_t>(std::llround(now * 1e9)));
     }
-    images_->Update(now, truePose, tracking);
+    if (vision_) {
+        vision::VisionImageTracking::Frame frame;
+        frame.time = now;
+        frame.pixels = std::move(picture);
+        frame.width = imageWidth_;
+        frame.height = imageHeight_;
+        frame.camera = vision::CameraIntrinsics::FromVerticalFov(scenario_.camera.fieldOfView,
+                                                                 imageWidth_, imageHeight_);
+        frame.cameraPose = truePose;
+        frame.tracking = tracking;
+        vision_->Update(frame);
+    } else {
+        images_->Update(now, truePose, tracking);
+    }
+}
+
+engine::Vector2 Simulation::motionOverShutter(double now, const engine::Pose& pose) const {
+    const double shutter = scenario_.camera.effects.shutterSeconds;
+    if (shutter <= 0.0) return {};
+    // The point at the middle of the picture (at its depth, else 1 m away), seen from where the
+    // camera was when the shutter opened.
+    float depth = world_->DepthAt(imageWidth_ / 2, imageHeight_ / 2);
+    if (!std::isfinite(depth)) depth = 1.0f;
+    const engine::Vector3 ahead =
+        pose.position + pose.rotation * engine::Vector3(0.0f, 0.0f, depth);
+    const engine::CameraProjection before =
+        world_->Projection(path_.Evaluate(std::max(0.0, now - shutter)), imageWidth_, imageHeight_);
+    const engine::Vector3 p = before.WorldToScreenPoint(ahead);
+    if (!(p.z > 0.0f)) return {};
+    // Screen points count rows from the bottom, pictures from the top.
+    const engine::Vector2 centre(static_cast<float>(imageWidth_) / 2.0f,
+                                 static_cast<float>(imageHeight_) / 2.0f);
+    return {centre.x - p.x, p.y - centre.y};
 }
 
 void Simulation::applyDueEvents(double until) {
@@ -362,10 +501,19 @@ void Simulation::applyDueEvents(double until) {
         const bool focused = scenario_.focus[nextFocus_].focused;
         transcript_.Add(Kind::World,
                         focused ? "the app gains the focus" : "the app loses the focus");
+        if (recorder_) recorder_->OnFocus(focused);
         player_.PostFocusChange(focused);
     }
     for (; nextTap_ < scenario_.taps.size() && scenario_.taps[nextTap_].time <= until; ++nextTap_)
         tap(scenario_.taps[nextTap_]);
+    drags_.Advance(until);
+    for (; nextDrag_ < scenario_.drags.size() && scenario_.drags[nextDrag_].time <= until;
+         ++nextDrag_) {
+        const Scenario::Drag& d = scenario_.drags[nextDrag_];
+        transcript_.Add(Kind::World, fmt::format("drag from ({:.0f}, {:.0f}) to ({:.0f}, {:.0f})",
+                                                 d.from.x, d.from.y, d.to.x, d.to.y));
+        drags_.Start(d);
+    }
     for (; nextTyping_ < scenario_.typing.size() && scenario_.typing[nextTyping_].time <= until;
          ++nextTyping_)
         type(scenario_.typing[nextTyping_]);
@@ -373,15 +521,20 @@ void Simulation::applyDueEvents(double until) {
 
 void Simulation::tap(const Scenario::Tap& tap) {
     if (tap.screenPoint) {
-        transcript_.Add(Kind::World, fmt::format("tap at ({:.0f}, {:.0f})", tap.screenPoint->x,
-                                                 tap.screenPoint->y));
-        engine::Input::QueuePointerDown(*tap.screenPoint);
+        std::string what;
+        if (const engine::Selectable* control = engine::EventSystem::ControlAt(*tap.screenPoint))
+            what = fmt::format(" on \"{}\"", control->gameObject().name());
+        transcript_.Add(Kind::World, fmt::format("tap at ({:.0f}, {:.0f}){}", tap.screenPoint->x,
+                                                 tap.screenPoint->y, what));
+        if (recorder_) recorder_->OnTap(*tap.screenPoint);
+        engine::Input::QueueTap(*tap.screenPoint);
         return;
     }
     for (engine::Button* button : engine::GameObject::FindObjectsOfType<engine::Button>()) {
         if (button->gameObject().name() != tap.button || !button->IsActiveAndInteractable())
             continue;
         transcript_.Add(Kind::World, fmt::format("tap on button \"{}\"", tap.button));
+        if (recorder_) recorder_->OnButtonTap(*button);
         button->Click();
         return;
     }
@@ -408,28 +561,39 @@ void Simulation::type(const Scenario::Typing& typing) {
     transcript_.Add(Kind::World, fmt::format("typed \"{}\" into {}", typing.text, where));
 }
 
-void Simulation::renderScreen(engine::Texture2D& screen) const {
+void Simulation::renderScreen(engine::Texture2D& screen) {
+    // The camera's picture at the screen's resolution, then the module's UI over it.
     const int sw = screen.width(), sh = screen.height();
-    if (frame_.empty()) {
-        screen.Fill(engine::Color32{0, 0, 0, 255});
-        return;
-    }
+    world_->Render(cameraPose(), sw, sh, screenPixels_);
     std::span<engine::Color32> out = screen.pixels();
     for (int y = 0; y < sh; ++y) {
         // Texture rows count from the bottom, camera rows from the top.
-        const int row = std::min(imageHeight_ - 1, (sh - 1 - y) * imageHeight_ / sh);
-        for (int x = 0; x < sw; ++x) {
-            const int col = std::min(imageWidth_ - 1, x * imageWidth_ / sw);
-            out[static_cast<size_t>(y) * static_cast<size_t>(sw) + static_cast<size_t>(x)] =
-                frame_[static_cast<size_t>(row) * static_cast<size_t>(imageWidth_) +
-                       static_cast<size_t>(col)];
-        }
+        std::copy_n(screenPixels_.begin() + static_cast<ptrdiff_t>(sh - 1 - y) * sw, sw,
+                    out.begin() + static_cast<ptrdiff_t>(y) * sw);
     }
+    if (!renderer_) renderer_ = std::make_unique<Render::CairoUIRenderer>();
+    if (!uiPass_) uiPass_ = std::make_unique<engine::UIRenderPass>();
+    const engine::UIRenderPass::WorldDepth depth{sw, sh, world_->depth()};
+    uiPass_->Render(*renderer_, screen, &depth);
 }
 
-void Simulation::takeScreenshot() {
-    const std::string name = fmt::format("{}_{:04d}.png", scenario_.name, screenshots_ + 1);
-    if (engine::ScreenCapture::CaptureScreenshot(name)) {
+void Simulation::takeScreenshot(std::string name) {
+    if (name.empty()) name = fmt::format("{}_{:04d}.png", scenario_.name, screenshots_ + 1);
+    const int width = options_.screenshotWidth;
+    bool written = false;
+    if (width > 0 && width < engine::Screen::width()) {
+        const engine::Texture2D shot =
+            shrinkToWidth(engine::ScreenCapture::CaptureScreenshotAsTexture(), width);
+        const std::filesystem::path path = engine::ScreenCapture::ResolvePath(name);
+        std::error_code ec;
+        if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+        written = engine::ImageConversion::WritePNGFile(shot, path);
+        if (!written)
+            engine::Debug::LogError("Screenshot couldn't be saved to '" + path.string() + "'");
+    } else {
+        written = engine::ScreenCapture::CaptureScreenshot(name);
+    }
+    if (written) {
         ++screenshots_;
         transcript_.Add(Kind::World,
                         "screenshot " + engine::ScreenCapture::ResolvePath(name).string());
@@ -439,8 +603,16 @@ void Simulation::takeScreenshot() {
 void Simulation::Step() {
     const float dt = scenario_.frameSeconds;
     applyDueEvents(engine::Time::time() + dt + 1e-9);
+    if (recorder_) recorder_->BeginFrame(dt);
     player_.Step(dt);
+    if (recorder_) recorder_->EndFrame();
     notePlacedPanels();
+    screenTexts_.Look();
+    for (; nextNamedShot_ < scenario_.screenshots.size() &&
+           scenario_.screenshots[nextNamedShot_].time <= engine::Time::time() + 1e-9;
+         ++nextNamedShot_)
+        if (!options_.screenshotFolder.empty())
+            takeScreenshot(scenario_.screenshots[nextNamedShot_].name + ".png");
     if (!options_.screenshotFolder.empty() && options_.screenshotEvery > 0.0 &&
         engine::Time::time() + 1e-9 >= nextScreenshot_) {
         takeScreenshot();
@@ -472,17 +644,43 @@ void Simulation::notePlacedPanels() {
     }
 }
 
+bool Simulation::Done() const {
+    return engine::Time::time() + 1e-9 >= endTime() || engine::Application::quitRequested() ||
+           engine::Application::unloadRequested() || hostLeft_;
+}
+
+void Simulation::TypeIntoFocusedField(const std::string& text) {
+    type(Scenario::Typing{engine::Time::time(), text, {}});
+}
+
+bool Simulation::BackspaceInFocusedField() {
+    for (engine::InputField* field : engine::GameObject::FindObjectsOfType<engine::InputField>())
+        if (field->isFocused()) return field->Backspace();
+    return false;
+}
+
+void Simulation::SetCameraPose(const engine::Pose& pose) {
+    if (!manualPose_) transcript_.Add(Kind::World, "the user walks the camera");
+    manualPose_ = pose;
+}
+
+engine::Pose Simulation::cameraPose() const {
+    return manualPose_ ? *manualPose_ : path_.Evaluate(engine::Time::time());
+}
+
 std::string Simulation::Run() {
-    const double end = endTime();
-    while (engine::Time::time() + 1e-9 < end && !engine::Application::quitRequested() &&
-           !engine::Application::unloadRequested() && !hostLeft_)
-        Step();
+    while (!Done()) Step();
+    return Stop();
+}
+
+std::string Simulation::Stop() {
     std::string why = "time is up";
     if (hostLeft_) why = "the host left AR";
     if (engine::Application::quitRequested()) why = "the module asked to quit";
     if (engine::Application::unloadRequested()) why = "the module asked to unload";
     transcript_.Add(Kind::Note, fmt::format("stopped: {} after {:.3f} s, {} frames", why,
                                             engine::Time::time(), engine::Time::frameCount()));
+    if (recorder_) recorder_->End(why);
     return why;
 }
 

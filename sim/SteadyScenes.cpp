@@ -8,7 +8,7 @@
 #include "engine/AssetPath.hpp"
 #include "engine/Time.hpp"
 #include "rack/app/AppManager.hpp"
-#include "rack/tracking/TrackerSeeds.hpp"
+#include "rack/data/TrackerSeeds.hpp"
 #include "sim/Simulation.hpp"
 
 namespace Halvorn::Sim {

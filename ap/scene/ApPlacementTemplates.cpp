@@ -8,6 +8,7 @@
 #include "engine/Canvas.hpp"
 #include "engine/Collider.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/Quaternion.hpp"
 #include "engine/Template.hpp"
 #include "engine/Transform.hpp"
 #include "engine/Vector3.hpp"
@@ -46,6 +47,9 @@ const engine::Template& ApPlacementTemplates::AnchorContent() {
             canvas.GetComponent<engine::Canvas>()->SetRenderMode(
                 engine::Canvas::RenderMode::WorldSpace);
             canvas.transform().SetLocalScale(engine::Vector3(PanelScale, PanelScale, PanelScale));
+            // The panel object looks at the camera; a canvas is read looking along its forward
+            // axis, so it turns round to face the camera.
+            canvas.transform().SetLocalRotation(engine::Quaternion::Euler(0.0f, 180.0f, 0.0f));
         }};
     return content;
 }

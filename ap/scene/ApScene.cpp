@@ -22,6 +22,7 @@
 #include "engine/CameraFrames.hpp"
 #include "engine/Canvas.hpp"
 #include "engine/Color.hpp"
+#include "engine/EventSystem.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Image.hpp"
 #include "engine/RectTransform.hpp"
@@ -29,6 +30,7 @@
 #include "engine/Template.hpp"
 #include "engine/Text.hpp"
 #include "engine/Transform.hpp"
+#include "engine/UIBuilder.hpp"
 #include "engine/Vector2.hpp"
 
 #include <string>
@@ -37,20 +39,13 @@ namespace Halvorn::AP_RF_AR {
 
 namespace {
 
-engine::RectTransform& rectOf(engine::GameObject& object) {
-    return static_cast<engine::RectTransform&>(object.transform());
-}
+using UI = engine::UIBuilder;
 
 // A UI element under parent, anchored at (ax, ay) of the parent, pivot there too.
 engine::GameObject& addElement(const std::string& name, engine::Transform& parent, float ax,
                                float ay, engine::Vector2 size, engine::Vector2 position = {}) {
-    engine::GameObject* element = engine::GameObject::Create(name, &parent, true);
-    engine::RectTransform& rect = rectOf(*element);
-    rect.SetAnchorMin({ax, ay});
-    rect.SetAnchorMax({ax, ay});
-    rect.SetPivot({ax, ay});
-    rect.SetSizeDelta(size);
-    rect.SetAnchoredPosition(position);
+    engine::GameObject* element = UI::Element(name, parent);
+    UI::Pin(*element, {ax, ay}, size, position);
     return *element;
 }
 
@@ -89,6 +84,9 @@ void ApScene::Compose() {
     auto* app = AddAppShell().GetComponent<AppManager>();
     engine::GameObject& ui = AddScreenUI(*app);
     AddProgressBar(ui.transform());
+    // Touches reach the screen UI through the event system.
+    engine::GameObject::Create(std::string(EventSystemObjectName))
+        ->AddComponent<engine::EventSystem>();
     AddARCamera();
     AddDetector();
     AddAnchorer();
@@ -120,7 +118,7 @@ engine::GameObject& ApScene::AddScreenUI(AppManager& app) {
                                             {1000.0f, 140.0f}, {0.0f, -120.0f});
     banner.AddComponent<engine::Image>()->color = engine::Color(0.0f, 0.0f, 0.0f, 0.5f);
     engine::Text& bannerText = addLabel("Text", banner.transform(), 0.5f, {960.0f, 120.0f}, 40);
-    app.notification.noticationContainer = &rectOf(banner);
+    app.notification.noticationContainer = &UI::RectOf(banner);
     app.notification.noticationText = &bannerText;
     banner.SetActive(false);  // until the first state
 
@@ -173,7 +171,7 @@ engine::GameObject& ApScene::AddAPCanvas(engine::Transform& parent) {
         addElement("Panel", object->transform(), 0.5f, 0.5f, {800.0f, 420.0f});
     panel.AddComponent<engine::Image>()->color = engine::Color(0.0f, 0.0f, 0.0f, 0.6f);
     const engine::Vector2 line{760.0f, 90.0f};
-    canvas->container = &rectOf(panel);
+    canvas->container = &UI::RectOf(panel);
     canvas->apName = &addLabel("AP Name", panel.transform(), 0.875f, line, 40);
     canvas->signal = &addLabel("Signal", panel.transform(), 0.625f, line, 40);
     canvas->wifiExperience = &addLabel("WiFi Experience", panel.transform(), 0.375f, line, 40);

@@ -22,6 +22,7 @@ class ApScene {
     // Names of the scene's objects.
     static constexpr std::string_view BridgeObjectName = "NativeComManager";
     static constexpr std::string_view AppObjectName = "AppManager";
+    static constexpr std::string_view EventSystemObjectName = "EventSystem";
     static constexpr std::string_view ScreenUIObjectName = "Screen UI";
     static constexpr std::string_view NotificationObjectName = "Notification";
     static constexpr std::string_view QuitButtonObjectName = "Quit Button";

@@ -3,12 +3,9 @@
 #include "common/Analytics.hpp"
 #include "common/NativeComManagerBase.hpp"
 #include "engine/Application.hpp"
-#include "engine/Camera.hpp"
 #include "engine/Debug.hpp"
-#include "engine/SceneManager.hpp"
 #include "engine/Screen.hpp"
 #include "rack/app/Version.hpp"
-#include "rack/scene/RackScene.hpp"
 #include "rack/spatial/SpatialRecordManager.hpp"
 
 #include <memory>
@@ -20,8 +17,6 @@ using AR::Common::NativeComManagerBase;
 namespace {
 // Process-lifetime members: created on first use, kept across scene reloads.
 struct SharedState {
-    std::unique_ptr<class DataProcessorManager> dataProcessorManager =
-        std::make_unique<class DataProcessorManager>();
     bool isReady = false;
 };
 SharedState& shared() {
@@ -32,37 +27,6 @@ SharedState& shared() {
 
 const AppManager::WaitUntilReadyInstruction AppManager::waitUntilReadyInstruction{};
 
-std::string_view AppManager::AppStateName(AppState state) {
-    switch (state) {
-        case AppState::None:
-            return "None";
-        case AppState::FetchingDeviceList:
-            return "FetchingDeviceList";
-        case AppState::Calibration_CountFeaturePoints:
-            return "Calibration_CountFeaturePoints";
-        case AppState::Calibration_ScanPattern_NewRack:
-            return "Calibration_ScanPattern_NewRack";
-        case AppState::Calibration_ScanPatternReturn_ExistingRack:
-            return "Calibration_ScanPatternReturn_ExistingRack";
-        case AppState::Experience:
-            return "Experience";
-    }
-    return "Unknown";
-}
-
-AppManager::AppState AppManager::CurrentAppState() {
-    const AppManager* self = Instance();
-    return self ? self->currentAppState_ : AppState::None;
-}
-
-void AppManager::SetCurrentAppState(AppState value) {
-    AppManager* self = Instance();
-    if (!self || self->currentAppState_ == value) return;
-    const AppState old = self->currentAppState_;
-    self->currentAppState_ = value;
-    self->OnAppStateChanged.Raise(old, value);
-}
-
 bool AppManager::IsReady() {
     return shared().isReady;
 }
@@ -72,29 +36,24 @@ void AppManager::SetIsReady(bool ready) {
 }
 
 class DataProcessorManager& AppManager::DataProcessorManager() {
-    return *shared().dataProcessorManager;
+    return VazizuvIR::DataProcessorManager::Shared();
 }
 
 void AppManager::ResetSharedState() {
-    shared().dataProcessorManager = std::make_unique<class DataProcessorManager>();
+    VazizuvIR::DataProcessorManager::ResetShared();
     shared().isReady = false;
-}
-
-engine::Camera* AppManager::Camera() {
-    AppManager* self = Instance();
-    if (!self) return nullptr;
-    if (!self->_camera) self->_camera = engine::Camera::main();
-    return self->_camera.get();
-}
-
-engine::Vector2 AppManager::MidScreenPoint() {
-    return {static_cast<float>(engine::Screen::width()) * 0.5f,
-            static_cast<float>(engine::Screen::height()) * 0.5f};
 }
 
 class SpriteLoader& AppManager::SpriteLoader() {
     if (!_spriteLoader) _spriteLoader = std::make_unique<class SpriteLoader>(this);
     return *_spriteLoader;
+}
+
+void AppManager::Awake() {
+    AppManagerBase::Awake();
+    // The parts below the app layer reach the registered manager's loader through
+    // SpriteLoader::SceneLoader().
+    if (Instance() == this) SpriteLoader::SetSceneLoader(&SpriteLoader());
 }
 
 void AppManager::ResetAR() {
@@ -104,10 +63,6 @@ void AppManager::ResetAR() {
     else
         engine::Debug::LogError("ResetAR found no SpatialRecordManager: the stored rack is kept");
     ResetARScene();
-}
-
-void AppManager::ResetARScene() {
-    engine::SceneManager::LoadScene(std::string(RackScene::Name));
 }
 
 void AppManager::WaitUntilReadyInstruction::await_suspend(engine::Routine::Handle h) const {
@@ -184,6 +139,7 @@ void AppManager::OnApplicationFocus(bool hasFocus) {
 }
 
 void AppManager::OnDestroy() {
+    if (Instance() == this && _spriteLoader) SpriteLoader::SetSceneLoader(nullptr);
     Singleton::OnDestroy();
     // The bridge may outlive this component (it is destroyed alone): leave no handler on it that
     // would call into a destroyed component.

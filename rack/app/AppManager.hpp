@@ -1,7 +1,7 @@
 #pragma once
 // The spine of the rack scene: starts the experience, holds the scene's one application state and
-// tells subscribers of every change, and owns the data that outlives a reload of the scene (the
-// data processors and the ready flag).
+// tells subscribers of every change (AppManagerBase, the part the layers below see), and owns the
+// data that outlives a reload of the scene (the data processors and the ready flag).
 //
 // Start-up (a routine started in Start): log the client version, 60 frames per second, screen
 // never sleeps, crash-report metadata, a logger of state changes, subscribe to the bridge (first
@@ -9,13 +9,11 @@
 // list of the scene has arrived, "show_trackers" and Calibration_CountFeaturePoints.
 
 #include "common/NativeComManagerBase.hpp"
-#include "common/Singleton.hpp"
-#include "engine/Event.hpp"
 #include "engine/Object.hpp"
 #include "engine/Routine.hpp"
-#include "engine/Vector2.hpp"
-#include "rack/app/DataProcessorManager.hpp"
+#include "rack/data/AppManagerBase.hpp"
 #include "rack/overlay/SpriteLoader.hpp"
+#include "rack/spatial/DataProcessorManager.hpp"
 
 #include <fmt/format.h>
 
@@ -25,34 +23,12 @@
 #include <string>
 #include <string_view>
 
-namespace engine {
-class Camera;
-}
-
 namespace Halvorn::VazizuvIR {
 
-class AppManager : public AR::Common::Singleton<AppManager> {
+class AppManager : public AppManagerBase {
   public:
-    enum class AppState : int32_t {
-        None = 0,
-        FetchingDeviceList = 1,
-        Calibration_CountFeaturePoints = 2,
-        Calibration_ScanPattern_NewRack = 3,
-        Calibration_ScanPatternReturn_ExistingRack = 4,
-        Experience = 5,
-    };
-    static std::string_view AppStateName(AppState state);
-
-    using StateEventHandler = std::function<void(AppState oldState, AppState newState)>;
-
-    // Every state change, with the previous and the new state, raised synchronously.
-    engine::Event<AppState, AppState> OnAppStateChanged;
-
-    // The instance's state, or None when there is no instance.
-    static AppState CurrentAppState();
-    // Ignored without an instance or when the state is unchanged; otherwise stores the state and
-    // raises OnAppStateChanged(old, new) before returning. Any state may be set.
-    static void SetCurrentAppState(AppState value);
+    // The registered app manager, or null.
+    static AppManager* Instance() { return static_cast<AppManager*>(AppManagerBase::Instance()); }
 
     // False until the first start-up of the process reached FetchingDeviceList; a scene reload
     // keeps it.
@@ -63,25 +39,12 @@ class AppManager : public AR::Common::Singleton<AppManager> {
     // the module and creates it again in the same process, and for tests.
     static void ResetSharedState();
 
-    // The scene's main camera, looked up on first use and again after it was destroyed; null
-    // without an instance or without a main camera.
-    static engine::Camera* Camera();
-    // The centre of the screen in pixels.
-    static engine::Vector2 MidScreenPoint();
-
     // The scene's sprite loader, created on first use with this component as the host of its
     // downloads; it lives as long as this component.
     class SpriteLoader& SpriteLoader();
 
-    // The verbose log channel: writes nothing.
-    static void LogVerbose(std::string_view) {}
-    template <typename... Args>
-    static void LogVerbose(fmt::format_string<Args...>, Args&&...) {}
-
     // Deletes the stored rack and reloads the scene.
     static void ResetAR();
-    // Reloads the rack scene (at the end of the frame when called during one).
-    static void ResetARScene();
     // Waits until IsReady().
     static engine::Routine WaitUntilReady();
     // "show_trackers" upstream; skipped without a bridge.
@@ -91,6 +54,7 @@ class AppManager : public AR::Common::Singleton<AppManager> {
     void InitialDeviceDataReceived(const std::string& data);
     bool receivedInitialDeviceData() const { return receivedInitialDeviceData_; }
 
+    void Awake() override;
     void Start() override;
     void OnApplicationFocus(bool hasFocus) override;
     void OnDestroy() override;
@@ -113,9 +77,7 @@ class AppManager : public AR::Common::Singleton<AppManager> {
     engine::Routine startUp();
     void logStateChange(AppState oldState, AppState newState);
 
-    AppState currentAppState_ = AppState::None;
     bool receivedInitialDeviceData_ = false;
-    engine::Ref<engine::Camera> _camera;
     engine::Ref<AR::Common::NativeComManagerBase> bridge_;
     std::unique_ptr<class SpriteLoader> _spriteLoader;
 

@@ -3,7 +3,7 @@
 #include "engine/Debug.hpp"
 #include "engine/Random.hpp"
 #include "rack/data/JSONSerializer.hpp"
-#include "rack/tracking/TrackerSeeds.hpp"
+#include "rack/data/TrackerSeeds.hpp"
 
 #include <fmt/format.h>
 

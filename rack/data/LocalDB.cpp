@@ -4,20 +4,20 @@
 #include "engine/Debug.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Object.hpp"
-#include "rack/app/DataProcessorManager.hpp"
 #include "rack/data/DeviceDataProcessor.hpp"
 #include "rack/data/SearchProcessor.hpp"
 #include "rack/data/SupportedDeviceManager.hpp"
 #include "rack/hud/HUDUIManager.hpp"
 #include "rack/overlay/DeviceUIManager.hpp"
 #include "rack/overlay/RackDevicesManager.hpp"
+#include "rack/spatial/DataProcessorManager.hpp"
 
 namespace Halvorn::VazizuvIR {
 
 using AR::Common::NativeComManagerBase;
 
 DeviceDataProcessor& LocalDB::processor() {
-    return AppManager::DataProcessorManager().deviceDataProcessor;
+    return DataProcessorManager::Shared().deviceDataProcessor;
 }
 
 DeviceList LocalDB::DetectedDevices() const {
@@ -47,12 +47,12 @@ std::vector<SearchResult> LocalDB::getSearchResult(
     const std::optional<std::string>& filterStr) const {
     const SearchProcessor search(
         std::optional<DeviceList>(DetectedDevices()),
-        AppManager::DataProcessorManager().spatialRecordProcessor.LoadedRecord());
+        DataProcessorManager::Shared().spatialRecordProcessor.LoadedRecord());
     return search.getSearchResult(filterStr);
 }
 
 void LocalDB::Start() {
-    if (AppManager* app = AppManager::Instance())
+    if (AppManagerBase* app = AppManagerBase::Instance())
         app->OnAppStateChanged.Subscribe(this, &LocalDB::onAppStateChanged);
     if (NativeComManagerBase* bridge = NativeComManagerBase::Instance())
         bridge->OnSDNDataUpdate.Subscribe(this, &LocalDB::reloadDB);
@@ -63,23 +63,23 @@ void LocalDB::Start() {
 void LocalDB::OnDestroy() {
     Singleton::OnDestroy();
     // The app manager and the bridge may outlive this component: leave no handler on them.
-    if (AppManager* app = AppManager::Instance())
+    if (AppManagerBase* app = AppManagerBase::Instance())
         app->OnAppStateChanged.Unsubscribe(this, &LocalDB::onAppStateChanged);
     if (NativeComManagerBase* bridge = NativeComManagerBase::Instance())
         bridge->OnSDNDataUpdate.Unsubscribe(this, &LocalDB::reloadDB);
 }
 
-void LocalDB::onAppStateChanged(AppManager::AppState, AppManager::AppState newState) {
+void LocalDB::onAppStateChanged(AppManagerBase::AppState, AppManagerBase::AppState newState) {
     switch (newState) {
-        case AppManager::AppState::FetchingDeviceList:
-            if (AppManager* app = AppManager::Instance())
+        case AppManagerBase::AppState::FetchingDeviceList:
+            if (AppManagerBase* app = AppManagerBase::Instance())
                 app->OnAppStateChanged.Unsubscribe(this, &LocalDB::onAppStateChanged);
             if (SupportedDeviceManager* models = SupportedDeviceManager::Instance())
                 models->mountDeviceTable();
             engine::Debug::Log("---- Fetch for device list ----");
             requestDeviceList();
             break;
-        case AppManager::AppState::Experience:
+        case AppManagerBase::AppState::Experience:
             pollDeviceListPeriodically();
             break;
         default:

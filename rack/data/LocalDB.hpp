@@ -1,5 +1,5 @@
 #pragma once
-// The rack scene's front to the process-wide device index (AppManager's
+// The rack scene's front to the process-wide device index (AppManagerBase's
 // DataProcessorManager().deviceDataProcessor): it asks the host for the device list when the app
 // enters FetchingDeviceList, feeds every device list the host sends into the index, refreshes the
 // device panels from it, and answers the scene's look-ups by MAC and by tracker seed, and search.
@@ -14,7 +14,7 @@
 
 #include "common/Singleton.hpp"
 #include "engine/Routine.hpp"
-#include "rack/app/AppManager.hpp"
+#include "rack/data/AppManagerBase.hpp"
 #include "rack/data/DeviceData.hpp"
 #include "rack/data/SearchResult.hpp"
 
@@ -82,7 +82,7 @@ class LocalDB : public AR::Common::Singleton<LocalDB> {
     // The HUD's clearing of the transition canvas; nothing while the scene has no HUD manager.
     static void clearTransitionUI();
 
-    void onAppStateChanged(AppManager::AppState oldState, AppManager::AppState newState);
+    void onAppStateChanged(AppManagerBase::AppState oldState, AppManagerBase::AppState newState);
     engine::Routine PollDeviceListRoutine();
 
     engine::RoutineHandle pollRoutine_;

@@ -1,7 +1,7 @@
 #include "rack/hud/FilterClientUIManager.hpp"
 
 #include "engine/Debug.hpp"
-#include "rack/app/AppManager.hpp"
+#include "rack/data/AppManagerBase.hpp"
 #include "rack/data/LocateRequest.hpp"
 #include "rack/overlay/RackDevicesManager.hpp"
 #include "rack/overlay/SpriteLoader.hpp"
@@ -16,10 +16,10 @@ void FilterClientUIManager::setClientData(const std::string& _nestMac, const std
     nestMac = _nestMac;
     portMac = _portMac;
     portIdx = _port_idx;
-    AppManager* app = AppManager::Instance();
-    if (!app) return;
-    app->SpriteLoader().prepareImage(_image, imageKey(portMac, clientName), image.get(),
-                                     fallbackClientImages.ClientWired);
+    SpriteLoader* loader = SpriteLoader::SceneLoader();
+    if (!loader) return;
+    loader->prepareImage(_image, imageKey(portMac, clientName), image.get(),
+                         fallbackClientImages.ClientWired);
 }
 
 void FilterClientUIManager::requestLocation() {

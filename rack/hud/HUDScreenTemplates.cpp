@@ -11,6 +11,7 @@
 #include "engine/ScrollRect.hpp"
 #include "engine/Text.hpp"
 #include "engine/Transform.hpp"
+#include "engine/UIBuilder.hpp"
 #include "rack/hud/Cali_LayoutAdjustManager.hpp"
 #include "rack/hud/Cali_LayoutAdjustManager_iPad.hpp"
 #include "rack/hud/CalibrationBar.hpp"
@@ -38,50 +39,10 @@ constexpr engine::Color DefaultTint(1.0f, 1.0f, 1.0f, 0.0f);
 // Status bar height as the canvases come (the layout managers grow it on phones without a notch).
 constexpr float InitialStatusBarHeight = 44.0f;
 
-engine::GameObject* ui(std::string_view name, engine::Transform& parent) {
-    return engine::GameObject::Create(std::string(name), &parent, true);
-}
-
-engine::RectTransform& rectOf(engine::GameObject& object) {
-    return *dynamic_cast<engine::RectTransform*>(&object.transform());
-}
-
-// A rectangle stretched over its parent with the given edge insets (left, bottom, right, top).
-engine::RectTransform& stretch(engine::GameObject& object, Vector2 anchorMin = {0.0f, 0.0f},
-                               Vector2 anchorMax = {1.0f, 1.0f}) {
-    engine::RectTransform& rect = rectOf(object);
-    rect.SetAnchorMin(anchorMin);
-    rect.SetAnchorMax(anchorMax);
-    rect.SetSizeDelta(Vector2(0.0f, 0.0f));
-    rect.SetAnchoredPosition(Vector2(0.0f, 0.0f));
-    return rect;
-}
-
-engine::RectTransform& place(engine::GameObject& object, Vector2 anchor, Vector2 position,
-                             Vector2 size) {
-    engine::RectTransform& rect = rectOf(object);
-    rect.SetAnchorMin(anchor);
-    rect.SetAnchorMax(anchor);
-    rect.SetAnchoredPosition(position);
-    rect.SetSizeDelta(size);
-    return rect;
-}
-
-engine::Text* label(std::string_view name, engine::Transform& parent, int fontSize,
-                    std::string text = {}) {
-    auto* t = ui(name, parent)->AddComponent<engine::Text>();
-    t->fontSize = fontSize;
-    t->alignment = engine::TextAnchor::MiddleCenter;
-    t->SetText(std::move(text));
-    return t;
-}
+using UI = engine::UIBuilder;
 
 engine::Button* button(std::string_view name, engine::Transform& parent, std::string caption) {
-    engine::GameObject* object = ui(name, parent);
-    object->AddComponent<engine::Image>();
-    auto* b = object->AddComponent<engine::Button>();
-    label("Label", object->transform(), 16, std::move(caption));
-    return b;
+    return UI::TextButton(name, parent, std::move(caption), 16);
 }
 
 // A change-device button: its button, image and caption switch together.
@@ -95,7 +56,7 @@ DeviceButton* deviceButton(std::string_view name, engine::Transform& parent, std
 
 engine::Image* image(std::string_view name, engine::Transform& parent,
                      engine::Color colour = engine::Color::white()) {
-    auto* i = ui(name, parent)->AddComponent<engine::Image>();
+    auto* i = UI::Element(name, parent)->AddComponent<engine::Image>();
     i->color = colour;
     return i;
 }
@@ -114,9 +75,9 @@ engine::GameObject* canvasRoot(engine::GameObject& root) {
 }
 
 engine::RectTransform* statusBar(engine::GameObject& root) {
-    engine::GameObject* bar = ui(HUDScreenTemplates::StatusBarName, root.transform());
+    engine::GameObject* bar = UI::Element(HUDScreenTemplates::StatusBarName, root.transform());
     bar->AddComponent<engine::Image>()->color = engine::Color(0.0f, 0.0f, 0.0f, 0.6f);
-    engine::RectTransform& rect = rectOf(*bar);
+    engine::RectTransform& rect = UI::RectOf(*bar);
     rect.SetAnchorMin(Vector2(0.0f, 1.0f));
     rect.SetAnchorMax(Vector2(1.0f, 1.0f));
     rect.SetPivot(Vector2(0.5f, 1.0f));
@@ -136,20 +97,20 @@ struct Frames {
 
 Frames frames(engine::Transform& parent, const std::vector<std::string_view>& slotNames) {
     Frames out;
-    engine::GameObject* portrait = ui(HUDScreenTemplates::PortraitFrameName, parent);
-    stretch(*portrait);
-    engine::GameObject* landscape = ui(HUDScreenTemplates::LandscapeFrameName, parent);
-    stretch(*landscape);
-    engine::GameObject* grid = ui("Landscape Grids", landscape->transform());
-    stretch(*grid);
+    engine::GameObject* portrait = UI::Element(HUDScreenTemplates::PortraitFrameName, parent);
+    UI::Stretch(*portrait);
+    engine::GameObject* landscape = UI::Element(HUDScreenTemplates::LandscapeFrameName, parent);
+    UI::Stretch(*landscape);
+    engine::GameObject* grid = UI::Element("Landscape Grids", landscape->transform());
+    UI::Stretch(*grid);
     const float n = static_cast<float>(slotNames.size());
     for (size_t i = 0; i < slotNames.size(); ++i) {
         const float k = static_cast<float>(i);
-        engine::GameObject* p = ui(slotNames[i], portrait->transform());
-        stretch(*p, Vector2(0.0f, 1.0f - (k + 1.0f) / n), Vector2(1.0f, 1.0f - k / n));
+        engine::GameObject* p = UI::Element(slotNames[i], portrait->transform());
+        UI::Stretch(*p, Vector2(0.0f, 1.0f - (k + 1.0f) / n), Vector2(1.0f, 1.0f - k / n));
         out.portrait.push_back(&p->transform());
-        engine::GameObject* l = ui(slotNames[i], grid->transform());
-        place(*l, Vector2((k + 0.5f) / n, 0.5f), Vector2(0.0f, 0.0f), Vector2(300.0f, 600.0f));
+        engine::GameObject* l = UI::Element(slotNames[i], grid->transform());
+        UI::Place(*l, Vector2((k + 0.5f) / n, 0.5f), Vector2(0.0f, 0.0f), Vector2(300.0f, 600.0f));
         out.landscape.push_back(&l->transform());
     }
     landscape->SetActive(false);
@@ -160,7 +121,7 @@ Frames frames(engine::Transform& parent, const std::vector<std::string_view>& sl
 
 void video(engine::Transform& parent, DynamicalCaliUIComps& comps) {
     engine::GameObject* clip = engine::Instantiate(HUDWidgetTemplates::CalibrationVideo(), &parent);
-    place(*clip, Vector2(0.5f, 0.5f), Vector2(0.0f, 0.0f), Vector2(320.0f, 320.0f));
+    UI::Place(*clip, Vector2(0.5f, 0.5f), Vector2(0.0f, 0.0f), Vector2(320.0f, 320.0f));
     comps.videoManager = clip->GetComponent<VideoManager>();
 }
 
@@ -169,10 +130,10 @@ void video(engine::Transform& parent, DynamicalCaliUIComps& comps) {
 void buildPhoneCalibration(engine::GameObject& root) {
     canvasRoot(root);
     auto* manager = root.AddComponent<Cali_LayoutAdjustManager>();
-    manager->appCanvasTrans = &rectOf(root);
+    manager->appCanvasTrans = &UI::RectOf(root);
     manager->statusBarTrans = statusBar(root);
-    engine::GameObject* content = ui("App Content", root.transform());
-    engine::RectTransform& contentRect = stretch(*content);
+    engine::GameObject* content = UI::Element("App Content", root.transform());
+    engine::RectTransform& contentRect = UI::Stretch(*content);
     contentRect.SetSizeDelta(Vector2(0.0f, -InitialStatusBarHeight - 72.0f));
     contentRect.SetAnchoredPosition(Vector2(0.0f, -InitialStatusBarHeight / 2.0f - 36.0f));
     manager->appContentTrans = &contentRect;
@@ -186,8 +147,8 @@ void buildPhoneCalibration(engine::GameObject& root) {
     DynamicalCaliUIComps& comps = manager->uiComps;
     // First slot: title, description and the back button.
     engine::Transform& top = *f.portrait[0];
-    comps.caliTitle = label("Cali Title", top, 28);
-    comps.caliDescription = label("Cali Description", top, 16);
+    comps.caliTitle = UI::Label("Cali Title", top, 28);
+    comps.caliDescription = UI::Label("Cali Description", top, 16);
     manager->descriptionRect = comps.caliDescription->rectTransform();
     comps.cancelButton = button(HUDScreenTemplates::CancelButtonName, top, "Back");
     manager->exitButton = dynamic_cast<engine::RectTransform*>(&comps.cancelButton->transform());
@@ -195,10 +156,11 @@ void buildPhoneCalibration(engine::GameObject& root) {
     // Second slot: the calibration window with its outline, circles and video.
     engine::Transform& middle = *f.portrait[1];
     // The window and the state line sit inside holders, which are what moves between slots.
-    engine::GameObject* windowHolder = ui("Cali Window Holder", middle);
-    stretch(*windowHolder);
-    engine::GameObject* window = ui(HUDScreenTemplates::ScanWindowName, windowHolder->transform());
-    manager->caliWindowRectTrans = &stretch(*window);
+    engine::GameObject* windowHolder = UI::Element("Cali Window Holder", middle);
+    UI::Stretch(*windowHolder);
+    engine::GameObject* window =
+        UI::Element(HUDScreenTemplates::ScanWindowName, windowHolder->transform());
+    manager->caliWindowRectTrans = &UI::Stretch(*window);
     comps.windowOutlineDashed =
         image("Outline Dashed", window->transform(), engine::Color(1.0f, 1.0f, 1.0f, 0.5f));
     comps.windowOutlineFilled = radialFill("Outline Filled", window->transform());
@@ -214,39 +176,39 @@ void buildPhoneCalibration(engine::GameObject& root) {
 
     // Third slot: the state line.
     engine::Transform& bottom = *f.portrait[2];
-    engine::GameObject* stateHolder = ui("Cali State Holder", bottom);
-    stretch(*stateHolder);
-    engine::GameObject* state = ui("Cali State", stateHolder->transform());
-    manager->caliStateRectTrans = &stretch(*state, Vector2(0.0f, 0.0f), Vector2(1.0f, 0.0f));
-    comps.caliState = label("Cali State Text", state->transform(), 16);
+    engine::GameObject* stateHolder = UI::Element("Cali State Holder", bottom);
+    UI::Stretch(*stateHolder);
+    engine::GameObject* state = UI::Element("Cali State", stateHolder->transform());
+    manager->caliStateRectTrans = &UI::Stretch(*state, Vector2(0.0f, 0.0f), Vector2(1.0f, 0.0f));
+    comps.caliState = UI::Label("Cali State Text", state->transform(), 16);
 }
 
 void buildTabletCalibration(engine::GameObject& root) {
     canvasRoot(root);
     auto* manager = root.AddComponent<Cali_LayoutAdjustManager_iPad>();
     DynamicalCaliUIComps& comps = manager->uiComps;
-    engine::GameObject* header = ui("Header", root.transform());
-    stretch(*header, Vector2(0.0f, 0.8f), Vector2(1.0f, 1.0f));
-    comps.caliTitle = label("Cali Title", header->transform(), 36);
-    comps.caliDescription = label("Cali Description", header->transform(), 20);
+    engine::GameObject* header = UI::Element("Header", root.transform());
+    UI::Stretch(*header, Vector2(0.0f, 0.8f), Vector2(1.0f, 1.0f));
+    comps.caliTitle = UI::Label("Cali Title", header->transform(), 36);
+    comps.caliDescription = UI::Label("Cali Description", header->transform(), 20);
     manager->descriptionRect = comps.caliDescription->rectTransform();
     comps.cancelButton = button(HUDScreenTemplates::CancelButtonName, header->transform(), "Back");
     manager->exitButton = dynamic_cast<engine::RectTransform*>(&comps.cancelButton->transform());
 
-    engine::GameObject* window = ui(HUDScreenTemplates::ScanWindowName, root.transform());
-    stretch(*window, Vector2(0.2f, 0.25f), Vector2(0.8f, 0.8f));
+    engine::GameObject* window = UI::Element(HUDScreenTemplates::ScanWindowName, root.transform());
+    UI::Stretch(*window, Vector2(0.2f, 0.25f), Vector2(0.8f, 0.8f));
     comps.windowOutlineDashed =
         image("Outline Dashed", window->transform(), engine::Color(1.0f, 1.0f, 1.0f, 0.5f));
     comps.windowOutlineFilled = radialFill("Outline Filled", window->transform());
     video(window->transform(), comps);
     comps.calibrationCompletedSign = image("Completed Sign", window->transform(), Accent);
 
-    engine::GameObject* footer = ui("Footer", root.transform());
-    stretch(*footer, Vector2(0.0f, 0.0f), Vector2(1.0f, 0.25f));
+    engine::GameObject* footer = UI::Element("Footer", root.transform());
+    UI::Stretch(*footer, Vector2(0.0f, 0.0f), Vector2(1.0f, 0.25f));
     engine::GameObject* bar =
         engine::Instantiate(HUDWidgetTemplates::CalibrationBarWidget(), &footer->transform());
     comps.calibrationBar = bar->GetComponent<CalibrationBar>();
-    comps.caliState = label("Cali State Text", footer->transform(), 20);
+    comps.caliState = UI::Label("Cali State Text", footer->transform(), 20);
 }
 
 // ---- Set-up ----
@@ -255,25 +217,26 @@ void buildTabletCalibration(engine::GameObject& root) {
 // window centre is taken from.
 void scanWindow(engine::Transform& parent, engine::GameObject& root, Vector2 size,
                 DynamicalAppUIComps& comps, std::optional<ScanWindowPositionManager>& position) {
-    engine::GameObject* window = ui(HUDScreenTemplates::ScanWindowName, parent);
-    engine::RectTransform& outline = place(*window, Vector2(0.5f, 0.5f), Vector2(0.0f, 0.0f), size);
+    engine::GameObject* window = UI::Element(HUDScreenTemplates::ScanWindowName, parent);
+    engine::RectTransform& outline =
+        UI::Place(*window, Vector2(0.5f, 0.5f), Vector2(0.0f, 0.0f), size);
     image("Outline", window->transform(), engine::Color(1.0f, 1.0f, 1.0f, 0.8f));
     comps.imageMarkerExample =
         image("Marker Example", window->transform(), engine::Color(1.0f, 1.0f, 1.0f, 0.6f));
     engine::GameObject* border =
         engine::Instantiate(HUDWidgetTemplates::FoundBorder(), &window->transform());
-    stretch(*border);
+    UI::Stretch(*border);
     comps.imageDetectedBorder = border->GetComponentInChildren<engine::Image>(true);
     position = ScanWindowPositionManager{&outline, root.GetComponent<engine::Canvas>()};
 }
 
 void scannedList(engine::Transform& parent, DynamicalAppUIComps& comps) {
-    engine::GameObject* view = ui("Detected Devices", parent);
-    stretch(*view);
+    engine::GameObject* view = UI::Element("Detected Devices", parent);
+    UI::Stretch(*view);
     auto* scroll = view->AddComponent<engine::ScrollRect>();
     scroll->horizontal = false;
-    engine::GameObject* content = ui("Spatial Record List", view->transform());
-    engine::RectTransform& contentRect = rectOf(*content);
+    engine::GameObject* content = UI::Element("Spatial Record List", view->transform());
+    engine::RectTransform& contentRect = UI::RectOf(*content);
     contentRect.SetAnchorMin(Vector2(0.0f, 1.0f));
     contentRect.SetAnchorMax(Vector2(0.0f, 1.0f));
     contentRect.SetPivot(Vector2(0.0f, 1.0f));
@@ -283,15 +246,15 @@ void scannedList(engine::Transform& parent, DynamicalAppUIComps& comps) {
 }
 
 void setupTexts(engine::Transform& parent, DynamicalAppUIComps& comps, int titleSize) {
-    comps.introTitle = label("Intro Title", parent, titleSize);
-    comps.introDescription = label("Intro Description", parent, titleSize / 2 + 2);
-    comps.trackingState = label("Tracking State", parent, 16);
+    comps.introTitle = UI::Label("Intro Title", parent, titleSize);
+    comps.introDescription = UI::Label("Intro Description", parent, titleSize / 2 + 2);
+    comps.trackingState = UI::Label("Tracking State", parent, 16);
 }
 
 void buildPhoneSetup(engine::GameObject& root) {
     canvasRoot(root);
     auto* manager = root.AddComponent<Setup_LayoutAdjustManager>();
-    manager->appCanvasTrans = &rectOf(root);
+    manager->appCanvasTrans = &UI::RectOf(root);
     manager->statusBarTrans = statusBar(root);
     Frames f = frames(root.transform(), {"Guidance", "Scan", "Devices"});
     manager->layoutFrames = f.frames;
@@ -303,8 +266,8 @@ void buildPhoneSetup(engine::GameObject& root) {
     comps.cancelButton = button(HUDScreenTemplates::CancelButtonName, *f.portrait[0], "Cancel");
     scanWindow(*f.portrait[1], root, Vector2(280.0f, 280.0f), comps,
                manager->scanWindowPositionManager);
-    engine::GameObject* devices = ui("Detected Device", *f.portrait[2]);
-    manager->detectedDeviceTrans = &stretch(*devices);
+    engine::GameObject* devices = UI::Element("Detected Device", *f.portrait[2]);
+    manager->detectedDeviceTrans = &UI::Stretch(*devices);
     scannedList(devices->transform(), comps);
     comps.doneButton = button(HUDScreenTemplates::DoneButtonName, *f.portrait[2], "Done");
 }
@@ -321,15 +284,15 @@ void buildTabletSetup(engine::GameObject& root) {
     manager->layoutRootsLandscape = f.landscape;
 
     DynamicalAppUIComps& comps = manager->uiComps;
-    engine::GameObject* scan = ui("Scan Panel Content", *f.portrait[0]);
-    manager->scanPanelTrans = &stretch(*scan);
+    engine::GameObject* scan = UI::Element("Scan Panel Content", *f.portrait[0]);
+    manager->scanPanelTrans = &UI::Stretch(*scan);
     setupTexts(scan->transform(), comps, 36);
     comps.cancelButton = button(HUDScreenTemplates::CancelButtonName, scan->transform(), "Cancel");
     scanWindow(scan->transform(), root, Vector2(400.0f, 400.0f), comps,
                manager->scanWindowPositionManager);
 
-    engine::GameObject* record = ui("Record Panel Content", *f.portrait[1]);
-    manager->recordPanelTrans = &stretch(*record);
+    engine::GameObject* record = UI::Element("Record Panel Content", *f.portrait[1]);
+    manager->recordPanelTrans = &UI::Stretch(*record);
     manager->navRecordPanelBaseImage = image("Record Panel Base", record->transform(), DefaultTint);
     scannedList(record->transform(), comps);
     comps.doneButton = button(HUDScreenTemplates::DoneButtonName, record->transform(), "Done");
@@ -345,27 +308,42 @@ void buildInspection(engine::GameObject& root, bool tablet) {
     manager->inspectOrientationManager = {nullptr, manager, &bar->gameObject()};
 
     const float scale = tablet ? 1.5f : 1.0f;
-    engine::GameObject* window = ui(HUDScreenTemplates::ScanWindowName, root.transform());
-    engine::RectTransform& outline = place(*window, Vector2(0.5f, 0.5f), Vector2(0.0f, 0.0f),
-                                           Vector2(280.0f * scale, 280.0f * scale));
+    engine::GameObject* window = UI::Element(HUDScreenTemplates::ScanWindowName, root.transform());
+    engine::RectTransform& outline = UI::Place(*window, Vector2(0.5f, 0.5f), Vector2(0.0f, 0.0f),
+                                               Vector2(280.0f * scale, 280.0f * scale));
     image("Outline", window->transform(), engine::Color(1.0f, 1.0f, 1.0f, 0.4f));
     manager->scanWindowPositionManager =
         ScanWindowPositionManager{&outline, root.GetComponent<engine::Canvas>()};
 
     // The plain view.
-    engine::GameObject* plain = ui(HUDScreenTemplates::InspectUIContainerName, root.transform());
-    stretch(*plain);
-    engine::GameObject* info = ui("Device Info", plain->transform());
-    place(*info, Vector2(0.5f, 0.0f), Vector2(0.0f, 160.0f * scale),
-          Vector2(400.0f * scale, 90.0f * scale));
+    engine::GameObject* plain =
+        UI::Element(HUDScreenTemplates::InspectUIContainerName, root.transform());
+    UI::Stretch(*plain);
+    engine::GameObject* info = UI::Element("Device Info", plain->transform());
+    UI::Place(*info, Vector2(0.5f, 0.0f), Vector2(0.0f, 160.0f * scale),
+              Vector2(400.0f * scale, 90.0f * scale));
     comps.deviceInfo = info;
-    comps.deviceInfoName = label("Device Name", info->transform(), static_cast<int>(22 * scale));
-    comps.deviceInfoIP = label("Device IP", info->transform(), static_cast<int>(16 * scale));
+    comps.deviceInfoName =
+        UI::Label("Device Name", info->transform(), static_cast<int>(22 * scale));
+    comps.deviceInfoIP = UI::Label("Device IP", info->transform(), static_cast<int>(16 * scale));
+    // Settings, search and exit in a row under the status bar; the change-device buttons on the
+    // right edge.
     comps.changeDeviceBtnUp = deviceButton("Change Device Up", plain->transform(), "^");
+    UI::Place(comps.changeDeviceBtnUp->gameObject(), Vector2(1.0f, 0.5f),
+              Vector2(-90.0f, 90.0f) * scale, Vector2(120.0f, 120.0f) * scale);
     comps.changeDeviceBtnDown = deviceButton("Change Device Down", plain->transform(), "v");
+    UI::Place(comps.changeDeviceBtnDown->gameObject(), Vector2(1.0f, 0.5f),
+              Vector2(-90.0f, -90.0f) * scale, Vector2(120.0f, 120.0f) * scale);
+    const Vector2 rowButton = Vector2(300.0f, 120.0f) * scale;
     comps.settingsButton = button("Settings Button", plain->transform(), "Settings");
+    UI::Place(comps.settingsButton->gameObject(), Vector2(0.5f, 1.0f),
+              Vector2(-340.0f, -240.0f) * scale, rowButton);
     comps.searchOpenBtn = button("Search Button", plain->transform(), "Search");
+    UI::Place(comps.searchOpenBtn->gameObject(), Vector2(0.5f, 1.0f),
+              Vector2(0.0f, -240.0f) * scale, rowButton);
     comps.quitARButton = button("Quit AR Button", plain->transform(), "Exit");
+    UI::Place(comps.quitARButton->gameObject(), Vector2(0.5f, 1.0f),
+              Vector2(340.0f, -240.0f) * scale, rowButton);
     comps.exitARButton = comps.quitARButton;
 
     // The modal layer, the flow switch and the ripple banner.
@@ -376,8 +354,8 @@ engine::Template row(std::string name, std::string_view labelName, bool withPict
                      std::string text = {}) {
     return {std::move(name),
             [labelName, withPicture, text](engine::GameObject& root) {
-                place(root, Vector2(0.0f, 1.0f), Vector2(0.0f, 0.0f), Vector2(600.0f, 72.0f));
-                label(labelName, root.transform(), 18, text);
+                UI::Place(root, Vector2(0.0f, 1.0f), Vector2(0.0f, 0.0f), Vector2(600.0f, 72.0f));
+                UI::Label(labelName, root.transform(), 18, text);
                 if (withPicture) {
                     image("Picture", root.transform());
                     root.AddComponent<engine::Button>();

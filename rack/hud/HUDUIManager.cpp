@@ -1,5 +1,15 @@
 #include "rack/hud/HUDUIManager.hpp"
 
+// The HUD manager. Sections (search for "// ---- "):
+//   Helpers                  handler wiring, the ripple and device-change shortcuts
+//   Lifecycle and events     Awake (the calibration and rack devices events), Start, OnDestroy
+//   App state                the state changes, fetching, deleting the record, the tint box
+//   Calibration              the calibration canvas and its progress
+//   Set-up                   the set-up canvas, scanned devices, the done button, transitions
+//   Inspection               the inspection canvas, device switching, modals
+//   Search                   the search mode, filter input and results
+//   Leaving AR               SuspendAR
+
 #include "common/DeviceInfo.hpp"
 #include "engine/Application.hpp"
 #include "engine/Button.hpp"
@@ -37,7 +47,9 @@ namespace Halvorn::VazizuvIR {
 
 namespace {
 
-using AppState = AppManager::AppState;
+using AppState = AppManagerBase::AppState;
+
+// ---- Helpers ----
 
 // Adds a member handler once: a handler already on the event is not added again, so that
 // re-entering a state or receiving a bundle again never runs an action twice per click.
@@ -76,6 +88,8 @@ void destroyCanvas(engine::Ref<engine::GameObject>& canvas) {
 
 }  // namespace
 
+// ---- Lifecycle and events ----
+
 RippleBanner* HUDUIManager::RippleEffectUIController() {
     HUDUIManager* hud = Instance();
     return hud ? dynamic_cast<RippleBanner*>(hud->_rippleEffectUIController.get()) : nullptr;
@@ -96,46 +110,57 @@ InspectModals* HUDUIManager::InspectModelManager() const {
 void HUDUIManager::Awake() {
     Singleton::Awake();
     if (Instance() != this) return;
-    CalibrationManager::updateCaliUIProgress = &HUDUIManager::showCaliProgress;
-    CalibrationManager::finishCaliUIWaitForVideo = &HUDUIManager::startFinishCaliUI;
+    CalibrationManager::updateCaliUIProgress.Subscribe(&HUDUIManager::showCaliProgress);
+    CalibrationManager::finishCaliUIWaitForVideo.Subscribe(&HUDUIManager::startFinishCaliUI);
     using Hooks = RackDevicesManager::HUD;
-    Hooks::appendSpatialRecord = [](const std::optional<std::string>& model,
-                                    const std::optional<std::string>& mac,
-                                    const std::optional<std::string>& img, bool unsupported) {
-        if (HUDUIManager* hud = Instance())
-            hud->appendSpatialRecord(model.value_or(""), mac.value_or(""), img.value_or(""),
-                                     unsupported);
-    };
-    Hooks::toggleDoneButtonReady = [](bool ready) {
+    rackDevicesTokens_[0] = (Hooks::appendSpatialRecord.Subscribe(
+        [](const std::optional<std::string>& model, const std::optional<std::string>& mac,
+           const std::optional<std::string>& img, bool unsupported) {
+            if (HUDUIManager* hud = Instance())
+                hud->appendSpatialRecord(model.value_or(""), mac.value_or(""), img.value_or(""),
+                                         unsupported);
+        }));
+    rackDevicesTokens_[1] = (Hooks::toggleDoneButtonReady.Subscribe([](bool ready) {
         if (HUDUIManager* hud = Instance()) hud->toggleDoneButtonReady(ready);
-    };
-    Hooks::updateCntDeviceInfo = [](const std::optional<std::string>& name,
-                                    const std::optional<std::string>& ip) {
-        if (HUDUIManager* hud = Instance())
-            hud->updateCntDeviceInfo(name.value_or(""), ip.value_or(""));
-    };
-    Hooks::toggleChangeDeviceButton = [](bool enabled) {
+    }));
+    rackDevicesTokens_[2] = (Hooks::updateCntDeviceInfo.Subscribe(
+        [](const std::optional<std::string>& name, const std::optional<std::string>& ip) {
+            if (HUDUIManager* hud = Instance())
+                hud->updateCntDeviceInfo(name.value_or(""), ip.value_or(""));
+        }));
+    rackDevicesTokens_[3] = (Hooks::toggleChangeDeviceButton.Subscribe([](bool enabled) {
         if (HUDUIManager* hud = Instance()) hud->toggleChangeDeviceButton(enabled);
-    };
-    Hooks::showInspectUI = [] {
+    }));
+    rackDevicesTokens_[4] = (Hooks::showInspectUI.Subscribe([] {
         if (HUDUIManager* hud = Instance()) hud->updateInspectionUIFlow(FlowState::InspectUI);
-    };
-    Hooks::hideSearchResultPanel = [] {
+    }));
+    rackDevicesTokens_[5] = (Hooks::hideSearchResultPanel.Subscribe([] {
         if (HUDUIManager* hud = Instance())
             if (InspectModals* modals = hud->InspectModelManager())
                 modals->toggleFilterResultPanel(false);
-    };
-    Hooks::enableRippleBanner = [](bool enable, const std::string& clientName) {
-        if (RippleBanner* banner = RippleEffectUIController()) {
-            banner->Enable(enable);
-            if (enable) banner->SetDeviceText(clientName);
-        }
-    };
-    ownsHooks_ = true;
+    }));
+    rackDevicesTokens_[6] =
+        (Hooks::enableRippleBanner.Subscribe([](bool enable, const std::string& clientName) {
+            if (RippleBanner* banner = RippleEffectUIController()) {
+                banner->Enable(enable);
+                if (enable) banner->SetDeviceText(clientName);
+            }
+        }));
+}
+
+void HUDUIManager::leaveRackDevicesEvents() {
+    using Hooks = RackDevicesManager::HUD;
+    Hooks::appendSpatialRecord.Unsubscribe(rackDevicesTokens_[0]);
+    Hooks::toggleDoneButtonReady.Unsubscribe(rackDevicesTokens_[1]);
+    Hooks::updateCntDeviceInfo.Unsubscribe(rackDevicesTokens_[2]);
+    Hooks::toggleChangeDeviceButton.Unsubscribe(rackDevicesTokens_[3]);
+    Hooks::showInspectUI.Unsubscribe(rackDevicesTokens_[4]);
+    Hooks::hideSearchResultPanel.Unsubscribe(rackDevicesTokens_[5]);
+    Hooks::enableRippleBanner.Unsubscribe(rackDevicesTokens_[6]);
 }
 
 void HUDUIManager::Start() {
-    if (AppManager* app = AppManager::Instance()) {
+    if (AppManagerBase* app = AppManagerBase::Instance()) {
         app->OnAppStateChanged.Subscribe(this, &HUDUIManager::OnAppStateChanged);
         listeningToState_ = true;
     }
@@ -143,19 +168,14 @@ void HUDUIManager::Start() {
 
 void HUDUIManager::OnDestroy() {
     if (listeningToState_) {
-        if (AppManager* app = AppManager::Instance())
+        if (AppManagerBase* app = AppManagerBase::Instance())
             app->OnAppStateChanged.Unsubscribe(this, &HUDUIManager::OnAppStateChanged);
         listeningToState_ = false;
     }
     if (Instance() == this) {
-        if (CalibrationManager::updateCaliUIProgress == &HUDUIManager::showCaliProgress)
-            CalibrationManager::updateCaliUIProgress = nullptr;
-        if (CalibrationManager::finishCaliUIWaitForVideo == &HUDUIManager::startFinishCaliUI)
-            CalibrationManager::finishCaliUIWaitForVideo = nullptr;
-    }
-    if (ownsHooks_) {
-        RackDevicesManager::HUD::Clear();
-        ownsHooks_ = false;
+        CalibrationManager::updateCaliUIProgress.Unsubscribe(&HUDUIManager::showCaliProgress);
+        CalibrationManager::finishCaliUIWaitForVideo.Unsubscribe(&HUDUIManager::startFinishCaliUI);
+        leaveRackDevicesEvents();
     }
     Singleton::OnDestroy();
 }
@@ -167,6 +187,8 @@ void HUDUIManager::showCaliProgress(float progress) {
 void HUDUIManager::startFinishCaliUI() {
     if (HUDUIManager* hud = Instance()) hud->StartRoutine(hud->finishCaliUIWaitForVideo());
 }
+
+// ---- App state ----
 
 void HUDUIManager::OnAppStateChanged(AppState /*oldState*/, AppState newState) {
     switch (newState) {
@@ -418,7 +440,7 @@ void HUDUIManager::clearTransitionUI() {
 
 engine::Routine HUDUIManager::delayResetARTracking(float delayValue) {
     co_await engine::WaitForSeconds(delayValue);
-    AppManager::ResetARScene();
+    AppManagerBase::ResetARScene();
 }
 
 // ---- Inspection ----
@@ -528,16 +550,18 @@ void HUDUIManager::toggleChangeDeviceButton(bool status) {
         if (button) button->Enable(status);
 }
 
+// ---- Search ----
+
 void HUDUIManager::toggleSearchMode(bool status) {
     InspectModals* modals = InspectModelManager();
     if (modals) modals->toggleFilterResultPanel(status);
     if (status) {
-        if (engine::InputField* field = searchFilterInput.get()) {
-            field->ActivateInputField();
-            field->SetTextWithoutNotify(std::string());
-        }
+        engine::InputField* field = searchFilterInput.get();
+        if (field) field->SetTextWithoutNotify(std::string());
         updateInspectionUIFlow(FlowState::Modals);
         openModal(InspectModals::FilterModal);
+        // The field lies in the modal just opened: it can take the focus only now.
+        if (field) field->ActivateInputField();
         clearSearchResult();
         onSearchFilterInputChanged(std::string());
     } else {
@@ -614,6 +638,8 @@ void HUDUIManager::renderSearchResult(const std::vector<SearchResult>& searchRes
         }
     }
 }
+
+// ---- Leaving AR ----
 
 void HUDUIManager::SuspendAR() {
     engine::Debug::Log("---- Request suspend AR mode! ----");

@@ -21,7 +21,7 @@
 #include "engine/Event.hpp"
 #include "engine/Object.hpp"
 #include "engine/Routine.hpp"
-#include "rack/app/AppManager.hpp"
+#include "rack/data/AppManagerBase.hpp"
 #include "rack/data/SearchResult.hpp"
 #include "rack/hud/AppUITemplateSets.hpp"
 #include "rack/hud/CalibrationUITemplate.hpp"
@@ -32,6 +32,7 @@
 #include "rack/hud/InspectFlowSwitch.hpp"
 #include "rack/hud/InspectUITemplateSets.hpp"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -128,7 +129,7 @@ class HUDUIManager : public AR::Common::Singleton<HUDUIManager>, public HUDGuida
     void Start() override;
     void OnDestroy() override;
 
-    void OnAppStateChanged(AppManager::AppState oldState, AppManager::AppState newState);
+    void OnAppStateChanged(AppManagerBase::AppState oldState, AppManagerBase::AppState newState);
     void InitFetching();
     void setBgTintBoxStatus(bool status);
 
@@ -184,11 +185,14 @@ class HUDUIManager : public AR::Common::Singleton<HUDUIManager>, public HUDGuida
 
     static void showCaliProgress(float progress);
     static void startFinishCaliUI();
+    // Leaves the rack devices manager's events (subscribed in Awake, in RackDevicesManager::HUD
+    // order).
+    void leaveRackDevicesEvents();
 
     engine::Ref<engine::Graphic> _tintBoxRenderer;
     engine::Ref<engine::Component> _rippleEffectUIController;
     bool listeningToState_ = false;
-    bool ownsHooks_ = false;
+    std::array<engine::EventToken, 7> rackDevicesTokens_{};
 };
 
 }  // namespace Halvorn::VazizuvIR

@@ -14,6 +14,7 @@
 #include "engine/Text.hpp"
 #include "engine/Texture2D.hpp"
 #include "engine/Transform.hpp"
+#include "engine/UIBuilder.hpp"
 #include "engine/VideoPlayer.hpp"
 #include "rack/hud/ARReasonManager.hpp"
 #include "rack/hud/CalibrationBar.hpp"
@@ -38,33 +39,21 @@ namespace {
 
 constexpr int VideoSize = 512;
 
-engine::GameObject* ui(std::string_view name, engine::GameObject& parent) {
-    return engine::GameObject::Create(std::string(name), &parent.transform(), true);
-}
+using UI = engine::UIBuilder;
 
 engine::Text* label(std::string_view name, engine::GameObject& parent) {
-    return ui(name, parent)->AddComponent<engine::Text>();
+    return UI::Element(name, parent)->AddComponent<engine::Text>();
 }
 
 engine::Button* button(std::string_view name, engine::GameObject& parent) {
-    return ui(name, parent)->AddComponent<engine::Button>();
+    return UI::Element(name, parent)->AddComponent<engine::Button>();
 }
 
 engine::Image* fillImage(std::string_view name, engine::GameObject& parent) {
-    auto* image = ui(name, parent)->AddComponent<engine::Image>();
+    auto* image = UI::Element(name, parent)->AddComponent<engine::Image>();
     image->type = engine::Image::Type::Filled;
     image->fillMethod = engine::Image::FillMethod::Horizontal;
     return image;
-}
-
-// A small plain icon of one colour.
-std::shared_ptr<engine::Sprite> icon(std::string name, engine::Color32 colour) {
-    auto texture = std::make_shared<engine::Texture2D>(8, 8);
-    texture->Fill(colour);
-    texture->name = name;
-    std::shared_ptr<engine::Sprite> sprite = engine::Sprite::Create(std::move(texture));
-    if (sprite) sprite->name = std::move(name);
-    return sprite;
 }
 
 // Progress colours: warm at the start, the accent colour when full.
@@ -82,12 +71,12 @@ engine::Template HUDWidgetTemplates::TransitionUI() {
     return {std::string(TransitionUIName),
             [](engine::GameObject& root) {
                 auto* manager = root.AddComponent<TransitionUIManager>();
-                engine::GameObject* canvas = ui(TransitionCanvasName, root);
+                engine::GameObject* canvas = UI::Element(TransitionCanvasName, root);
                 canvas->AddComponent<engine::Canvas>();
-                engine::GameObject* panel = ui(TransitionPanelName, *canvas);
+                engine::GameObject* panel = UI::Element(TransitionPanelName, *canvas);
                 manager->transitionMsgText = label(MessageName, *panel);
                 button(ExitButtonName, *panel);
-                engine::GameObject* action = ui(ActionPanelName, *canvas);
+                engine::GameObject* action = UI::Element(ActionPanelName, *canvas);
                 manager->actionMsgTitle = label(TitleName, *action);
                 manager->actionMsgText = label(MessageName, *action);
                 button(ExitButtonName, *action);
@@ -127,16 +116,16 @@ engine::Template HUDWidgetTemplates::TrackingBanner() {
     return {std::string(TrackingBannerName),
             [](engine::GameObject& root) {
                 auto* manager = root.AddComponent<ARReasonManager>();
-                engine::GameObject* banner = ui(ReasonBannerName, root);
-                manager->m_ReasonIcon = ui("Icon", *banner)->AddComponent<engine::Image>();
+                engine::GameObject* banner = UI::Element(ReasonBannerName, root);
+                manager->m_ReasonIcon = UI::Element("Icon", *banner)->AddComponent<engine::Image>();
                 manager->m_ReasonDisplayText = label("Reason Text", *banner);
                 manager->m_ReasonParent = banner;
-                manager->m_InitRelocalSprite = icon("InitRelocal", {66, 133, 244, 255});
-                manager->m_MotionSprite = icon("Motion", {251, 188, 5, 255});
-                manager->m_LightSprite = icon("Light", {255, 235, 150, 255});
-                manager->m_FeaturesSprite = icon("Features", {52, 168, 83, 255});
-                manager->m_UnsupportedSprite = icon("Unsupported", {234, 67, 53, 255});
-                manager->m_NoneSprite = icon("None", {200, 200, 200, 255});
+                manager->m_InitRelocalSprite = UI::Icon("InitRelocal", {66, 133, 244, 255});
+                manager->m_MotionSprite = UI::Icon("Motion", {251, 188, 5, 255});
+                manager->m_LightSprite = UI::Icon("Light", {255, 235, 150, 255});
+                manager->m_FeaturesSprite = UI::Icon("Features", {52, 168, 83, 255});
+                manager->m_UnsupportedSprite = UI::Icon("Unsupported", {234, 67, 53, 255});
+                manager->m_NoneSprite = UI::Icon("None", {200, 200, 200, 255});
             },
             true};
 }
@@ -189,13 +178,13 @@ engine::Template HUDWidgetTemplates::CalibrationBarWidget(int items) {
                 auto* bar = root.AddComponent<CalibrationBar>();
                 bar->gradient = progressGradient();
                 for (int i = 0; i < items; ++i) {
-                    engine::GameObject* itemObject = ui(fmt::format("Item {0}", i), root);
+                    engine::GameObject* itemObject = UI::Element(fmt::format("Item {0}", i), root);
                     auto* item = itemObject->AddComponent<CalibrationBarItem>();
                     item->topImage = fillImage("Top", *itemObject);
                     item->bottomImage = fillImage("Bottom", *itemObject);
                     bar->calibrationBarItems.push_back(item);
                 }
-                auto* slider = ui("Slider", root)->AddComponent<engine::Slider>();
+                auto* slider = UI::Element("Slider", root)->AddComponent<engine::Slider>();
                 slider->onValueChanged.Subscribe(bar, &CalibrationBar::SliderValue);
                 bar->mySlider = slider;
             },
@@ -209,7 +198,7 @@ engine::Template HUDWidgetTemplates::ColorSliderWidget() {
                 widget->gradient = progressGradient();
                 widget->topFill = fillImage("Top Fill", root);
                 widget->bottomFill = fillImage("Bottom Fill", root);
-                auto* slider = ui("Slider", root)->AddComponent<engine::Slider>();
+                auto* slider = UI::Element("Slider", root)->AddComponent<engine::Slider>();
                 slider->onValueChanged.Subscribe(widget, &ColorSlider::SliderValue);
                 widget->mySlider = slider;
             },
@@ -220,7 +209,8 @@ engine::Template HUDWidgetTemplates::FoundBorder() {
     return {std::string(FoundBorderName),
             [](engine::GameObject& root) {
                 auto* fade = root.AddComponent<FadeFoundBorder>();
-                auto* border = ui("Image Detected Border", root)->AddComponent<engine::Image>();
+                auto* border =
+                    UI::Element("Image Detected Border", root)->AddComponent<engine::Image>();
                 border->color = engine::Color(0.0f, 0.835f, 1.0f, 0.0f);
                 fade->imageDetectedBorder = border;
                 fade->animationCurve = engine::AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
@@ -241,11 +231,11 @@ engine::Template HUDWidgetTemplates::DebugCanvas() {
                 animator->SetBool("fold", true);
                 auto* manager = root.AddComponent<DebugCanvasManager>();
                 manager->debugListAnimator = animator;
-                manager->distContentTrans = &ui(DebugContentName, root)->transform();
+                manager->distContentTrans = &UI::Element(DebugContentName, root)->transform();
                 manager->distTestResultTemplate = {
                     "Dist Test Result",
                     [](engine::GameObject& line) {
-                        ui("Picture", line)->AddComponent<engine::Image>();
+                        UI::Element("Picture", line)->AddComponent<engine::Image>();
                         line.AddComponent<engine::Text>();
                     },
                     true};

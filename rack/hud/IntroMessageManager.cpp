@@ -4,9 +4,10 @@
 #include "engine/Debug.hpp"
 #include "engine/Text.hpp"
 #include "engine/Time.hpp"
-#include "rack/app/AppManager.hpp"
+#include "rack/data/AppManagerBase.hpp"
 #include "rack/hud/Copy.hpp"
 #include "rack/hud/HUDGuidanceTexts.hpp"
+#include "rack/spatial/CalibrationManager.hpp"
 
 #include <fmt/format.h>
 
@@ -90,7 +91,8 @@ void IntroMessageManager::updateSetupFlowStep(SetupFlowMessages msg) {
     if (!step) {
         engine::Debug::LogErrorFormat(
             "IntroMessageManager has no set-up step text for {0} in state {1}",
-            SetupFlowMessagesName(msg), AppManager::AppStateName(AppManager::CurrentAppState()));
+            SetupFlowMessagesName(msg),
+            AppManagerBase::AppStateName(AppManagerBase::CurrentAppState()));
         return;
     }
     HUDGuidanceTexts* texts = hudTexts();
@@ -134,8 +136,8 @@ std::optional<IntroStepText> IntroMessageManager::GetCalibrationIntroText(Calibr
 }
 
 std::optional<IntroStepText> IntroMessageManager::GetSetupFlowIntroText(SetupFlowMessages msg) {
-    using AppState = AppManager::AppState;
-    switch (AppManager::CurrentAppState()) {
+    using AppState = AppManagerBase::AppState;
+    switch (AppManagerBase::CurrentAppState()) {
         case AppState::Calibration_ScanPattern_NewRack:
             if (msg == SetupFlowMessages::Start) return Copy::Setup_GetStarted;
             if (msg == SetupFlowMessages::KeepScan) return Copy::Setup_KeepScanning;
@@ -163,6 +165,23 @@ std::optional<std::string> IntroMessageManager::GetTrackingStateText(TrackingSta
 
 std::optional<IntroStepText> IntroMessageManager::GetTrackingIntroText(CalibrationMessages msg) {
     return GetCalibrationIntroText(msg);
+}
+
+void IntroMessageManager::Awake() {
+    Singleton::Awake();
+    if (Instance() == this)
+        CalibrationManager::pointCloudFound.Subscribe(this,
+                                                      &IntroMessageManager::onPointCloudFound);
+}
+
+void IntroMessageManager::OnDestroy() {
+    CalibrationManager::pointCloudFound.Unsubscribe(this, &IntroMessageManager::onPointCloudFound);
+    Singleton::OnDestroy();
+}
+
+void IntroMessageManager::onPointCloudFound() {
+    // Only the registered manager is subscribed, and it leaves when it goes.
+    updateCaliStep(CalibrationMessages::KeepScan);
 }
 
 }  // namespace Halvorn::VazizuvIR

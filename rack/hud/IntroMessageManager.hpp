@@ -53,8 +53,14 @@ class IntroMessageManager : public AR::Common::Singleton<IntroMessageManager> {
     // First set-up step and the aim hint.
     void resetTrackingStepAndState();
 
+    // The registered manager follows the calibration: "keep scanning" once the first feature
+    // points are found.
+    void Awake() override;
+    void OnDestroy() override;
+
   private:
     HUDGuidanceTexts* hudTexts() const;
+    void onPointCloudFound();
     static void setText(engine::Text* label, const std::string& text);
 
     void autoRemoveGotItState();

@@ -12,6 +12,8 @@
 #include "engine/Text.hpp"
 #include "engine/Texture2D.hpp"
 #include "engine/Transform.hpp"
+#include "engine/UIBuilder.hpp"
+#include "engine/VerticalLayoutGroup.hpp"
 #include "rack/hud/FilterClientUIManager.hpp"
 #include "rack/hud/FilterDeviceTitleUIManager.hpp"
 #include "rack/hud/InspectModelManager.hpp"
@@ -32,39 +34,7 @@ using engine::Vector2;
 constexpr engine::Color ModalBase(0.07f, 0.08f, 0.1f, 0.94f);
 constexpr engine::Color Danger(0.93f, 0.26f, 0.26f, 1.0f);
 
-engine::GameObject* ui(std::string_view name, engine::Transform& parent) {
-    return engine::GameObject::Create(std::string(name), &parent, true);
-}
-
-engine::RectTransform& rectOf(engine::GameObject& object) {
-    return *dynamic_cast<engine::RectTransform*>(&object.transform());
-}
-
-void stretch(engine::GameObject& object, Vector2 anchorMin = {0.0f, 0.0f},
-             Vector2 anchorMax = {1.0f, 1.0f}) {
-    engine::RectTransform& rect = rectOf(object);
-    rect.SetAnchorMin(anchorMin);
-    rect.SetAnchorMax(anchorMax);
-    rect.SetSizeDelta(Vector2(0.0f, 0.0f));
-    rect.SetAnchoredPosition(Vector2(0.0f, 0.0f));
-}
-
-void place(engine::GameObject& object, Vector2 anchor, Vector2 position, Vector2 size) {
-    engine::RectTransform& rect = rectOf(object);
-    rect.SetAnchorMin(anchor);
-    rect.SetAnchorMax(anchor);
-    rect.SetAnchoredPosition(position);
-    rect.SetSizeDelta(size);
-}
-
-engine::Text* label(std::string_view name, engine::Transform& parent, int fontSize,
-                    std::string text = {}) {
-    auto* t = ui(name, parent)->AddComponent<engine::Text>();
-    t->fontSize = fontSize;
-    t->alignment = engine::TextAnchor::MiddleCenter;
-    t->SetText(std::move(text));
-    return t;
-}
+using UI = engine::UIBuilder;
 
 struct Labelled {
     engine::Button* button;
@@ -73,11 +43,11 @@ struct Labelled {
 
 Labelled button(std::string_view name, engine::Transform& parent, std::string caption,
                 Vector2 anchor, Vector2 position, Vector2 size) {
-    engine::GameObject* object = ui(name, parent);
-    place(*object, anchor, position, size);
+    engine::GameObject* object = UI::Element(name, parent);
+    UI::Place(*object, anchor, position, size);
     object->AddComponent<engine::Image>();
     auto* b = object->AddComponent<engine::Button>();
-    return {b, label("Label", object->transform(), 18, std::move(caption))};
+    return {b, UI::Label("Label", object->transform(), 18, std::move(caption))};
 }
 
 engine::Image* panel(engine::GameObject& object, engine::Color colour) {
@@ -104,10 +74,10 @@ void onClick(engine::Button* b, T* target, F action) {
 
 void buildSettings(engine::Transform& modals, InspectModelManager& manager,
                    DynamicalInspectUIComps& comps, float scale) {
-    engine::GameObject* settings = ui(ModalTemplates::SettingsModalName, modals);
-    stretch(*settings);
+    engine::GameObject* settings = UI::Element(ModalTemplates::SettingsModalName, modals);
+    UI::Stretch(*settings);
     panel(*settings, ModalBase);
-    label("Settings Title", settings->transform(), static_cast<int>(24 * scale), "Settings");
+    UI::Label("Settings Title", settings->transform(), static_cast<int>(24 * scale), "Settings");
 
     Labelled optionsButton =
         button(ModalTemplates::OptionsButtonName, settings->transform(), "...", Vector2(1.0f, 1.0f),
@@ -116,8 +86,8 @@ void buildSettings(engine::Transform& modals, InspectModelManager& manager,
         m.toggleOptions(!(m.options && m.options->activeSelf()));
     });
 
-    engine::GameObject* options = ui(ModalTemplates::OptionsName, settings->transform());
-    place(*options, Vector2(0.5f, 0.5f), Vector2(0.0f, 0.0f), Vector2(420.0f, 180.0f) * scale);
+    engine::GameObject* options = UI::Element(ModalTemplates::OptionsName, settings->transform());
+    UI::Place(*options, Vector2(0.5f, 0.5f), Vector2(0.0f, 0.0f), Vector2(420.0f, 180.0f) * scale);
     manager.options = options;
     Labelled exitEntry =
         button(ModalTemplates::ExitAREntryName, options->transform(), "Exit AR Mode",
@@ -135,14 +105,15 @@ void buildSettings(engine::Transform& modals, InspectModelManager& manager,
             .button;
 
     // The confirmation dialog sits on top of the settings modal.
-    engine::GameObject* dialog = ui(ModalTemplates::ConfirmationName, settings->transform());
-    place(*dialog, Vector2(0.5f, 0.5f), Vector2(0.0f, 0.0f), Vector2(560.0f, 360.0f) * scale);
+    engine::GameObject* dialog =
+        UI::Element(ModalTemplates::ConfirmationName, settings->transform());
+    UI::Place(*dialog, Vector2(0.5f, 0.5f), Vector2(0.0f, 0.0f), Vector2(560.0f, 360.0f) * scale);
     panel(*dialog, ModalBase);
     manager.confirmationModel = dialog;
     manager.settingConfirmTitle =
-        label("Title", dialog->transform(), static_cast<int>(24 * scale), "Title");
+        UI::Label("Title", dialog->transform(), static_cast<int>(24 * scale), "Title");
     manager.settingConfirmDescription =
-        label("Description", dialog->transform(), static_cast<int>(16 * scale), "Description");
+        UI::Label("Description", dialog->transform(), static_cast<int>(16 * scale), "Description");
     Labelled confirm =
         button(ModalTemplates::ConfirmName, dialog->transform(), "Confirm", Vector2(0.5f, 0.0f),
                Vector2(120.0f, 60.0f) * scale, Vector2(220.0f, 72.0f) * scale);
@@ -159,31 +130,35 @@ void buildSettings(engine::Transform& modals, InspectModelManager& manager,
 
 void buildFilter(engine::Transform& modals, InspectModelManager& manager,
                  DynamicalInspectUIComps& comps, float scale) {
-    engine::GameObject* filter = ui(ModalTemplates::FilterModalName, modals);
-    stretch(*filter);
+    engine::GameObject* filter = UI::Element(ModalTemplates::FilterModalName, modals);
+    UI::Stretch(*filter);
     panel(*filter, ModalBase);
 
-    engine::GameObject* field = ui(ModalTemplates::SearchFieldName, filter->transform());
-    place(*field, Vector2(0.5f, 1.0f), Vector2(-40.0f, -80.0f) * scale,
-          Vector2(480.0f, 64.0f) * scale);
+    engine::GameObject* field = UI::Element(ModalTemplates::SearchFieldName, filter->transform());
+    UI::Place(*field, Vector2(0.5f, 1.0f), Vector2(-40.0f, -80.0f) * scale,
+              Vector2(480.0f, 64.0f) * scale);
     panel(*field, engine::Color(1.0f, 1.0f, 1.0f, 0.12f));
     auto* input = field->AddComponent<engine::InputField>();
-    input->textComponent = label("Text", field->transform(), static_cast<int>(18 * scale));
+    input->textComponent = UI::Label("Text", field->transform(), static_cast<int>(18 * scale));
     comps.searchFilterInput = input;
     comps.searchCloseBtn =
         button(ModalTemplates::SearchCloseName, filter->transform(), "Close", Vector2(1.0f, 1.0f),
                Vector2(-60.0f, -80.0f) * scale, Vector2(96.0f, 64.0f) * scale)
             .button;
 
-    engine::GameObject* results = ui(ModalTemplates::SearchResultPanelName, filter->transform());
-    stretch(*results, Vector2(0.0f, 0.0f), Vector2(1.0f, 0.85f));
+    engine::GameObject* results =
+        UI::Element(ModalTemplates::SearchResultPanelName, filter->transform());
+    UI::Stretch(*results, Vector2(0.0f, 0.0f), Vector2(1.0f, 0.85f));
     auto* scroll = results->AddComponent<engine::ScrollRect>();
     scroll->horizontal = false;
-    engine::GameObject* list = ui(ModalTemplates::SearchResultsName, results->transform());
-    engine::RectTransform& listRect = rectOf(*list);
+    engine::GameObject* list = UI::Element(ModalTemplates::SearchResultsName, results->transform());
+    engine::RectTransform& listRect = UI::RectOf(*list);
     listRect.SetAnchorMin(Vector2(0.0f, 1.0f));
     listRect.SetAnchorMax(Vector2(1.0f, 1.0f));
     listRect.SetPivot(Vector2(0.5f, 1.0f));
+    listRect.SetSizeDelta(Vector2(0.0f, 0.0f));
+    // The rows stack down the list, which grows with them so that a drag scrolls it.
+    list->AddComponent<engine::VerticalLayoutGroup>()->spacing = 8.0f * scale;
     scroll->content = &listRect;
     manager.searchResultPanel = results;
     manager.searchScrollRect = scroll;
@@ -191,16 +166,18 @@ void buildFilter(engine::Transform& modals, InspectModelManager& manager,
 }
 
 RippleEffectUIController* buildRippleBanner(engine::GameObject& canvasRoot, float scale) {
-    engine::GameObject* root = ui(ModalTemplates::RippleBannerName, canvasRoot.transform());
-    stretch(*root);
+    engine::GameObject* root =
+        UI::Element(ModalTemplates::RippleBannerName, canvasRoot.transform());
+    UI::Stretch(*root);
     auto* controller = root->AddComponent<RippleEffectUIController>();
-    engine::GameObject* banner = ui(ModalTemplates::RippleContainerName, root->transform());
-    place(*banner, Vector2(0.5f, 1.0f), Vector2(0.0f, -120.0f) * scale,
-          Vector2(420.0f, 64.0f) * scale);
+    engine::GameObject* banner =
+        UI::Element(ModalTemplates::RippleContainerName, root->transform());
+    UI::Place(*banner, Vector2(0.5f, 1.0f), Vector2(0.0f, -120.0f) * scale,
+              Vector2(420.0f, 64.0f) * scale);
     panel(*banner, ModalBase);
     controller->container = banner;
     controller->deviceText =
-        label("Device Text", banner->transform(), static_cast<int>(18 * scale));
+        UI::Label("Device Text", banner->transform(), static_cast<int>(18 * scale));
     controller->closeButton =
         button(ModalTemplates::RippleCloseName, banner->transform(), "x", Vector2(1.0f, 0.5f),
                Vector2(-32.0f, 0.0f) * scale, Vector2(48.0f, 48.0f) * scale)
@@ -213,7 +190,7 @@ engine::Template row(std::string name, float height,
                      FallbackClientImages fallbacks = {}) {
     return {std::move(name),
             [height, build, fallbacks](engine::GameObject& root) {
-                engine::RectTransform& rect = rectOf(root);
+                engine::RectTransform& rect = UI::RectOf(root);
                 rect.SetAnchorMin(Vector2(0.0f, 1.0f));
                 rect.SetAnchorMax(Vector2(1.0f, 1.0f));
                 rect.SetPivot(Vector2(0.5f, 1.0f));
@@ -233,8 +210,8 @@ ModalTemplates::InspectFlow ModalTemplates::BuildInspectFlow(engine::GameObject&
     const float scale = tablet ? 1.5f : 1.0f;
     InspectFlow flow;
 
-    engine::GameObject* modals = ui(ModalsName, canvasRoot.transform());
-    stretch(*modals);
+    engine::GameObject* modals = UI::Element(ModalsName, canvasRoot.transform());
+    UI::Stretch(*modals);
     auto* manager = modals->AddComponent<InspectModelManager>();
     buildSettings(modals->transform(), *manager, comps, scale);
     buildFilter(modals->transform(), *manager, comps, scale);
@@ -262,7 +239,7 @@ engine::Template ModalTemplates::DeviceTitleRow() {
     return row("Device Title Row", 56.0f,
                [](engine::GameObject& root, const FallbackClientImages&) {
                    auto* manager = root.AddComponent<FilterDeviceTitleUIManager>();
-                   manager->deviceTitle = label("Device Title", root.transform(), 20);
+                   manager->deviceTitle = UI::Label("Device Title", root.transform(), 20);
                    manager->deviceTitle->alignment = engine::TextAnchor::MiddleLeft;
                });
 }
@@ -274,11 +251,11 @@ engine::Template ModalTemplates::ClientResultRow(FallbackClientImages fallbacks)
             panel(root, engine::Color(1.0f, 1.0f, 1.0f, 0.06f));
             auto* manager = root.AddComponent<FilterClientUIManager>();
             manager->fallbackClientImages = images;
-            engine::GameObject* picture = ui("Picture", root.transform());
-            place(*picture, Vector2(0.0f, 0.5f), Vector2(44.0f, 0.0f), Vector2(56.0f, 56.0f));
+            engine::GameObject* picture = UI::Element("Picture", root.transform());
+            UI::Place(*picture, Vector2(0.0f, 0.5f), Vector2(44.0f, 0.0f), Vector2(56.0f, 56.0f));
             manager->image = picture->AddComponent<engine::Image>();
             manager->image->preserveAspect = true;
-            manager->title = label("Title", root.transform(), 18);
+            manager->title = UI::Label("Title", root.transform(), 18);
             manager->title->alignment = engine::TextAnchor::MiddleLeft;
             auto* tap = root.AddComponent<engine::Button>();
             onClick(tap, manager, [](FilterClientUIManager& m) { m.requestLocation(); });
@@ -294,15 +271,15 @@ engine::Template ModalTemplates::ScannedDeviceEntry(FallbackClientImages fallbac
             manager->fallbackClientImages = images;
             manager->bulletSuccess = bullet(engine::Color32{46, 204, 113, 255});
             manager->bulletError = bullet(engine::Color32{237, 66, 66, 255});
-            engine::GameObject* check = ui("Check Mark", root.transform());
-            place(*check, Vector2(0.0f, 0.5f), Vector2(24.0f, 0.0f), Vector2(24.0f, 24.0f));
+            engine::GameObject* check = UI::Element("Check Mark", root.transform());
+            UI::Place(*check, Vector2(0.0f, 0.5f), Vector2(24.0f, 0.0f), Vector2(24.0f, 24.0f));
             manager->checkMarkImg = check->AddComponent<engine::Image>();
-            engine::GameObject* picture = ui("Device Image", root.transform());
-            place(*picture, Vector2(0.0f, 0.5f), Vector2(84.0f, 0.0f), Vector2(64.0f, 64.0f));
+            engine::GameObject* picture = UI::Element("Device Image", root.transform());
+            UI::Place(*picture, Vector2(0.0f, 0.5f), Vector2(84.0f, 0.0f), Vector2(64.0f, 64.0f));
             manager->deviceImg = picture->AddComponent<engine::Image>();
             manager->deviceImg->preserveAspect = true;
-            manager->deviceModel = label("Device Model", root.transform(), 18);
-            manager->deviceMacAddr = label("Device MAC", root.transform(), 14);
+            manager->deviceModel = UI::Label("Device Model", root.transform(), 18);
+            manager->deviceMacAddr = UI::Label("Device MAC", root.transform(), 14);
         },
         std::move(fallbacks));
 }

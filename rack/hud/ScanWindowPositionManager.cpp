@@ -3,18 +3,18 @@
 #include "engine/Canvas.hpp"
 #include "engine/RectTransform.hpp"
 #include "engine/RectTransformUtility.hpp"
-#include "rack/app/AppManager.hpp"
+#include "rack/data/AppManagerBase.hpp"
 
 namespace Halvorn::VazizuvIR {
 
 engine::Vector2 ScanWindowPositionManager::getScanWindowPos() const {
     const engine::RectTransform* outline = scanWindowOutlineTrans.get();
     const engine::Canvas* canvas = nestingCanvas.get();
-    if (!outline || !canvas) return AppManager::MidScreenPoint();
+    if (!outline || !canvas) return AppManagerBase::MidScreenPoint();
     engine::Vector2 local;
     if (!engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(
             *outline, engine::Vector2(0.0f, 0.0f), nullptr, local))
-        return AppManager::MidScreenPoint();
+        return AppManagerBase::MidScreenPoint();
     const float s = canvas->scaleFactor();
     return engine::Vector2(-local.x * s, -local.y * s);
 }

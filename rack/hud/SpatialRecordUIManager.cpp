@@ -1,6 +1,6 @@
 #include "rack/hud/SpatialRecordUIManager.hpp"
 
-#include "rack/app/AppManager.hpp"
+#include "rack/data/AppManagerBase.hpp"
 #include "rack/overlay/SpriteLoader.hpp"
 
 namespace Halvorn::VazizuvIR {
@@ -11,10 +11,10 @@ void SpatialRecordUIManager::updateRecordUI(const std::string& model, const std:
     if (deviceModel)
         deviceModel->SetText(unsupported ? model + std::string(UnsupportedSuffix) : model);
     if (deviceMacAddr) deviceMacAddr->SetText(macAddr);
-    AppManager* app = AppManager::Instance();
-    if (!app) return;
-    app->SpriteLoader().prepareImage(imgURL, model.empty() ? macAddr : model, deviceImg.get(),
-                                     fallbackClientImages.ClientWired);
+    SpriteLoader* loader = SpriteLoader::SceneLoader();
+    if (!loader) return;
+    loader->prepareImage(imgURL, model.empty() ? macAddr : model, deviceImg.get(),
+                         fallbackClientImages.ClientWired);
 }
 
 }  // namespace Halvorn::VazizuvIR

@@ -9,7 +9,7 @@
 #include "engine/Screen.hpp"
 #include "engine/Time.hpp"
 #include "engine/Vector3.hpp"
-#include "rack/app/AppManager.hpp"
+#include "rack/data/AppManagerBase.hpp"
 
 namespace Halvorn::VazizuvIR {
 
@@ -30,7 +30,7 @@ engine::Routine DeviceUICollider::RayRoutine() {
 }
 
 void DeviceUICollider::castAimRay() {
-    const engine::Camera* camera = AppManager::Camera();
+    const engine::Camera* camera = AppManagerBase::Camera();
     bool hit = false;
     if (camera && _collider) {
         const engine::Vector3 centre{static_cast<float>(engine::Screen::width()) * 0.5f,

@@ -7,13 +7,14 @@
 #include "engine/Transform.hpp"
 #include "engine/Vector2.hpp"
 #include "engine/Vector3.hpp"
-#include "rack/app/AppManager.hpp"
+#include "rack/data/AppManagerBase.hpp"
 #include "rack/data/LocalDB.hpp"
 #include "rack/overlay/DeviceUICollider.hpp"
 #include "rack/overlay/DeviceUIManager.hpp"
 #include "rack/overlay/HapticFeedbackManager.hpp"
 #include "rack/overlay/RackDevicesManager.hpp"
 #include "rack/spatial/ARRack.hpp"
+#include "rack/spatial/DataProcessorManager.hpp"
 #include "rack/spatial/SpatialRecordManager.hpp"
 
 #include <fmt/format.h>
@@ -22,7 +23,7 @@
 
 namespace Halvorn::VazizuvIR {
 
-using AppState = AppManager::AppState;
+using AppState = AppManagerBase::AppState;
 
 std::string_view DeviceUIGenerateController::DistanceTestModeName(DistanceTestMode mode) {
     switch (mode) {
@@ -46,11 +47,11 @@ engine::Transform* DeviceUIGenerateController::DeviceUICanvasTrans() const {
 }
 
 bool DeviceUIGenerateController::NeedsDistanceTesting() {
-    return AppManager::CurrentAppState() != AppState::Experience;
+    return AppManagerBase::CurrentAppState() != AppState::Experience;
 }
 
 bool DeviceUIGenerateController::CanDisplayARAnchor() {
-    const AppState state = AppManager::CurrentAppState();
+    const AppState state = AppManagerBase::CurrentAppState();
     return state != AppState::Calibration_CountFeaturePoints &&
            state != AppState::FetchingDeviceList;
 }
@@ -92,7 +93,7 @@ void DeviceUIGenerateController::tryGenerateDeviceUI() {
     engine::Debug::Log("DeviceUIGenerateController tryGenerateDeviceUI");
     const SpatialRecordManager* records = SpatialRecordManager::Instance();
     const bool setupFlow = records && records->setupFlow;
-    if (!AppManager::DataProcessorManager().validateSeed(trackerSeed, setupFlow)) {
+    if (!DataProcessorManager::Shared().validateSeed(trackerSeed, setupFlow)) {
         engine::Debug::LogWarning("generateDeviceUI invalid seed: " + trackerSeed.value_or(""));
         return;
     }
@@ -180,19 +181,19 @@ bool DeviceUIGenerateController::DistanceTest(float& dist) const {
 
 bool DeviceUIGenerateController::DistanceTestScreenspace(float& dist) const {
     dist = 0.0f;
-    const engine::Camera* camera = AppManager::Camera();
+    const engine::Camera* camera = AppManagerBase::Camera();
     if (!camera) return false;
     const engine::Vector3 screen = camera->WorldToScreenPoint(transform().position());
     const RackDevicesManager* devices = RackDevicesManager::Instance();
     const engine::Vector2 target =
-        devices ? devices->scanWindowCenter : AppManager::MidScreenPoint();
+        devices ? devices->scanWindowCenter : AppManagerBase::MidScreenPoint();
     dist = engine::Vector2::Distance(engine::Vector2{screen.x, screen.y}, target);
     return dist < static_cast<float>(DetectRangePixels);
 }
 
 bool DeviceUIGenerateController::DistanceTestViewport(float& dist) const {
     dist = 0.0f;
-    const engine::Camera* camera = AppManager::Camera();
+    const engine::Camera* camera = AppManagerBase::Camera();
     if (!camera) return false;
     const engine::Vector3 viewport = camera->WorldToViewportPoint(transform().position());
     dist = engine::Vector2::Distance(engine::Vector2{viewport.x, viewport.y},
@@ -202,7 +203,7 @@ bool DeviceUIGenerateController::DistanceTestViewport(float& dist) const {
 
 bool DeviceUIGenerateController::DistanceTestWorldspace(float& dist) const {
     dist = 0.0f;
-    const engine::Camera* camera = AppManager::Camera();
+    const engine::Camera* camera = AppManagerBase::Camera();
     if (!camera) return false;
     const engine::Vector3 eye = camera->ScreenToWorldPoint(engine::Vector3{0.5f, 0.5f, 0.0f});
     dist = engine::Vector3::Distance(transform().position(), eye);

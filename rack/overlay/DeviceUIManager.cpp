@@ -3,7 +3,7 @@
 #include "engine/Debug.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Template.hpp"
-#include "rack/app/AppManager.hpp"
+#include "rack/data/AppManagerBase.hpp"
 #include "rack/data/PortLayout.hpp"
 #include "rack/data/SupportedDeviceManager.hpp"
 #include "rack/overlay/PortUIManager.hpp"
@@ -144,7 +144,8 @@ void DeviceUIManager::setFoldStatus(bool status) {
     unfold = status;
     unfoldAnimation(status);
     if (deviceInfoBar) {
-        const bool inExperience = AppManager::CurrentAppState() == AppManager::AppState::Experience;
+        const bool inExperience =
+            AppManagerBase::CurrentAppState() == AppManagerBase::AppState::Experience;
         deviceInfoBar->color =
             (!inExperience || unfold) ? deviceInfoBarActiveColor : deviceInfoBarAInactiveColor;
     }

@@ -3,7 +3,7 @@
 #include "engine/Color.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Object.hpp"
-#include "rack/app/AppManager.hpp"
+#include "rack/data/AppManagerBase.hpp"
 #include "rack/overlay/SpriteLoader.hpp"
 
 namespace Halvorn::VazizuvIR {
@@ -17,8 +17,7 @@ bool isEmptyName(const std::string& name) {
 }  // namespace
 
 SpriteLoader* PortUIManager::sceneSpriteLoader() {
-    AppManager* app = AppManager::Instance();
-    return app ? &app->SpriteLoader() : nullptr;
+    return SpriteLoader::SceneLoader();
 }
 
 void PortUIManager::setPortNumberText() {
@@ -79,7 +78,7 @@ engine::GameObject* PortUIManager::findRipple() const {
 }
 
 void PortUIManager::requestLocationRipple(bool status) {
-    AppManager::LogVerbose(std::string("requestLocationRipple ") + (status ? "True" : "False"));
+    AppManagerBase::LogVerbose(std::string("requestLocationRipple ") + (status ? "True" : "False"));
     if (status) {
         applyFilterOutOpacity(false);
         // A second request keeps the one ripple: a later removal must leave none behind.
@@ -87,7 +86,7 @@ void PortUIManager::requestLocationRipple(bool status) {
     } else {
         // Every ripple goes, each at the end of the frame.
         while (engine::GameObject* ripple = findRipple()) {
-            AppManager::LogVerbose("requestLocationRipple destroying " + ripple->name());
+            AppManagerBase::LogVerbose("requestLocationRipple destroying " + ripple->name());
             engine::Object::Destroy(ripple);
         }
     }

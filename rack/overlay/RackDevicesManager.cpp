@@ -8,7 +8,7 @@
 #include "engine/Screen.hpp"
 #include "engine/Transform.hpp"
 #include "engine/Vector3.hpp"
-#include "rack/app/AppManager.hpp"
+#include "rack/data/AppManagerBase.hpp"
 #include "rack/overlay/AudioManager.hpp"
 #include "rack/overlay/DeviceUIManager.hpp"
 #include "rack/overlay/HapticFeedbackManager.hpp"
@@ -20,13 +20,13 @@
 namespace Halvorn::VazizuvIR {
 
 void RackDevicesManager::HUD::Clear() {
-    appendSpatialRecord = nullptr;
-    toggleDoneButtonReady = nullptr;
-    updateCntDeviceInfo = nullptr;
-    toggleChangeDeviceButton = nullptr;
-    showInspectUI = nullptr;
-    hideSearchResultPanel = nullptr;
-    enableRippleBanner = nullptr;
+    appendSpatialRecord.Clear();
+    toggleDoneButtonReady.Clear();
+    updateCntDeviceInfo.Clear();
+    toggleChangeDeviceButton.Clear();
+    showInspectUI.Clear();
+    hideSearchResultPanel.Clear();
+    enableRippleBanner.Clear();
 }
 
 RackDevicesManager::RackDevicesManager()
@@ -37,13 +37,14 @@ void RackDevicesManager::Awake() {
     Singleton::Awake();
     if (Instance() != this) return;
     registered_ = true;
-    SpatialRecordManager::setAutoDeviceToggle = [](bool status) {
-        if (RackDevicesManager* manager = Instance()) manager->setAutoDeviceToggle(status);
-    };
+    SpatialRecordManager::setAutoDeviceToggle.Subscribe(this,
+                                                        &RackDevicesManager::setAutoDeviceToggle);
 }
 
 void RackDevicesManager::OnDestroy() {
-    if (registered_) SpatialRecordManager::setAutoDeviceToggle = nullptr;
+    if (registered_)
+        SpatialRecordManager::setAutoDeviceToggle.Unsubscribe(
+            this, &RackDevicesManager::setAutoDeviceToggle);
     Singleton::OnDestroy();
 }
 
@@ -53,23 +54,21 @@ void RackDevicesManager::registerRackDevice(DeviceUIManager* panel,
                                             const std::shared_ptr<const DeviceData>& deviceData,
                                             bool unSupported) {
     if (!panel) return;
-    AppManager::LogVerbose("registerRackDevice " + (deviceData ? deviceData->ToString() : ""));
+    AppManagerBase::LogVerbose("registerRackDevice " + (deviceData ? deviceData->ToString() : ""));
     rackDevicesUIList.emplace_back(panel);
 
     SpatialRecordManager* records = SpatialRecordManager::Instance();
     if (!records || !records->setupFlow) return;
 
     panel->toggleSetupFlowCheckMark(unSupported);
-    if (HUD::appendSpatialRecord)
-        HUD::appendSpatialRecord(panel->deviceModel, panel->deviceMacAddr, panel->deviceImgUrl,
-                                 unSupported);
+    HUD::appendSpatialRecord.Raise(panel->deviceModel, panel->deviceMacAddr, panel->deviceImgUrl,
+                                   unSupported);
     // Unsupported devices are listed, but never enter the record.
     if (unSupported) return;
 
     records->appendRecord(deviceData, panel->trackerId.value_or(""), panel->transform().position());
     panel->setFoldStatus(false);
-    if (HUD::toggleDoneButtonReady)
-        HUD::toggleDoneButtonReady(records->HasAnyWorkingRecordDevices());
+    HUD::toggleDoneButtonReady.Raise(records->HasAnyWorkingRecordDevices());
 }
 
 // ---- unfolding ----
@@ -82,8 +81,7 @@ void RackDevicesManager::unfoldSingleRackDevice(std::string_view mac) {
         if (panel->deviceMacAddr && *panel->deviceMacAddr == mac) {
             panel->setFoldStatus(true);
             cntUnfoldDeviceManager = panel;
-            if (HUD::updateCntDeviceInfo)
-                HUD::updateCntDeviceInfo(panel->deviceName, panel->deviceIP);
+            HUD::updateCntDeviceInfo.Raise(panel->deviceName, panel->deviceIP);
         } else {
             panel->setFoldStatus(false);
         }
@@ -109,7 +107,7 @@ std::optional<std::string_view> RackDevicesManager::getClosestDeviceVia2DCoord(i
 
     engine::Vector2 best = screenCorner;
     std::optional<std::string_view> bestMac;
-    if (const engine::Camera* camera = AppManager::Camera()) {
+    if (const engine::Camera* camera = AppManagerBase::Camera()) {
         const engine::CameraProjection projection = camera->projection();
         for (const engine::Ref<DeviceUIManager>& ref : rackDevicesUIList) {
             const DeviceUIManager* panel = ref.get();
@@ -134,7 +132,7 @@ std::optional<std::string_view> RackDevicesManager::getClosestDeviceVia2DCoord(i
     const bool onScreen =
         best.x >= 0.0f && best.x < screenCorner.x && best.y >= 0.0f && best.y < screenCorner.y;
     allowButtonToggle = !onScreen;
-    if (HUD::toggleChangeDeviceButton) HUD::toggleChangeDeviceButton(allowButtonToggle);
+    HUD::toggleChangeDeviceButton.Raise(allowButtonToggle);
     if (!onScreen) return std::nullopt;
     return bestMac;
 }
@@ -157,7 +155,7 @@ void RackDevicesManager::Update() {
 }
 
 std::optional<float> RackDevicesManager::distanceToScanWindow(const DeviceUIManager& panel) const {
-    const engine::Camera* camera = AppManager::Camera();
+    const engine::Camera* camera = AppManagerBase::Camera();
     const engine::Transform* locator = panel.TrackerLocatorTrans();
     if (!camera || !locator) return std::nullopt;
     const engine::Vector3 screen = camera->projection().WorldToScreenPoint(locator->position());
@@ -235,12 +233,12 @@ engine::Routine RackDevicesManager::WaitForEndOfFrameRoutine(GetWindowCenter get
 
 DeviceUIManager* RackDevicesManager::locateClientDevice(const LocateRequest& request) const {
     if (rackDevicesUIList.empty()) {
-        AppManager::LogVerbose("Need to resume spatial record to overlay first!");
+        AppManagerBase::LogVerbose("Need to resume spatial record to overlay first!");
         return nullptr;
     }
     for (const engine::Ref<DeviceUIManager>& ref : rackDevicesUIList) {
         DeviceUIManager* panel = ref.get();
-        AppManager::LogVerbose(
+        AppManagerBase::LogVerbose(
             "locateClient comparing req mac: " + request.deviceMac +
             " against client mac: " + (panel ? panel->deviceMacAddr.value_or("") : std::string()));
         if (panel && panel->deviceMacAddr && *panel->deviceMacAddr == request.deviceMac)
@@ -250,8 +248,8 @@ DeviceUIManager* RackDevicesManager::locateClientDevice(const LocateRequest& req
 }
 
 void RackDevicesManager::locateClient(const std::string& clientName, const LocateRequest& request) {
-    AppManager::LogVerbose("locateClient START {0} mac: {1} portIndex: {2}", clientName,
-                           request.deviceMac, request.portIdx);
+    AppManagerBase::LogVerbose("locateClient START {0} mac: {1} portIndex: {2}", clientName,
+                               request.deviceMac, request.portIdx);
     DeviceUIManager* panel = locateClientDevice(request);
     if (!panel) {
         engine::Debug::LogWarning("locateClient client device was not located. Request mac: " +
@@ -264,13 +262,13 @@ void RackDevicesManager::locateClient(const std::string& clientName, const Locat
                                   request.deviceMac);
         return;
     }
-    AppManager::LogVerbose("locateClient FOUND client");
+    AppManagerBase::LogVerbose("locateClient FOUND client");
     autoDeviceToggle = false;
     unfoldSingleRackDevice(panel->deviceMacAddr.value_or(""));
-    if (HUD::hideSearchResultPanel) HUD::hideSearchResultPanel();
+    HUD::hideSearchResultPanel.Raise();
     panel->applyFilterVisual(true);
-    if (HUD::showInspectUI) HUD::showInspectUI();
-    if (HUD::enableRippleBanner) HUD::enableRippleBanner(true, clientName);
+    HUD::showInspectUI.Raise();
+    HUD::enableRippleBanner.Raise(true, clientName);
 
     // A client located while another one ripples: the earlier ripple ends, and its device's ports
     // come back from the filter, so that one port ripples at a time and no other panel stays dim.
@@ -286,7 +284,7 @@ void RackDevicesManager::locateClient(const std::string& clientName, const Locat
 }
 
 void RackDevicesManager::cancelRippleClient() {
-    AppManager::LogVerbose("cancelRippleClient called");
+    AppManagerBase::LogVerbose("cancelRippleClient called");
     PortUIManager* port = cntRipplePortUIManager.get();
     if (!port) {
         engine::Debug::Log("No current rippling client found.");

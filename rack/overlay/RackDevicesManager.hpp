@@ -17,6 +17,7 @@
 // an unset hook is skipped.
 
 #include "common/Singleton.hpp"
+#include "engine/Event.hpp"
 #include "engine/Object.hpp"
 #include "engine/Routine.hpp"
 #include "engine/Vector2.hpp"
@@ -41,30 +42,31 @@ class RackDevicesManager : public AR::Common::Singleton<RackDevicesManager> {
     // The scan window centre on screen, in pixels from the lower-left corner.
     using GetWindowCenter = std::function<engine::Vector2()>;
 
-    // What this manager tells the HUD. The HUD sets these when it wakes and clears them when it
-    // goes; unset ones are skipped.
+    // What this manager tells the HUD: events the HUD subscribes to when it wakes and leaves
+    // when it goes; with no subscriber nothing is told.
     struct HUD {
-        // A scanned device joins the list of scanned devices (an unsupported one marked).
-        static inline void (*appendSpatialRecord)(const std::optional<std::string>& deviceModel,
-                                                  const std::optional<std::string>& deviceMacAddr,
-                                                  const std::optional<std::string>& deviceImgUrl,
-                                                  bool unSupported) = nullptr;
+        // A scanned device joins the list of scanned devices (an unsupported one marked):
+        // model, MAC, picture, unsupported.
+        static inline engine::Event<const std::optional<std::string>&,
+                                    const std::optional<std::string>&,
+                                    const std::optional<std::string>&, bool>
+            appendSpatialRecord;
         // The set-up's done button is ready when the working record has a device.
-        static inline void (*toggleDoneButtonReady)(bool ready) = nullptr;
+        static inline engine::Event<bool> toggleDoneButtonReady;
         // The current-device line: the unfolded device's name and IP address.
-        static inline void (*updateCntDeviceInfo)(const std::optional<std::string>& deviceName,
-                                                  const std::optional<std::string>& deviceIP) =
-            nullptr;
+        static inline engine::Event<const std::optional<std::string>&,
+                                    const std::optional<std::string>&>
+            updateCntDeviceInfo;
         // The change-device buttons are enabled exactly when no device is chosen automatically.
-        static inline void (*toggleChangeDeviceButton)(bool enabled) = nullptr;
+        static inline engine::Event<bool> toggleChangeDeviceButton;
         // Back to the plain inspection view (out of the modal layer).
-        static inline void (*showInspectUI)() = nullptr;
+        static inline engine::Event<> showInspectUI;
         // Hides the inspect modal manager's search result panel.
-        static inline void (*hideSearchResultPanel)() = nullptr;
+        static inline engine::Event<> hideSearchResultPanel;
         // The ripple banner: shown (true, with the client's name) or hidden (false).
-        static inline void (*enableRippleBanner)(bool enable,
-                                                 const std::string& clientName) = nullptr;
+        static inline engine::Event<bool, const std::string&> enableRippleBanner;
 
+        // Removes every subscriber.
         static void Clear();
     };
 

@@ -6,7 +6,7 @@
 #include "engine/Rect.hpp"
 #include "engine/Vector2.hpp"
 #include "engine/WebImageRequest.hpp"
-#include "rack/app/AppManager.hpp"
+#include "rack/data/AppManagerBase.hpp"
 
 #include <curl/curl.h>
 
@@ -83,6 +83,7 @@ long defaultPort(std::string_view scheme) {
 SpriteLoader::SpriteLoader(engine::Component* context) : context(context) {}
 
 SpriteLoader::~SpriteLoader() {
+    if (sceneLoader_ == this) sceneLoader_ = nullptr;
     for (engine::RoutineHandle& download : downloads_) download.Stop();
 }
 
@@ -99,7 +100,7 @@ void SpriteLoader::prepareImage(std::string_view imgURL, const std::string& id,
         LoadFallbackSprite(image, fallbackSprite);
         return;
     }
-    AppManager::LogVerbose("prepareImage imgURL is present {0}", id);
+    AppManagerBase::LogVerbose("prepareImage imgURL is present {0}", id);
     if (imageHostPrefix.empty() || imgURL.find(imageHostPrefix) == std::string_view::npos) {
         LoadBase64(imgURL, image, fallbackSprite);
         return;
@@ -118,9 +119,9 @@ void SpriteLoader::prepareImage(std::string_view imgURL, const std::string& id,
 void SpriteLoader::FetchAndLoadSprite(std::string_view imgURL, const std::string& id,
                                       engine::Image* image,
                                       std::shared_ptr<engine::Sprite> fallbackSprite) {
-    AppManager::LogVerbose("FetchAndLoadSprite via URL... {0} {1}", id, imgURL);
+    AppManagerBase::LogVerbose("FetchAndLoadSprite via URL... {0} {1}", id, imgURL);
     if (LoadSpriteFromCache(id, image)) {
-        AppManager::LogVerbose("Loaded {0} from cache", id);
+        AppManagerBase::LogVerbose("Loaded {0} from cache", id);
         return;
     }
     engine::Component* host = context.get();
@@ -186,7 +187,7 @@ void SpriteLoader::cacheSprite(const std::string& id, std::shared_ptr<engine::Sp
         const auto entry = cachedSprites.find(oldest);
         if (entry != cachedSprites.end()) {
             cachedBytes_ -= entry->second ? decodedBytes(*entry->second) : 0;
-            AppManager::LogVerbose("SpriteLoader cache lets go of {0}", oldest);
+            AppManagerBase::LogVerbose("SpriteLoader cache lets go of {0}", oldest);
             cachedSprites.erase(entry);
         }
         cachePlace_.erase(oldest);
@@ -221,8 +222,9 @@ engine::Routine SpriteLoader::requestImageURL(std::string imgURL, SpriteCallback
         const engine::WebRequestResult result = request->result();
         if (result == engine::WebRequestResult::ConnectionError ||
             result == engine::WebRequestResult::ProtocolError) {
-            AppManager::LogVerbose("---- Error requesting URL: {0}, see reason below ----", imgURL);
-            AppManager::LogVerbose(request->error());
+            AppManagerBase::LogVerbose("---- Error requesting URL: {0}, see reason below ----",
+                                       imgURL);
+            AppManagerBase::LogVerbose(request->error());
             request.reset();
             if (onError) onError();
             ++attempts;
@@ -240,7 +242,7 @@ engine::Routine SpriteLoader::requestImageURL(std::string imgURL, SpriteCallback
             if (onFailure) onFailure();
             co_return;
         }
-        AppManager::LogVerbose("Sprite downloaded via {0}", imgURL);
+        AppManagerBase::LogVerbose("Sprite downloaded via {0}", imgURL);
         std::shared_ptr<engine::Sprite> sprite = SpriteFromTexture(request->texture());
         if (onSuccess) onSuccess(std::move(sprite));
         co_return;
@@ -252,15 +254,15 @@ void SpriteLoader::LoadBase64(std::string_view imgURL, engine::Image* image,
     std::shared_ptr<engine::Sprite> sprite = prepareBase64Sprite(imgURL);
     const bool usesFallback = !sprite;
     image->sprite = usesFallback ? fallbackSprite : std::move(sprite);
-    AppManager::LogVerbose("LoadBase64 using fallback sprite: {0}",
-                           usesFallback ? "True" : "False");
+    AppManagerBase::LogVerbose("LoadBase64 using fallback sprite: {0}",
+                               usesFallback ? "True" : "False");
 }
 
 std::shared_ptr<engine::Sprite> SpriteLoader::prepareBase64Sprite(
     std::string_view imgBase64String) {
-    AppManager::LogVerbose("prepareBase64Sprite {0}", imgBase64String);
+    AppManagerBase::LogVerbose("prepareBase64Sprite {0}", imgBase64String);
     if (!IsBase64(imgBase64String)) {
-        AppManager::LogVerbose("NOT BASE 64 {0}", imgBase64String);
+        AppManagerBase::LogVerbose("NOT BASE 64 {0}", imgBase64String);
         return nullptr;
     }
     const std::optional<std::vector<uint8_t>> bytes = engine::Base64::Decode(imgBase64String);
@@ -268,7 +270,7 @@ std::shared_ptr<engine::Sprite> SpriteLoader::prepareBase64Sprite(
     auto tex = std::make_shared<engine::Texture2D>(2, 2);
     // A text that decodes to something other than a picture has no picture to show.
     if (!engine::ImageConversion::LoadImage(*tex, *bytes, MaxPictureSide)) {
-        AppManager::LogVerbose("prepareBase64Sprite: not a PNG or JPEG image");
+        AppManagerBase::LogVerbose("prepareBase64Sprite: not a PNG or JPEG image");
         return nullptr;
     }
     return SpriteFromTexture(std::move(tex));

@@ -68,6 +68,11 @@ class SpriteLoader {
     explicit SpriteLoader(engine::Component* context);
     // Stops the downloads still running.
     ~SpriteLoader();
+
+    // The rack scene's loader: the registered app manager's (which sets it when it wakes and
+    // clears it when it goes), or null.
+    static SpriteLoader* SceneLoader() { return sceneLoader_; }
+    static void SetSceneLoader(SpriteLoader* loader) { sceneLoader_ = loader; }
     SpriteLoader(const SpriteLoader&) = delete;
     SpriteLoader& operator=(const SpriteLoader&) = delete;
 
@@ -129,6 +134,8 @@ class SpriteLoader {
     std::list<std::string> cacheOrder_;
     std::unordered_map<std::string, std::list<std::string>::iterator> cachePlace_;
     size_t cachedBytes_ = 0;
+
+    static inline SpriteLoader* sceneLoader_ = nullptr;
 };
 
 }  // namespace Halvorn::VazizuvIR

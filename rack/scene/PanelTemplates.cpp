@@ -9,11 +9,13 @@
 #include "engine/Image.hpp"
 #include "engine/Object.hpp"
 #include "engine/OneShotSound.hpp"
+#include "engine/Quaternion.hpp"
 #include "engine/RectTransform.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/Text.hpp"
 #include "engine/Texture2D.hpp"
 #include "engine/Transform.hpp"
+#include "engine/UIBuilder.hpp"
 #include "engine/Vector2.hpp"
 #include "engine/Vector3.hpp"
 #include "rack/app/SelfDestructionController.hpp"
@@ -30,11 +32,12 @@ namespace Halvorn::VazizuvIR {
 
 namespace {
 
+using UI = engine::UIBuilder;
+
 engine::GameObject* ui(std::string_view name, engine::GameObject& parent, engine::Vector2 size,
                        engine::Vector2 position = {}) {
-    engine::GameObject* object =
-        engine::GameObject::Create(std::string(name), &parent.transform(), true);
-    auto& rect = static_cast<engine::RectTransform&>(object->transform());
+    engine::GameObject* object = UI::Element(name, parent);
+    engine::RectTransform& rect = UI::RectOf(*object);
     rect.SetSizeDelta(size);
     rect.SetAnchoredPosition(position);
     return object;
@@ -48,16 +51,6 @@ engine::Text* label(std::string_view name, engine::GameObject& parent, engine::V
     return text;
 }
 
-// A small plain sprite of one colour.
-std::shared_ptr<engine::Sprite> plainSprite(std::string name, engine::Color32 colour) {
-    auto texture = std::make_shared<engine::Texture2D>(8, 8);
-    texture->Fill(colour);
-    texture->name = name;
-    std::shared_ptr<engine::Sprite> sprite = engine::Sprite::Create(std::move(texture));
-    if (sprite) sprite->name = std::move(name);
-    return sprite;
-}
-
 constexpr float PanelWidth = 0.6f;
 constexpr float PanelHeight = 0.12f;
 
@@ -69,11 +62,17 @@ engine::Template PanelTemplates::DevicePanel() {
         [](engine::GameObject& root) {
             auto& rootRect = static_cast<engine::RectTransform&>(root.transform());
             rootRect.SetSizeDelta({PanelWidth, PanelHeight});
-            root.AddComponent<engine::Canvas>()->SetRenderMode(
-                engine::Canvas::RenderMode::WorldSpace);
             auto* panel = root.AddComponent<DeviceUIManager>();
+            // The panel takes the pattern's pose, whose up axis is the front's normal; its face
+            // stands upright on the front, facing out of it.
+            engine::GameObject& face = *ui(FaceName, root, {PanelWidth, PanelHeight});
+            face.transform().SetLocalRotation(engine::Quaternion::Euler(90.0f, 0.0f, 0.0f));
+            auto* canvas = face.AddComponent<engine::Canvas>();
+            canvas->SetRenderMode(engine::Canvas::RenderMode::WorldSpace);
+            // The panel is measured in metres; font sizes are in millimetres.
+            canvas->fontSizeScale = 0.001f;
 
-            engine::GameObject* background = ui(BackgroundName, root, {PanelWidth, PanelHeight});
+            engine::GameObject* background = ui(BackgroundName, face, {PanelWidth, PanelHeight});
             background->AddComponent<engine::Image>()->color =
                 engine::Color(0.1f, 0.12f, 0.16f, 0.85f);
             auto* animator = background->AddComponent<engine::Animator>();
@@ -97,29 +96,29 @@ engine::Template PanelTemplates::DevicePanel() {
             panel->bgPanelAnimator = animator;
 
             panel->deviceNameText =
-                label(DeviceNameName, root, {0.4f, 0.04f}, {-0.08f, 0.035f}, 24);
-            panel->deviceIPText = label(DeviceIPName, root, {0.4f, 0.03f}, {-0.08f, 0.0f}, 16);
+                label(DeviceNameName, face, {0.4f, 0.04f}, {-0.08f, 0.035f}, 24);
+            panel->deviceIPText = label(DeviceIPName, face, {0.4f, 0.03f}, {-0.08f, 0.0f}, 16);
 
-            panel->trackerLocatorImg = ui(TrackerLocatorName, root, {0.02f, 0.02f}, {0.0f, 0.0f})
+            panel->trackerLocatorImg = ui(TrackerLocatorName, face, {0.02f, 0.02f}, {0.0f, 0.0f})
                                            ->AddComponent<engine::Image>();
             engine::GameObject* checkMark =
-                ui(SetupCheckMarkName, root, {0.03f, 0.03f}, {0.26f, 0.035f});
+                ui(SetupCheckMarkName, face, {0.03f, 0.03f}, {0.26f, 0.035f});
             panel->setupFlowCheckMarkImg = checkMark->AddComponent<engine::Image>();
             checkMark->SetActive(false);
-            panel->supportedCheckMark = plainSprite("SupportedCheckMark", {0, 200, 83, 255});
-            panel->unsupportedCheckMark = plainSprite("UnsupportedCheckMark", {255, 145, 0, 255});
+            panel->supportedCheckMark = UI::Icon("SupportedCheckMark", {0, 200, 83, 255});
+            panel->unsupportedCheckMark = UI::Icon("UnsupportedCheckMark", {255, 145, 0, 255});
             panel->supportedColor = {0, 200, 83, 255};
             panel->unsupportedColor = {255, 145, 0, 255};
 
             panel->deviceInfoBar =
-                ui(InfoBarName, root, {PanelWidth, 0.01f}, {0.0f, -PanelHeight * 0.5f})
+                ui(InfoBarName, face, {PanelWidth, 0.01f}, {0.0f, -PanelHeight * 0.5f})
                     ->AddComponent<engine::Image>();
             panel->deviceInfoBarActiveColor = engine::Color(0.0f, 0.835f, 1.0f, 1.0f);
             panel->deviceInfoBarAInactiveColor = engine::Color(0.55f, 0.57f, 0.6f, 0.8f);
             panel->deviceInfoBar->color = panel->deviceInfoBarActiveColor;
 
             engine::GameObject* container =
-                ui(PortContainerName, root, {PanelWidth, PanelHeight}, {0.0f, -PanelHeight});
+                ui(PortContainerName, face, {PanelWidth, PanelHeight}, {0.0f, -PanelHeight});
             callback->SwitchOverlayContainerTrans = &container->transform();
             panel->SwitchOverlayContainerTrans = &container->transform();
             engine::GameObject* spawn = ui(PortSetSpawnName, *container, {0.0f, 0.0f},

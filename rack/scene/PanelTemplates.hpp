@@ -46,6 +46,7 @@ class PortUIManager;
 class PanelTemplates {
   public:
     static constexpr std::string_view DevicePanelName = "Device Panel";
+    static constexpr std::string_view FaceName = "Face";
     static constexpr std::string_view BackgroundName = "Background";
     static constexpr std::string_view DeviceNameName = "Device Name";
     static constexpr std::string_view DeviceIPName = "Device IP";

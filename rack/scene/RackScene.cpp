@@ -6,6 +6,7 @@
 #include "engine/Camera.hpp"
 #include "engine/Canvas.hpp"
 #include "engine/Collider.hpp"
+#include "engine/EventSystem.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/ImageTracking.hpp"
 #include "engine/SceneManager.hpp"
@@ -66,6 +67,9 @@ void RackScene::Compose() {
     AddSpatialModel();
     AddRackDevices();
     AddHUD();
+    // Touches reach the HUD and the panels through the event system.
+    engine::GameObject::Create(std::string(EventSystemObjectName))
+        ->AddComponent<engine::EventSystem>();
     AddMocking();
     AddDevelopmentTools();
 }

@@ -4,6 +4,8 @@
 //
 // The host reaches the bridge through the object named BridgeObjectName.
 
+#include "rack/data/AppManagerBase.hpp"
+
 #include <string>
 #include <string_view>
 
@@ -18,7 +20,7 @@ struct FallbackClientImages;
 
 class RackScene {
   public:
-    static constexpr std::string_view Name = "VazizuvIRScene";
+    static constexpr std::string_view Name = AppManagerBase::SceneName;
 
     // Names of the scene's objects.
     static constexpr std::string_view BridgeObjectName = "NativeComManager";
@@ -34,6 +36,7 @@ class RackScene {
     static constexpr std::string_view PanelFeedbackObjectName = "Panel Feedback";
     static constexpr std::string_view RackDevicesObjectName = "Rack Devices";
     static constexpr std::string_view HUDObjectName = "HUD";
+    static constexpr std::string_view EventSystemObjectName = "EventSystem";
     // The aim collider's object under each tracked pattern.
     static constexpr std::string_view AimColliderName = "Device UI Collider";
 

@@ -5,9 +5,9 @@
 #include "engine/GameObject.hpp"
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"
-#include "rack/app/AppManager.hpp"
+#include "rack/data/AppManagerBase.hpp"
+#include "rack/data/TrackerSeeds.hpp"
 #include "rack/spatial/TransformExtensions.hpp"
-#include "rack/tracking/TrackerSeeds.hpp"
 
 #include <fmt/format.h>
 
@@ -53,7 +53,8 @@ Vector3 Device::TrackableOffset() const {
 }
 
 Vector3 Device::AnchorPosition() const {
-    if (AppManager::CurrentAppState() == AppManager::AppState::Experience && ReadyForSmoothing())
+    if (AppManagerBase::CurrentAppState() == AppManagerBase::AppState::Experience &&
+        ReadyForSmoothing())
         return averagedPosition.GetAverage();
     const TrackedImageSpawner* anchor = arAnchor.get();
     return anchor ? anchor->transform().position() : Vector3::zero();

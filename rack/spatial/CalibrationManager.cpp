@@ -6,7 +6,6 @@
 #include "engine/FeaturePoints.hpp"
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"
-#include "rack/hud/IntroMessageManager.hpp"
 #include "rack/spatial/SpatialRecordManager.hpp"
 
 #include <algorithm>
@@ -15,7 +14,7 @@
 
 namespace Halvorn::VazizuvIR {
 
-using AppState = AppManager::AppState;
+using AppState = AppManagerBase::AppState;
 
 namespace {
 // value x factor in single precision, to the nearest integer with halves to even.
@@ -36,7 +35,7 @@ int32_t CalibrationManager::FeaturePointsCount() {
 }
 
 void CalibrationManager::Start() {
-    if (AppManager* app = AppManager::Instance()) {
+    if (AppManagerBase* app = AppManagerBase::Instance()) {
         app->OnAppStateChanged.Subscribe(this, &CalibrationManager::OnAppStateChanged);
         listeningToState_ = true;
     }
@@ -44,14 +43,14 @@ void CalibrationManager::Start() {
 
 void CalibrationManager::OnDestroy() {
     Singleton::OnDestroy();
-    if (AppManager* app = AppManager::Instance(); app && listeningToState_)
+    if (AppManagerBase* app = AppManagerBase::Instance(); app && listeningToState_)
         app->OnAppStateChanged.Unsubscribe(this, &CalibrationManager::OnAppStateChanged);
     listeningToState_ = false;
 }
 
 void CalibrationManager::OnAppStateChanged(AppState, AppState newState) {
     if (newState != AppState::Calibration_CountFeaturePoints) return;
-    if (AppManager* app = AppManager::Instance())
+    if (AppManagerBase* app = AppManagerBase::Instance())
         app->OnAppStateChanged.Unsubscribe(this, &CalibrationManager::OnAppStateChanged);
     listeningToState_ = false;
     StartRoutine(FindCaliPointCloud());
@@ -62,7 +61,7 @@ void CalibrationManager::OnAppStateChanged(AppState, AppState newState) {
 }
 
 void CalibrationManager::showProgress(float value) {
-    if (updateCaliUIProgress) updateCaliUIProgress(value);
+    updateCaliUIProgress.Raise(value);
 }
 
 engine::Routine CalibrationManager::FindCaliPointCloud() {
@@ -73,8 +72,7 @@ engine::Routine CalibrationManager::FindCaliPointCloud() {
         co_await engine::WaitForSeconds(1.0f);
     }
     engine::Debug::Log("---- ARPointCloud found, start calibration ----");
-    if (IntroMessageManager* intro = IntroMessageManager::Instance())
-        intro->updateCaliStep(IntroMessageManager::CalibrationMessages::KeepScan);
+    pointCloudFound.Raise();
     showProgress(0.0f);
     StartRoutine(CountFeaturePoints());
 }
@@ -106,7 +104,7 @@ engine::Routine CalibrationManager::CountFeaturePoints() {
         }
         if (progress >= CompleteProgress && !finishedCalibration) {
             finishedCalibration = true;
-            if (finishCaliUIWaitForVideo) finishCaliUIWaitForVideo();
+            finishCaliUIWaitForVideo.Raise();
         }
         caliCircleVal += (progress - caliCircleVal) * DisplayEasing;
         showProgress(caliCircleVal);

@@ -13,8 +13,9 @@
 
 #include "common/Singleton.hpp"
 #include "engine/ARPointCloud.hpp"
+#include "engine/Event.hpp"
 #include "engine/Routine.hpp"
-#include "rack/app/AppManager.hpp"
+#include "rack/data/AppManagerBase.hpp"
 
 #include <cstdint>
 #include <vector>
@@ -32,11 +33,14 @@ class CalibrationManager : public AR::Common::Singleton<CalibrationManager> {
     // Seconds between completion and the hand-over.
     static constexpr float HandOverDelay = 1.6f;
 
-    // The HUD's calibration display: the HUD manager sets these when it wakes and clears them
-    // when it goes. Unset, nothing is shown. updateCaliUIProgress takes the progress 0..1, or -1
-    // for "no feature points yet"; finishCaliUIWaitForVideo starts the HUD's completion routine.
-    static inline void (*updateCaliUIProgress)(float progress) = nullptr;
-    static inline void (*finishCaliUIWaitForVideo)() = nullptr;
+    // What the calibration tells the HUD, as events: the HUD manager subscribes when it wakes
+    // and leaves when it goes; without subscribers nothing is shown. updateCaliUIProgress carries
+    // the progress 0..1, or -1 for "no feature points yet"; finishCaliUIWaitForVideo starts the
+    // HUD's completion routine; pointCloudFound (the intro messages listen) is raised once the
+    // first feature points are there, before the first progress.
+    static inline engine::Event<float> updateCaliUIProgress;
+    static inline engine::Event<> finishCaliUIWaitForVideo;
+    static inline engine::Event<> pointCloudFound;
 
     // Scene settings.
     int32_t accumulationTreshold = 60;
@@ -64,7 +68,7 @@ class CalibrationManager : public AR::Common::Singleton<CalibrationManager> {
     void OnDestroy() override;
 
     // Starts calibration on entering Calibration_CountFeaturePoints, then stops listening.
-    void OnAppStateChanged(AppManager::AppState oldState, AppManager::AppState newState);
+    void OnAppStateChanged(AppManagerBase::AppState oldState, AppManagerBase::AppState newState);
     // Waits, one second at a time, for a point cloud; then counts.
     engine::Routine FindCaliPointCloud();
     // Accumulates feature points until the displayed progress completes.

@@ -1,5 +1,5 @@
 // The spatial-record wrappers of JSONSerializer.
-#include "rack/app/AppManager.hpp"
+#include "rack/data/AppManagerBase.hpp"
 #include "rack/data/JSONSerializer.hpp"
 #include "rack/spatial/SpatialRecord.hpp"
 #include "rack/spatial/SpatialRecord_WithSeed.hpp"
@@ -52,7 +52,7 @@ namespace Halvorn::VazizuvIR {
 
 bool JSONSerializer::parseSpatialRecords(std::string_view json,
                                          std::shared_ptr<SpatialRecord_WithSeed>& record) {
-    AppManager::LogVerbose("parseSpatialRecords: {0}", json);
+    AppManagerBase::LogVerbose("parseSpatialRecords: {0}", json);
     std::optional<SpatialRecordDocument> document;
     const bool ok = Deserialize(json, document);
     record = document ? std::move(document->record) : nullptr;

@@ -5,12 +5,12 @@
 #include "engine/GameObject.hpp"
 #include "engine/Template.hpp"
 #include "engine/Transform.hpp"
-#include "rack/app/DataProcessorManager.hpp"
 #include "rack/data/JSONSerializer.hpp"
 #include "rack/data/LocalDB.hpp"
 #include "rack/hud/TransitionUIManager.hpp"
 #include "rack/overlay/DeviceUIManager.hpp"
 #include "rack/spatial/ARRack.hpp"
+#include "rack/spatial/DataProcessorManager.hpp"
 #include "rack/tracking/ARPatternPoolManager.hpp"
 
 #include <fmt/format.h>
@@ -20,13 +20,13 @@
 namespace Halvorn::VazizuvIR {
 
 using AR::Common::NativeComManagerBase;
-using AppState = AppManager::AppState;
+using AppState = AppManagerBase::AppState;
 using ParseResult = SpatialRecordProcessor::ParseResult;
 
 // ---- the processor ----
 
 SpatialRecordProcessor* SpatialRecordManager::processor() {
-    return &AppManager::DataProcessorManager().spatialRecordProcessor;
+    return &DataProcessorManager::Shared().spatialRecordProcessor;
 }
 
 SpatialRecordManager::Record SpatialRecordManager::WorkingRecord() const {
@@ -67,7 +67,7 @@ bool SpatialRecordManager::getRelativePosition(std::string_view seed,
 // ---- lifetime ----
 
 void SpatialRecordManager::Start() {
-    if (AppManager* app = AppManager::Instance()) {
+    if (AppManagerBase* app = AppManagerBase::Instance()) {
         app->OnAppStateChanged.Subscribe(this, &SpatialRecordManager::AppStateChanged);
         listeningToState_ = true;
     }
@@ -80,7 +80,7 @@ void SpatialRecordManager::Start() {
 void SpatialRecordManager::OnDestroy() {
     Singleton::OnDestroy();
     // The app manager and the bridge may outlive this component: leave no handler on them.
-    if (AppManager* app = AppManager::Instance(); app && listeningToState_)
+    if (AppManagerBase* app = AppManagerBase::Instance(); app && listeningToState_)
         app->OnAppStateChanged.Unsubscribe(this, &SpatialRecordManager::AppStateChanged);
     listeningToState_ = false;
     if (NativeComManagerBase* bridge = NativeComManagerBase::Instance())
@@ -92,7 +92,7 @@ void SpatialRecordManager::OnDestroy() {
 void SpatialRecordManager::AppStateChanged(AppState, AppState newState) {
     if (newState != AppState::Calibration_CountFeaturePoints) return;
     fetchSpatialRecord();
-    if (AppManager* app = AppManager::Instance())
+    if (AppManagerBase* app = AppManagerBase::Instance())
         app->OnAppStateChanged.Unsubscribe(this, &SpatialRecordManager::AppStateChanged);
     listeningToState_ = false;
 }
@@ -170,7 +170,7 @@ void SpatialRecordManager::scheduleScanPattern(ScanPatternAction action) {
     // Only calibration waits for a switch. Once the scanning state was entered (or before
     // calibration started) an answer switches nothing: a later answer must not send the app back
     // into scanning, nor start a new working record over the devices already scanned.
-    if (AppManager::CurrentAppState() != AppState::Calibration_CountFeaturePoints) return;
+    if (AppManagerBase::CurrentAppState() != AppState::Calibration_CountFeaturePoints) return;
     if (waitForSpatialRecordUpdate)
         (this->*action)();
     else
@@ -187,13 +187,13 @@ void SpatialRecordManager::SwitchScanPatternFromCalibration() {
 
 void SpatialRecordManager::SwitchScanPattern_NewRecord() {
     processor()->createWorkingRecordSession();
-    AppManager::SetCurrentAppState(AppState::Calibration_ScanPattern_NewRack);
+    AppManagerBase::SetCurrentAppState(AppState::Calibration_ScanPattern_NewRack);
 }
 
 void SpatialRecordManager::SwitchScanPattern_ExistingRecord() {
-    AppManager::SetCurrentAppState(justFinishSetup
-                                       ? AppState::Calibration_ScanPattern_NewRack
-                                       : AppState::Calibration_ScanPatternReturn_ExistingRack);
+    AppManagerBase::SetCurrentAppState(justFinishSetup
+                                           ? AppState::Calibration_ScanPattern_NewRack
+                                           : AppState::Calibration_ScanPatternReturn_ExistingRack);
 }
 
 // ---- set-up ----
@@ -205,7 +205,7 @@ void SpatialRecordManager::appendRecord(const std::shared_ptr<const DeviceData>&
 
 void SpatialRecordManager::updateSetupFlowSign(bool status) {
     setupFlow = status;
-    if (setAutoDeviceToggle) setAutoDeviceToggle(!status);
+    setAutoDeviceToggle.Raise(!status);
 }
 
 bool SpatialRecordManager::finishingRecord() {
@@ -244,7 +244,7 @@ bool SpatialRecordManager::finishingRecord() {
     records.disposeWorkingRecordSession();
     setupFlow = false;
     justFinishSetup = true;
-    AppManager::SetCurrentAppState(AppState::Experience);
+    AppManagerBase::SetCurrentAppState(AppState::Experience);
     return true;
 }
 
@@ -309,7 +309,7 @@ engine::GameObject* SpatialRecordManager::locateTrackerRelativePos(
     }
 
     engine::Debug::Log("-------- resumed all device canvas from loaded spatial record ------");
-    AppManager::SetCurrentAppState(AppState::Experience);
+    AppManagerBase::SetCurrentAppState(AppState::Experience);
     return result;
 }
 
@@ -334,7 +334,7 @@ void SpatialRecordManager::deleteSpatialRecordAndDelayReload() {
 
 engine::Routine SpatialRecordManager::delayResetARTracking(float delayValue) {
     co_await engine::WaitForSeconds(delayValue);
-    AppManager::ResetARScene();
+    AppManagerBase::ResetARScene();
 }
 
 }  // namespace Halvorn::VazizuvIR

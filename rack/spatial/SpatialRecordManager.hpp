@@ -25,10 +25,11 @@
 // DataProcessorManager; this component's flags start afresh with every scene.
 
 #include "common/Singleton.hpp"
+#include "engine/Event.hpp"
 #include "engine/Quaternion.hpp"
 #include "engine/Routine.hpp"
 #include "engine/Vector3.hpp"
-#include "rack/app/AppManager.hpp"
+#include "rack/data/AppManagerBase.hpp"
 #include "rack/data/DeviceData.hpp"
 #include "rack/spatial/SpatialRecordProcessor.hpp"
 
@@ -55,9 +56,9 @@ class SpatialRecordManager : public AR::Common::Singleton<SpatialRecordManager> 
     // Seconds between the delete confirmation and the scene reload.
     static constexpr float DeleteReloadDelay = 1.5f;
 
-    // The rack devices manager's automatic unfolding switch: the rack devices manager sets this
-    // when it wakes and clears it when it goes. Unset, there is nothing to switch.
-    static inline void (*setAutoDeviceToggle)(bool autoDeviceToggle) = nullptr;
+    // The automatic unfolding switch (the new value): the rack devices manager subscribes when
+    // it wakes and leaves when it goes. Without a subscriber there is nothing to switch.
+    static inline engine::Event<bool> setAutoDeviceToggle;
 
     // A new rack is being set up (panels are spawned fresh rather than placed from the record).
     bool setupFlow = false;
@@ -84,7 +85,7 @@ class SpatialRecordManager : public AR::Common::Singleton<SpatialRecordManager> 
     void OnDestroy() override;
 
     // Fetches the stored layout on entering Calibration_CountFeaturePoints, then stops listening.
-    void AppStateChanged(AppManager::AppState oldState, AppManager::AppState newState);
+    void AppStateChanged(AppManagerBase::AppState oldState, AppManagerBase::AppState newState);
     // "spatial_record" with the empty payload.
     void fetchSpatialRecord();
     // Every stored-layout answer of the host (see above).

@@ -2,7 +2,7 @@
 
 #include "engine/Debug.hpp"
 #include "rack/data/JSONSerializer.hpp"
-#include "rack/tracking/TrackerSeeds.hpp"
+#include "rack/data/TrackerSeeds.hpp"
 
 #include <fmt/format.h>
 

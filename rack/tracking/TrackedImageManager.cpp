@@ -4,7 +4,7 @@
 #include "engine/GameObject.hpp"
 #include "engine/Time.hpp"
 #include "engine/TrackingState.hpp"
-#include "rack/tracking/TrackerSeeds.hpp"
+#include "rack/data/TrackerSeeds.hpp"
 
 #include <fmt/format.h>
 

@@ -208,7 +208,10 @@ TEST(SSDFailures, DisposedWrapperStopsRunning) {
 // Runs of one network never overlap, whichever thread asks.
 TEST(SSDRuntime, InvokesFromSeveralThreadsAreSerialised) {
     const std::vector<uint8_t> bytes = readFile(kModelPath);
-    std::unique_ptr<Interpreter> runtime = Interpreter::Create(bytes, SSD::DefaultOptions());
+    // The reference backend on every machine, so the scores below are its own.
+    InterpreterOptions options = SSD::DefaultOptions();
+    options.backends = {"CpuRef"};
+    std::unique_ptr<Interpreter> runtime = Interpreter::Create(bytes, options);
     ASSERT_TRUE(runtime && runtime->AllocateTensors());
     EXPECT_EQ(runtime->backend(), "CpuRef");
     const std::vector<uint8_t> input(64 * 64 * 3, 250);

@@ -84,6 +84,19 @@ TEST(RackRun, ConsoleCommandsRunBetweenFramesInOrderAndAtTheirTimes) {
                             "state          FetchingDeviceList -> Calibration_CountFeaturePoints",
                             "state          Calibration_CountFeaturePoints -> Experience",
                             "state          Experience -> Calibration_ScanPattern_NewRack"));
+    // What the user reads follows the states: the fetching sentence, the calibration guidance,
+    // then the set-up guidance with its tracking hint; the tracking banner from the start.
+    EXPECT_THAT(
+        matching(all, "screen "),
+        ElementsAre("screen         tracking banner: \"Wait for tracking to begin.\"",
+                    "screen         transition: \"Getting devices data from Ferrox Network...\"",
+                    "screen         guidance: \"Let's Calibrate\" | \"Move your phone to start\"",
+                    "screen         transition: hidden",
+                    "screen         guidance: \"Let's Get Started\" | \"Scan each switch in order "
+                    "from top to bottom so we can learn your rack. This is a one-time "
+                    "configuration.\"",
+                    "screen         tracking hint: \"Center the still AR Pattern in the square "
+                    "above to continue\""));
     // The timed line waited for half a second of game time.
     EXPECT_THAT(all, Contains("[   0.500s #30   ] console <      state 4"));
     EXPECT_THAT(all.front(), HasSubstr("rack run: 1 s of simulated time"));

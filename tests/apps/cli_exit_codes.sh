@@ -11,7 +11,7 @@ failures=0
 expect() {
   code=$1 text=$2
   shift 3
-  output=$("$program" "$@" 2>&1)
+  output=$(${HALVORN_RUN:-} "$program" "$@" 2>&1)
   got=$?
   if [ "$got" -ne "$code" ]; then
     echo "FAIL: halvorn-ar $*: exit $got, expected $code"; echo "$output" | tail -3

@@ -212,4 +212,26 @@ TEST_F(LifecycleTest, HostMessagesReachEntryPointsByObjectAndName) {
                                         "'nope'"}));
 }
 
+TEST_F(LifecycleTest, TheHostMessageQueueIsBoundedByBytesAndEmptiesWithEachFrame) {
+    struct Bridge : Component {
+        std::vector<std::string> got;
+        void Awake() override {
+            RegisterEntryPoint("on", [this](const std::string& s) { got.push_back(s); });
+        }
+    };
+    auto* bridge = GameObject::Create("B")->AddComponent<Bridge>();
+    using Post = Player::PostResult;
+    // Object and entry-point names count: 3 bytes a message besides the argument.
+    player.SetMessageQueueBytes(20);
+    EXPECT_EQ(player.PostMessage("B", "on", "1234567"), Post::Queued);  // 10
+    EXPECT_EQ(player.PostMessage("B", "on", "1234567"), Post::Queued);  // 20: exactly full
+    EXPECT_EQ(player.PostMessage("B", "on", ""), Post::QueueFull);
+    EXPECT_EQ(player.PostMessage("B", "on", std::string(18, 'x')), Post::TooLarge);
+    EXPECT_EQ(player.queuedMessageBytes(), 20u);
+    player.Step();
+    EXPECT_EQ(bridge->got.size(), 2u);  // the refused ones were never queued
+    EXPECT_EQ(player.queuedMessageBytes(), 0u);
+    EXPECT_EQ(player.PostMessage("B", "on", "again"), Post::Queued);
+}
+
 }  // namespace

@@ -403,14 +403,18 @@ TEST_F(SimBackendsTest, TheCameraImageShowsThePatternOnlyWhileTheDeviceShowsIt) 
     world.SetTrackersShown(true);
     world.Render(inFront(0.3f), w, h, pixels);
     EXPECT_GT(dots(), 10);
-    // Its colours are the pattern's own.
+    // Its colours are the pattern's, filtered: no channel brighter than the pattern's brightest.
     const auto& texture = world.PatternTexture(3)->GetPixels32();
+    engine::Color32 brightest{0, 0, 0, 255};
+    for (const engine::Color32& c : texture)
+        brightest = {std::max(brightest.r, c.r), std::max(brightest.g, c.g),
+                     std::max(brightest.b, c.b), 255};
     for (int row = h / 2 - 20; row < h / 2 + 20; ++row)
         for (int col = w / 2 - 20; col < w / 2 + 20; ++col) {
             const engine::Color32 c = pixels[static_cast<size_t>(row * w + col)];
-            if (c.b > 150) {
-                EXPECT_NE(std::find(texture.begin(), texture.end(), c), texture.end());
-            }
+            EXPECT_LE(c.r, brightest.r);
+            EXPECT_LE(c.g, brightest.g);
+            EXPECT_LE(c.b, brightest.b);
         }
     // Straight down the picture is all floor (its two checker shades); straight up, with no
     // ceiling, all background.

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,7 +13,12 @@
 
 #include "engine/CameraFrames.hpp"
 #include "engine/ImageConversion.hpp"
+#include "engine/RectTransform.hpp"
+#include "engine/ScrollRect.hpp"
 #include "engine/Texture2D.hpp"
+#include "engine/Time.hpp"
+#include "rack/hud/HUDUIManager.hpp"
+#include "rack/hud/InspectModelManager.hpp"
 #include "sim/HostStorage.hpp"
 #include "sim/ScriptedHost.hpp"
 #include "sim/SimFeaturePoints.hpp"
@@ -59,7 +65,8 @@ std::vector<std::string> texts(const Transcript& t, Kind kind) {
 fs::path testFolder(const char* what) {
     const fs::path folder = fs::path(::testing::TempDir()) /
                             (std::string("halvorn-sim-") + what + "-" +
-                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                             std::to_string(::getpid()));
     fs::remove_all(folder);
     return folder;
 }
@@ -199,6 +206,43 @@ TEST(Simulation, AppliesTheUsersActionsAndTheHostsMessagesAtTheirTimes) {
     EXPECT_THAT(texts(t, Kind::ToModule), Contains("NativeComManager.onAPInfoUpdate"));
 }
 
+// The shipped return visit works the search through the screen: the tap at the search button's
+// screen point opens it, a drag scrolls its list, a tap on the field focuses it and the typing
+// filters the rows; what the user reads follows along in the transcript.
+TEST(Simulation, TheReturnVisitSearchesThroughTouchesOnTheScreen) {
+    Simulation::Options options;
+    options.seconds = 19.5;
+    Simulation sim(load("rack_return.json"), options);
+    std::string error;
+    ASSERT_TRUE(sim.Start(error)) << error;
+    while (engine::Time::time() < 18.75) sim.Step();
+
+    const auto* hud = Halvorn::VazizuvIR::HUDUIManager::Instance();
+    ASSERT_NE(hud, nullptr);
+    const auto* modals =
+        dynamic_cast<const Halvorn::VazizuvIR::InspectModelManager*>(hud->InspectModelManager());
+    ASSERT_NE(modals, nullptr);
+    const engine::ScrollRect* scroll = modals->searchScrollRect.get();
+    ASSERT_NE(scroll, nullptr);
+    // The list moved up with the finger, by the 600 pixels it was dragged.
+    EXPECT_LT(scroll->verticalNormalizedPosition(), 1.0f);
+    EXPECT_NEAR(scroll->content->anchoredPosition().y, 600.0f, 1.0f);
+
+    sim.Run();
+    const auto world = texts(sim.transcript(), Kind::World);
+    EXPECT_THAT(world, ::testing::IsSupersetOf({"tap at (540, 2100) on \"Search Button\"",
+                                                "drag from (540, 900) to (540, 1500)",
+                                                "tap at (500, 2260) on \"Search Field\"",
+                                                "typed \"Camera\" into the focused field"}));
+    const auto screen = texts(sim.transcript(), Kind::Screen);
+    EXPECT_THAT(screen, ::testing::IsSupersetOf(
+                            {"device: \"PoE Floor 1\" | \"192.168.1.3\"", "modal: \"Filter\"",
+                             "search rows: \"Core Switch\" | - \"Camera Recorder\" | \"PoE Floor "
+                             "1\" | - \"Door Camera\""}));
+    EXPECT_THAT(screen, Contains("tracking banner: \"Initializing augmented reality.\""));
+    EXPECT_THAT(screen, Contains("transition: \"Getting devices data from Ferrox Network...\""));
+}
+
 TEST(Simulation, ASceneLoadStartsANewARSession) {
     Scenario scenario = load("rack_return.json");
     scenario.host.messages.push_back({3.0, "setPlexaPlayerIO", "reset_ar"});
@@ -240,8 +284,8 @@ TEST(Simulation, PublishesCameraFramesAndWritesScreenshotsOfTheScreen) {
     EXPECT_NEAR(frames, 36, 1) << "30 frames a second";
     std::unique_ptr<engine::CpuImage> image;
     ASSERT_TRUE(engine::CameraFrames::Instance().TryAcquireLatestCpuImage(image));
-    EXPECT_EQ(image->width(), 240);
-    EXPECT_EQ(image->height(), 520);
+    EXPECT_EQ(image->width(), 720);
+    EXPECT_EQ(image->height(), 1560);
 
     EXPECT_EQ(sim.screenshotsWritten(), 2);
     for (const char* name : {"ap_visit_0001.png", "ap_visit_0002.png"}) {

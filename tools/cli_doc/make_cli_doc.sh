@@ -15,14 +15,14 @@ page() {
   echo "## halvorn-ar"
   echo
   echo '```'
-  "$program" --help | sed "s|^Usage: [^ ]*|Usage: halvorn-ar|"
+  ${HALVORN_RUN:-} "$program" --help | sed "s|^Usage: [^ ]*|Usage: halvorn-ar|"
   echo '```'
   for c in $commands; do
     echo
     echo "## halvorn-ar $c"
     echo
     echo '```'
-    "$program" "$c" --help | sed "s|^Usage: [^ ]* |Usage: halvorn-ar |"
+    ${HALVORN_RUN:-} "$program" "$c" --help | sed "s|^Usage: [^ ]* |Usage: halvorn-ar |"
     echo '```'
   done
 }

@@ -2,7 +2,7 @@
 #include "engine/Random.hpp"
 #include "rack/data/DeviceDataProcessor.hpp"
 #include "rack/data/JSONSerializer.hpp"
-#include "rack/tracking/TrackerSeeds.hpp"
+#include "rack/data/TrackerSeeds.hpp"
 
 #include <gtest/gtest.h>
 

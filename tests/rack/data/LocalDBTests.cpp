@@ -9,11 +9,11 @@
 #include "engine/Object.hpp"
 #include "engine/Random.hpp"
 #include "engine/Time.hpp"
-#include "rack/app/DataProcessorManager.hpp"
 #include "rack/data/JSONSerializer.hpp"
 #include "rack/data/LocalDB.hpp"
 #include "rack/data/SupportedDeviceManager.hpp"
 #include "rack/data/SupportedDevices.hpp"
+#include "rack/spatial/DataProcessorManager.hpp"
 #include "rack/spatial/SpatialRecord_WithSeed.hpp"
 #include "tests/rack/app/RackSceneFixture.hpp"
 

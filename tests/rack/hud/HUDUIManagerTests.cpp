@@ -132,14 +132,14 @@ TEST_F(HUDTest, AResumedRackPassesEveryScreen) {
     enter(AppState::Experience);
     EXPECT_EQ(hud->inspectionUI.get(), inspection);
     EXPECT_EQ(engine::GameObject::FindObjectsOfType<Inspect_LayoutAdjustManager>(true).size(), 1u);
-    RackDevicesManager::HUD::updateCntDeviceInfo(std::string("Core Switch"),
-                                                 std::string("10.0.0.2"));
+    RackDevicesManager::HUD::updateCntDeviceInfo.Raise(std::string("Core Switch"),
+                                                       std::string("10.0.0.2"));
     EXPECT_EQ(hud->deviceInfoName->text(), "Core Switch");
     EXPECT_EQ(hud->deviceInfoIP->text(), "10.0.0.2");
 
     // The change-device buttons are usable exactly while no device is chosen automatically.
     for (bool enabled : {false, true}) {
-        RackDevicesManager::HUD::toggleChangeDeviceButton(enabled);
+        RackDevicesManager::HUD::toggleChangeDeviceButton.Raise(enabled);
         for (DeviceButton* button : {hud->deviceUpButton.get(), hud->deviceDownButton.get()}) {
             ASSERT_NE(button, nullptr);
             EXPECT_EQ(button->InteractionButton()->IsActiveAndInteractable(), enabled);
@@ -172,9 +172,9 @@ TEST_F(HUDTest, ANewRackListsEveryScannedDeviceAndShowsTheDoneButton) {
     EXPECT_EQ(text(hud->introTitle()), "Keep Scanning");
 
     // An unsupported one is listed too; the rack devices manager reaches the list through its hook.
-    ASSERT_NE(RackDevicesManager::HUD::appendSpatialRecord, nullptr);
-    RackDevicesManager::HUD::appendSpatialRecord(std::string("XR-9"), std::string("bb:00"),
-                                                 std::nullopt, true);
+    ASSERT_FALSE(RackDevicesManager::HUD::appendSpatialRecord.Empty());
+    RackDevicesManager::HUD::appendSpatialRecord.Raise(std::string("XR-9"), std::string("bb:00"),
+                                                       std::nullopt, true);
     player.Step();
     ASSERT_EQ(hud->spatialRecordList->childCount(), 2);
     EXPECT_EQ(hud->spatialRecordList->GetChild(1)
@@ -257,15 +257,15 @@ TEST_F(HUDTest, EveryExitButtonQuitsTheApplication) {
 TEST_F(HUDTest, CalibrationProgressOnThePhoneOutlineAndCircles) {
     SetUpHUD(Phone);
     enter(AppState::Calibration_CountFeaturePoints);
-    ASSERT_NE(CalibrationManager::updateCaliUIProgress, nullptr);
+    ASSERT_FALSE(CalibrationManager::updateCaliUIProgress.Empty());
     const float outlineAlpha = hud->windowOutlineDashed->color.a;
     // No feature points yet: nothing changes.
-    CalibrationManager::updateCaliUIProgress(-1.0f);
+    CalibrationManager::updateCaliUIProgress.Raise(-1.0f);
     EXPECT_FLOAT_EQ(hud->windowOutlineDashed->color.a, outlineAlpha);
     EXPECT_FLOAT_EQ(hud->windowOutlineFilled->fillAmount(), 0.0f);
     for (auto& filled : hud->caliCirclesFilled) EXPECT_FLOAT_EQ(filled->fillAmount(), 0.0f);
 
-    CalibrationManager::updateCaliUIProgress(0.4f);
+    CalibrationManager::updateCaliUIProgress.Raise(0.4f);
     EXPECT_FLOAT_EQ(hud->windowOutlineFilled->fillAmount(), 0.4f);
     EXPECT_FLOAT_EQ(hud->windowOutlineDashed->color.a, 0.75f);
     ASSERT_EQ(hud->caliCirclesFilled.size(), 3u);
@@ -283,7 +283,7 @@ TEST_F(HUDTest, CalibrationProgressOnThePhoneOutlineAndCircles) {
 
     // The canvas goes with its state; progress reports after that change nothing.
     enter(AppState::Calibration_ScanPattern_NewRack);
-    CalibrationManager::updateCaliUIProgress(0.9f);
+    CalibrationManager::updateCaliUIProgress.Raise(0.9f);
 }
 
 TEST_F(HUDTest, TheTabletUsesItsCanvasesAndTheBarInsteadOfCircles) {
@@ -327,13 +327,13 @@ TEST_F(HUDTest, UpdatingTheFlowBeforeTheInspectionCanvasOnlyLogs) {
 
 TEST_F(HUDTest, TheCalibrationHooksGoWithTheHUD) {
     SetUpHUD(Phone);
-    EXPECT_NE(CalibrationManager::finishCaliUIWaitForVideo, nullptr);
+    EXPECT_FALSE(CalibrationManager::finishCaliUIWaitForVideo.Empty());
     engine::Object::Destroy(&hud->gameObject());
     player.Step();
-    EXPECT_EQ(CalibrationManager::updateCaliUIProgress, nullptr);
-    EXPECT_EQ(CalibrationManager::finishCaliUIWaitForVideo, nullptr);
-    EXPECT_EQ(RackDevicesManager::HUD::appendSpatialRecord, nullptr);
-    EXPECT_EQ(RackDevicesManager::HUD::toggleChangeDeviceButton, nullptr);
+    EXPECT_TRUE(CalibrationManager::updateCaliUIProgress.Empty());
+    EXPECT_TRUE(CalibrationManager::finishCaliUIWaitForVideo.Empty());
+    EXPECT_TRUE(RackDevicesManager::HUD::appendSpatialRecord.Empty());
+    EXPECT_TRUE(RackDevicesManager::HUD::toggleChangeDeviceButton.Empty());
 }
 
 }  // namespace

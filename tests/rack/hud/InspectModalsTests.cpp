@@ -15,6 +15,7 @@
 #include "engine/Text.hpp"
 #include "engine/Transform.hpp"
 #include "rack/data/LocalDB.hpp"
+#include "rack/data/TrackerSeeds.hpp"
 #include "rack/hud/FilterClientUIManager.hpp"
 #include "rack/hud/FilterDeviceTitleUIManager.hpp"
 #include "rack/hud/InspectModelManager.hpp"
@@ -29,7 +30,6 @@
 #include "rack/scene/PanelTemplates.hpp"
 #include "rack/spatial/CalibrationManager.hpp"
 #include "rack/spatial/SpatialRecordManager.hpp"
-#include "rack/tracking/TrackerSeeds.hpp"
 #include "tests/rack/app/RackSceneFixture.hpp"
 
 #include <gmock/gmock.h>
@@ -363,11 +363,13 @@ TEST_F(InspectModalsTest, TappingAClientRowLocatesItWithTheBannerUntilCancelled)
     gBanner = flow.rippleEffectUIController;
     std::vector<std::string> bannerCalls;
     gBannerCalls = &bannerCalls;
-    RackDevicesManager::HUD::enableRippleBanner = [](bool enable, const std::string& name) {
+    // In place of the HUD's own handler.
+    RackDevicesManager::HUD::enableRippleBanner.Clear();
+    RackDevicesManager::HUD::enableRippleBanner.Subscribe([](bool enable, const std::string& name) {
         gBannerCalls->push_back((enable ? "show " : "hide ") + name);
         gBanner->SetDeviceText(name);
         gBanner->Enable(enable);
-    };
+    });
     RippleEffectUIController& banner = *flow.rippleEffectUIController;
     EXPECT_FALSE(banner.container->activeSelf());  // hidden from the start
 
@@ -399,7 +401,7 @@ TEST_F(InspectModalsTest, TappingAClientRowLocatesItWithTheBannerUntilCancelled)
     EXPECT_FALSE(banner.container->activeSelf());
     rack.cancelRippleClient();
     EXPECT_FALSE(rack.cntRipplePortUIManager);
-    RackDevicesManager::HUD::enableRippleBanner = nullptr;
+    RackDevicesManager::HUD::enableRippleBanner.Clear();
 }
 
 TEST_F(InspectModalsTest, BannerNamesAreCutToTwentyFiveUnitsAndEmptyKeepsThePrevious) {

@@ -107,12 +107,12 @@ TEST_F(PanelSpawningTest, AnUnsupportedDeviceIsListedButNotRecordedOrFolded) {
     startSetUp(kRackDevices);
     static std::vector<std::string> listed;
     listed.clear();
-    RackDevicesManager::HUD::appendSpatialRecord = [](const std::optional<std::string>& model,
-                                                      const std::optional<std::string>& mac,
-                                                      const std::optional<std::string>&,
-                                                      bool unSupported) {
-        listed.push_back(model.value_or("") + " " + mac.value_or("") + (unSupported ? " !" : ""));
-    };
+    RackDevicesManager::HUD::appendSpatialRecord.Subscribe(
+        [](const std::optional<std::string>& model, const std::optional<std::string>& mac,
+           const std::optional<std::string>&, bool unSupported) {
+            listed.push_back(model.value_or("") + " " + mac.value_or("") +
+                             (unSupported ? " !" : ""));
+        });
     Controller& controller = pattern(seedOf("AA:03"), Ahead);
     player.StepFrames(4);
     RackDevicesManager::HUD::Clear();

@@ -75,7 +75,7 @@ TEST_F(RackDevicesManagerTest, WakesWithTheScreenCentreAndTheSwitchOfTheSpatialR
     start();
     EXPECT_EQ(manager().scanWindowCenter, Middle);
     EXPECT_FALSE(manager().autoDeviceToggle);
-    ASSERT_NE(Records::setAutoDeviceToggle, nullptr);
+    ASSERT_FALSE(Records::setAutoDeviceToggle.Empty());
     Records::Instance()->updateSetupFlowSign(false);
     EXPECT_TRUE(manager().autoDeviceToggle);
     Records::Instance()->updateSetupFlowSign(true);
@@ -88,14 +88,15 @@ TEST_F(RackDevicesManagerTest, WakesWithTheScreenCentreAndTheSwitchOfTheSpatialR
     EXPECT_EQ(manager().scanWindowCenter, (Vector2{100.0f, 200.0f}));
 
     engine::Object::DestroyImmediate(&manager().gameObject());
-    EXPECT_EQ(Records::setAutoDeviceToggle, nullptr);
+    EXPECT_TRUE(Records::setAutoDeviceToggle.Empty());
 }
 
 TEST_F(RackDevicesManagerTest, UnfoldsTheDeviceClosestToTheScanWindowFrameByFrame) {
     start();
     static std::vector<bool> buttons;
     buttons.clear();
-    RackDevicesManager::HUD::toggleChangeDeviceButton = [](bool on) { buttons.push_back(on); };
+    RackDevicesManager::HUD::toggleChangeDeviceButton.Subscribe(
+        [](bool on) { buttons.push_back(on); });
     DeviceUIManager& a = panel("AA:01");
     DeviceUIManager& b = panel("AA:02");
     DeviceUIManager& c = panel("AA:03");
@@ -109,7 +110,7 @@ TEST_F(RackDevicesManagerTest, UnfoldsTheDeviceClosestToTheScanWindowFrameByFram
     EXPECT_EQ(unfolded(), std::nullopt);
     EXPECT_TRUE(buttons.empty());
 
-    Records::setAutoDeviceToggle(true);
+    Records::setAutoDeviceToggle.Raise(true);
     // b and c are equally near: the one registered first wins; the others fold. The click and
     // tick come once, not every frame.
     player.StepFrames(3);
@@ -164,7 +165,7 @@ TEST_F(RackDevicesManagerTest, TheChoiceHoldsThroughTrackingNoiseAndFollowsAnAim
                               Middle.y + rackOffset + Spacing * static_cast<float>(i) + common.y +
                                   eachLocator(noise)});
     };
-    Records::setAutoDeviceToggle(true);
+    Records::setAutoDeviceToggle.Raise(true);
     shake();
     player.Step();
     ASSERT_TRUE(unfolded().has_value());
@@ -247,15 +248,14 @@ TEST_F(RackDevicesManagerTest, LocatingAClientRipplesItsPortUntilCancelled) {
     start();
     static std::vector<std::string> banner;
     banner.clear();
-    RackDevicesManager::HUD::enableRippleBanner = [](bool on, const std::string& name) {
-        banner.push_back((on ? "on " : "off ") + name);
-    };
+    RackDevicesManager::HUD::enableRippleBanner.Subscribe(
+        [](bool on, const std::string& name) { banner.push_back((on ? "on " : "off ") + name); });
     DeviceUIManager& core = panel("AA:01");
     DeviceUIManager& gateway = panel("AA:02");
     gateway.setFoldStatus(true);
     showAt(core, Middle);
     showAt(gateway, {Middle.x, Middle.y + 50.0f});
-    Records::setAutoDeviceToggle(true);
+    Records::setAutoDeviceToggle.Raise(true);
     player.Step();
     EXPECT_EQ(unfolded(), "AA:01");
     // Then the gateway moves under the scan window, and the core folds.

@@ -17,10 +17,10 @@
 #include "engine/Template.hpp"
 #include "engine/Transform.hpp"
 #include "rack/app/AppManager.hpp"
+#include "rack/data/TrackerSeeds.hpp"
 #include "rack/overlay/DeviceUIGenerateController.hpp"
 #include "rack/spatial/CalibrationManager.hpp"
 #include "rack/spatial/SpatialRecordManager.hpp"
-#include "rack/tracking/TrackerSeeds.hpp"
 #include "tests/rack/app/RackSceneFixture.hpp"
 
 #include <memory>

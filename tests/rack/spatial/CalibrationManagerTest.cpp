@@ -37,12 +37,13 @@ struct CalibrationManagerTest : ::testing::Test {
         AppManager::ResetSharedState();
         shownProgress.clear();
         completionVideos = 0;
-        CalibrationManager::updateCaliUIProgress = [](float p) { shownProgress.push_back(p); };
-        CalibrationManager::finishCaliUIWaitForVideo = [] { ++completionVideos; };
+        CalibrationManager::updateCaliUIProgress.Subscribe(
+            [](float p) { shownProgress.push_back(p); });
+        CalibrationManager::finishCaliUIWaitForVideo.Subscribe([] { ++completionVideos; });
     }
     ~CalibrationManagerTest() override {
-        CalibrationManager::updateCaliUIProgress = nullptr;
-        CalibrationManager::finishCaliUIWaitForVideo = nullptr;
+        CalibrationManager::updateCaliUIProgress.Clear();
+        CalibrationManager::finishCaliUIWaitForVideo.Clear();
         AppManager::ResetSharedState();
     }
 

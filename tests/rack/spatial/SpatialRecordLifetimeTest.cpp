@@ -1,6 +1,6 @@
 // The spatial records belong to the process, not to the rack scene.
 #include "engine/Debug.hpp"
-#include "rack/app/DataProcessorManager.hpp"
+#include "rack/spatial/DataProcessorManager.hpp"
 #include "tests/rack/app/RackSceneFixture.hpp"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "engine/Debug.hpp"
 #include "engine/Player.hpp"
 #include "rack/data/JSONSerializer.hpp"
+#include "rack/data/TrackerSeeds.hpp"
 #include "rack/spatial/SpatialRecordProcessor.hpp"
-#include "rack/tracking/TrackerSeeds.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

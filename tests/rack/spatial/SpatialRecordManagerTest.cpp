@@ -11,13 +11,13 @@
 #include "engine/Transform.hpp"
 #include "rack/data/JSONSerializer.hpp"
 #include "rack/data/LocalDB.hpp"
+#include "rack/data/TrackerSeeds.hpp"
 #include "rack/hud/TransitionUIManager.hpp"
 #include "rack/overlay/DeviceUIManager.hpp"
 #include "rack/spatial/ARRack.hpp"
 #include "rack/spatial/CalibrationManager.hpp"
 #include "rack/spatial/SpatialRecordManager.hpp"
 #include "rack/tracking/TrackedImageSpawner.hpp"
-#include "rack/tracking/TrackerSeeds.hpp"
 #include "tests/rack/app/RackSceneFixture.hpp"
 
 #include <gmock/gmock.h>
@@ -67,7 +67,7 @@ struct SpatialRecordManagerTest : halvorn_test::RackSceneTest {
     using Manager = SpatialRecordManager;
 
     SpatialRecordManagerTest() : install(std::make_shared<engine::SceneFeaturePoints>()) {}
-    ~SpatialRecordManagerTest() override { Manager::setAutoDeviceToggle = nullptr; }
+    ~SpatialRecordManagerTest() override { Manager::setAutoDeviceToggle.Clear(); }
 
     static Manager& manager() { return *Manager::Instance(); }
 
@@ -134,7 +134,7 @@ TEST_F(SpatialRecordManagerTest, NewRackAnswerDuringCalibrationPairsAndSwitchesA
         std::vector<bool> toggles;
         static std::vector<bool>* seen;
         seen = &toggles;
-        Manager::setAutoDeviceToggle = [](bool value) { seen->push_back(value); };
+        Manager::setAutoDeviceToggle.Subscribe([](bool value) { seen->push_back(value); });
         engine::LogCapture log;
         answer(text);
         EXPECT_TRUE(log.contains(engine::LogLevel::Warning,
@@ -158,7 +158,7 @@ TEST_F(SpatialRecordManagerTest, NewRackAnswerDuringCalibrationPairsAndSwitchesA
         EXPECT_FALSE(manager().HasAnyWorkingRecordDevices());
         EXPECT_EQ(manager().scanPatternAction, nullptr);
         EXPECT_FALSE(manager().waitForSpatialRecordUpdate);
-        Manager::setAutoDeviceToggle = nullptr;
+        Manager::setAutoDeviceToggle.Clear();
     }
 }
 

@@ -6,8 +6,8 @@
 #include "rack/app/NativeComManager.hpp"
 #include "rack/data/DeviceDataProcessor.hpp"
 #include "rack/data/LocalDB.hpp"
+#include "rack/data/TrackerSeeds.hpp"
 #include "rack/tracking/ARPatternPoolManager.hpp"
-#include "rack/tracking/TrackerSeeds.hpp"
 #include "tests/common/HostRecorder.hpp"
 
 #include <gmock/gmock.h>

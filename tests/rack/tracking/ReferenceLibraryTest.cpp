@@ -3,12 +3,12 @@
 #include "engine/ImageTracking.hpp"
 #include "engine/Player.hpp"
 #include "engine/ScopedBackend.hpp"
+#include "rack/data/TrackerSeeds.hpp"
 #include "rack/tracking/DynamicTrackerRefLibManager.hpp"
 #include "rack/tracking/PatternGenerator.hpp"
 #include "rack/tracking/PrebuiltPatternLibrary.hpp"
 #include "rack/tracking/TrackedImageManager.hpp"
 #include "rack/tracking/TrackedImageSpawner.hpp"
-#include "rack/tracking/TrackerSeeds.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Debug.hpp"
-#include "rack/app/DataProcessorManager.hpp"
+#include "rack/spatial/DataProcessorManager.hpp"
 
 namespace {
 

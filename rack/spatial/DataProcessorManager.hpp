@@ -1,11 +1,12 @@
 #pragma once
-// Holder of the rack experience's data processors. One exists for the whole process (owned by the
-// rack AppManager's shared members), so the device index, the tracker pairing and the spatial
-// records survive a reload of the rack scene.
+// Holder of the rack experience's data processors. One exists for the whole process (Shared(),
+// which the rack AppManager hands out as its DataProcessorManager()), so the device index, the
+// tracker pairing and the spatial records survive a reload of the rack scene.
 
 #include "rack/data/DeviceDataProcessor.hpp"
 #include "rack/spatial/SpatialRecordProcessor.hpp"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,11 @@ class DataProcessorManager {
     // Whether a scanned tracker may get a device panel: while a new rack is set up, when the seed
     // is paired with a MAC; while a stored rack is resumed, when the loaded record holds the seed.
     bool validateSeed(const std::optional<std::string>& seed, bool setupFlow) const;
+
+    // The process-lifetime holder, created on first use.
+    static DataProcessorManager& Shared();
+    // Replaces it with a new one (new, empty processors).
+    static void ResetShared();
 };
 
 }  // namespace Halvorn::VazizuvIR

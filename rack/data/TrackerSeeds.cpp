@@ -1,4 +1,4 @@
-#include "rack/tracking/TrackerSeeds.hpp"
+#include "rack/data/TrackerSeeds.hpp"
 
 #include <algorithm>
 #include <charconv>

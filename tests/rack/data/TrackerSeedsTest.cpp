@@ -1,4 +1,4 @@
-#include "rack/tracking/TrackerSeeds.hpp"
+#include "rack/data/TrackerSeeds.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,23 @@
-#include "rack/app/DataProcessorManager.hpp"
+#include "rack/spatial/DataProcessorManager.hpp"
 
 #include "engine/Debug.hpp"
 
 namespace Halvorn::VazizuvIR {
+
+namespace {
+std::unique_ptr<DataProcessorManager>& sharedHolder() {
+    static std::unique_ptr<DataProcessorManager> holder = std::make_unique<DataProcessorManager>();
+    return holder;
+}
+}  // namespace
+
+DataProcessorManager& DataProcessorManager::Shared() {
+    return *sharedHolder();
+}
+
+void DataProcessorManager::ResetShared() {
+    sharedHolder() = std::make_unique<DataProcessorManager>();
+}
 
 bool DataProcessorManager::validateSeed(const std::optional<std::string>& seed,
                                         bool setupFlow) const {

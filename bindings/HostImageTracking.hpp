@@ -1,0 +1,15 @@
+#pragma once
+// Image tracking fed by the host: the host reads the module's reference library (which images may
+// join at run time) and reports every image its platform tracks; the feed passes the reports to
+// ApplyFrame once per frame.
+
+#include "engine/ImageTracking.hpp"
+
+namespace Halvorn::AR::Bindings {
+
+class HostImageTracking : public engine::ImageTracking {
+  public:
+    bool supportsMutableLibrary() const override { return true; }
+};
+
+}  // namespace Halvorn::AR::Bindings
