@@ -25,8 +25,13 @@ void AssetPath::Set(std::string folder) {
 std::string AssetPath::Default() {
     if (const char* env = std::getenv("HALVORN_ASSETS"); env && *env)
         return withoutTrailingSeparator(env);
+    if (!installed_.empty()) return installed_;
     // This file is <source>/engine/AssetPath.cpp.
     return (std::filesystem::path(__FILE__).parent_path().parent_path() / "assets").string();
+}
+
+void AssetPath::SetInstalledFolder(std::string folder) {
+    installed_ = withoutTrailingSeparator(std::move(folder));
 }
 
 std::string AssetPath::Resolve(std::string_view fileName) {
