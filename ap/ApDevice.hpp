@@ -74,7 +74,8 @@ class ApDevice {
 
     // Reads the AP info. Empty text: none and false, nothing logged; the literal null: none and
     // true; text that is not JSON or not an array of access-point objects: none, false and one
-    // warning naming the kind of error and the place.
+    // error naming the kind of error and the place. A key repeated in an object: the last one
+    // counts, with one warning.
     static bool parseApInfo(std::string_view json, std::optional<std::vector<ApDevice>>& apDevices);
 };
 

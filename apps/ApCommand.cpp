@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "apps/ApRun.hpp"
+#include "apps/CliChecks.hpp"
 
 void AddApCommand(CLI::App& app) {
     struct Arguments {
@@ -21,27 +22,25 @@ void AddApCommand(CLI::App& app) {
         "state change and the screen's texts");
     cmd->add_option("-i,--ap-info", args->options.apInfoPath,
                     "AP info JSON the host answers \"fetch_ap_info\" with (default: "
-                    "ap_info_sample.json of the asset folder)")
-        ->check(CLI::ExistingFile);
-    cmd->add_option("-a,--assets", args->options.assetsPath,
+                    "ap_info_sample.json of the asset folder)");
+    cmd->add_option("--assets", args->options.assetsPath,
                     "Folder of the module's data assets (default: $HALVORN_ASSETS, else the source "
-                    "tree's assets/)")
-        ->check(CLI::ExistingDirectory);
+                    "tree's assets/)");
     cmd->add_option("-s,--seconds", args->options.seconds, "Simulated time to run, in seconds")
         ->capture_default_str()
-        ->check(CLI::PositiveNumber);
+        ->check(CliChecks::Positive());
     cmd->add_option("--frame", args->options.frameSeconds, "Length of one frame, in seconds")
         ->capture_default_str()
-        ->check(CLI::PositiveNumber);
+        ->check(CliChecks::Positive());
     cmd->add_flag("-p,--user-prompt", args->options.userPrompt,
                   "Show the place-anchor prompt after 5 s of looking for the access point");
     cmd->add_option("--place-anchor-at", args->placeAnchorAt,
                     "Press the place-anchor button at this game time, in seconds")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CliChecks::NonNegative());
     cmd->add_option("--quit-at", args->quitAt,
                     "Press the quit button at this game time, in seconds (ends the run once "
                     "\"suspend_ar\" has gone to the host)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CliChecks::NonNegative());
     cmd->add_flag("-r,--realtime", args->options.realtime, "Pace the frames by the wall clock");
     cmd->add_flag("-l,--log", args->options.logInfo,
                   "Print the module's info log lines too (warnings and errors always show)");

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "apps/ExitCode.hpp"
+
 class ApRun {
   public:
     static constexpr const char* ApInfoFile = "ap_info_sample.json";
@@ -33,9 +35,9 @@ class ApRun {
         std::optional<double> quitAt;
     };
 
-    static constexpr int kExitOk = 0;
-    static constexpr int kExitUsage = 2;
-    static constexpr int kExitInput = 3;
+    static constexpr int kExitOk = ExitCode::Ok;
+    static constexpr int kExitUsage = ExitCode::Usage;
+    static constexpr int kExitInput = ExitCode::BadInput;
 
     static int Run(const Options& options, std::ostream& out, std::ostream& err);
 };

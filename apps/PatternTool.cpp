@@ -11,6 +11,7 @@
 #include <ostream>
 #include <system_error>
 
+#include "apps/CliChecks.hpp"
 #include "engine/ImageConversion.hpp"
 #include "rack/tracking/PatternGenerator.hpp"
 
@@ -120,7 +121,11 @@ int PatternTool::Run(const Options& options, std::ostream& out, std::ostream& er
 
 int PatternTool::Write(const std::filesystem::path& folder, const std::vector<int>& numbers,
                        std::ostream& out, std::ostream& err) {
-    if (!checkFolder(folder, err)) return kExitUsage;
+    std::string folderError;
+    if (folder.empty() || !CliChecks::PrepareOutputFolder(folder, folderError)) {
+        fmt::print(err, "error: {}\n", folder.empty() ? "no folder given" : folderError);
+        return kExitWrite;
+    }
     int failed = 0;
     for (int n : numbers) {
         const std::filesystem::path path = folder / FileName(n);
@@ -139,14 +144,14 @@ int PatternTool::Write(const std::filesystem::path& folder, const std::vector<in
     }
     if (failed > 0) {
         fmt::print(err, "{} of {} patterns not written\n", failed, numbers.size());
-        return kExitFailed;
+        return kExitWrite;
     }
     return kExitOk;
 }
 
 int PatternTool::Check(const std::filesystem::path& folder, const std::vector<int>& numbers,
                        std::ostream& out, std::ostream& err) {
-    if (!checkFolder(folder, err)) return kExitUsage;
+    if (!checkFolder(folder, err)) return kExitInput;
     int failed = 0;
     for (int n : numbers) {
         const std::filesystem::path path = folder / FileName(n);

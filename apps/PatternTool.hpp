@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "apps/ExitCode.hpp"
+
 class PatternTool {
   public:
     // Tracker seeds carry two digits, so any number 0..99 has a pattern; the seed pool pairs 0..19.
@@ -20,11 +22,15 @@ class PatternTool {
     static constexpr int kMaxTrackerNumber = 99;
     static constexpr int kPoolSize = 20;
 
-    static constexpr int kExitOk = 0;
-    // A file could not be written, or a checked file is missing, unreadable or different.
-    static constexpr int kExitFailed = 1;
-    // Bad arguments: a bad folder, a number outside 0..99, an empty range.
-    static constexpr int kExitUsage = 2;
+    static constexpr int kExitOk = ExitCode::Ok;
+    // A checked file is missing, unreadable or different.
+    static constexpr int kExitFailed = ExitCode::CheckFailed;
+    // Bad arguments: a number outside 0..99, an empty range.
+    static constexpr int kExitUsage = ExitCode::Usage;
+    // The folder to check does not exist or is not a folder.
+    static constexpr int kExitInput = ExitCode::BadInput;
+    // The folder to write into cannot be made or written, or a file could not be written.
+    static constexpr int kExitWrite = ExitCode::CannotWrite;
 
     // Which tracker numbers: one number, an inclusive range, or (neither given) the 20 of the pool.
     struct Selection {

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 
+#include "apps/CliChecks.hpp"
 #include "apps/ConsoleInput.hpp"
 #include "apps/RackRun.hpp"
 
@@ -24,18 +25,16 @@ void AddRackCommand(CLI::App& app) {
         "state change");
     cmd->add_option("-d,--device-list", args->options.deviceListPath,
                     "Device-list JSON the host answers \"device_list\" with (default: "
-                    "assets/device_list_sample.json)")
-        ->check(CLI::ExistingFile);
-    cmd->add_option("-a,--assets", args->options.assetsPath,
+                    "assets/device_list_sample.json)");
+    cmd->add_option("--assets", args->options.assetsPath,
                     "Folder of the module's data assets (supported_devices.json, the sample device "
-                    "list; default: $HALVORN_ASSETS, else the source tree's assets/)")
-        ->check(CLI::ExistingDirectory);
+                    "list; default: $HALVORN_ASSETS, else the source tree's assets/)");
     cmd->add_option("-s,--seconds", args->options.seconds, "Simulated time to run, in seconds")
         ->capture_default_str()
-        ->check(CLI::PositiveNumber);
+        ->check(CliChecks::Positive());
     cmd->add_option("--frame", args->options.frameSeconds, "Length of one frame, in seconds")
         ->capture_default_str()
-        ->check(CLI::PositiveNumber);
+        ->check(CliChecks::Positive());
     cmd->add_flag("-c,--console", args->console,
                   "Read developer-console commands from standard input and run them between frames "
                   "(\"state 4\", \"version\"; \"@2.5 state 4\" waits for 2.5 s of game time); on a "

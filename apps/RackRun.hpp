@@ -13,6 +13,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "apps/ExitCode.hpp"
+
 class ConsoleInput;
 
 class RackRun {
@@ -29,9 +31,9 @@ class RackRun {
         size_t payloadBytes = 160;  // payloads longer than this are cut in the transcript; 0: all
     };
 
-    static constexpr int kExitOk = 0;
-    static constexpr int kExitUsage = 2;
-    static constexpr int kExitInput = 3;
+    static constexpr int kExitOk = ExitCode::Ok;
+    static constexpr int kExitUsage = ExitCode::Usage;
+    static constexpr int kExitInput = ExitCode::BadInput;
 
     // `console` may be null (no console).
     static int Run(const Options& options, ConsoleInput* console, std::ostream& out,

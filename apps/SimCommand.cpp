@@ -1,20 +1,18 @@
 #include "apps/SimCommand.hpp"
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 
+#include "apps/CliChecks.hpp"
+#include "apps/ExitCode.hpp"
 #include "engine/AssetPath.hpp"
+#include "sim/RunReport.hpp"
 #include "sim/Scenario.hpp"
 #include "sim/Simulation.hpp"
 #include "sim/Transcript.hpp"
-
-namespace {
-
-constexpr int kExitInput = 3;
-constexpr int kExitStart = 4;
-
-}  // namespace
+#include "sim/TranscriptPrinter.hpp"
 
 void AddSimCommand(CLI::App& app) {
     struct Arguments {
@@ -26,6 +24,8 @@ void AddSimCommand(CLI::App& app) {
         double every = 5.0;
         bool logInfo = false;
         bool full = false;
+        bool verbose = false;
+        bool json = false;
     };
     auto args = std::make_shared<Arguments>();
 
@@ -34,35 +34,50 @@ void AddSimCommand(CLI::App& app) {
         "Run a scenario in the simulator: its virtual world (rack, room, access point), the "
         "camera's path, the user's taps and typing, and a scripted host that answers from the "
         "scenario's files and keeps its rack storage; print the transcript (bridge traffic, state "
-        "changes, recognised patterns, storage)");
+        "changes, recognised patterns, storage), a summary, and the scenario's expectations "
+        "checked (exit 1 when one is not met)");
     cmd->add_option("scenario", args->scenario, "Scenario JSON (see assets/scenarios/)")
-        ->required()
-        ->check(CLI::ExistingFile);
+        ->required();
     cmd->add_option("--storage", args->storage,
                     "Folder where the host keeps the stored rack record and tracker pairing "
                     "between runs (created when missing; default: kept in memory for this run)");
     cmd->add_option("-s,--seconds", args->seconds,
                     "Simulated time to run, in seconds (default: the scenario's duration)")
-        ->check(CLI::PositiveNumber);
+        ->check(CliChecks::Positive());
     cmd->add_option("--screenshots", args->screenshots,
-                    "Write screenshots of the phone's screen into this folder");
+                    "Write screenshots of the phone's screen into this folder (created when "
+                    "missing)");
     cmd->add_option("--every", args->every, "Seconds of game time between screenshots")
         ->capture_default_str()
-        ->check(CLI::PositiveNumber);
-    cmd->add_option("-a,--assets", args->assets,
+        ->check(CliChecks::Positive());
+    cmd->add_option("--assets", args->assets,
                     "Folder of the module's data assets (default: $HALVORN_ASSETS, else the source "
-                    "tree's assets/)")
-        ->check(CLI::ExistingDirectory);
+                    "tree's assets/)");
     cmd->add_flag("-l,--log", args->logInfo,
                   "Print the module's info log lines too (warnings and errors always show)");
     cmd->add_flag("-f,--full", args->full, "Print payloads whole instead of cut");
+    cmd->add_flag("-v,--verbose", args->verbose,
+                  "Print detail too: images going limited and tracked again");
+    cmd->add_flag("--json", args->json,
+                  "Print the transcript as JSON lines (one object per entry, then the summary "
+                  "and the expectations) instead of text");
 
     cmd->callback([args] {
         Halvorn::Sim::Scenario scenario;
         std::string error;
         if (!Halvorn::Sim::Scenario::LoadFile(args->scenario, scenario, error)) {
             std::cerr << "halvorn-ar sim: " << error << '\n';
-            throw CLI::RuntimeError(kExitInput);
+            throw CLI::RuntimeError(ExitCode::BadInput);
+        }
+        std::error_code ec;
+        if (!args->assets.empty() && !std::filesystem::is_directory(args->assets, ec)) {
+            std::cerr << "halvorn-ar sim: --assets: no such folder '" << args->assets << "'\n";
+            throw CLI::RuntimeError(ExitCode::BadInput);
+        }
+        if (!args->screenshots.empty() &&
+            !CliChecks::PrepareOutputFolder(args->screenshots, error)) {
+            std::cerr << "halvorn-ar sim: --screenshots: " << error << '\n';
+            throw CLI::RuntimeError(ExitCode::CannotWrite);
         }
         struct RestoreAssetPath {
             std::string previous = engine::AssetPath::Override();
@@ -70,21 +85,35 @@ void AddSimCommand(CLI::App& app) {
         } restoreAssetPath;
         if (!args->assets.empty()) engine::AssetPath::Set(args->assets);
 
+        using Halvorn::Sim::TranscriptPrinter;
+        TranscriptPrinter::Options printing;
+        printing.format =
+            args->json ? TranscriptPrinter::Format::JsonLines : TranscriptPrinter::Format::Text;
+        printing.verbose = args->verbose;
+        printing.maxPayloadBytes = args->full ? 0 : 160;
+        auto printer = std::make_shared<TranscriptPrinter>(std::cout, printing);
+
         Halvorn::Sim::Simulation::Options options;
         options.storageFolder = args->storage;
         options.seconds = args->seconds;
         options.screenshotFolder = args->screenshots;
         options.screenshotEvery = args->every;
         options.logInfo = args->logInfo;
-        const size_t payloadBytes = args->full ? 0 : 160;
-        options.sink = [payloadBytes](const Halvorn::Sim::Transcript::Entry& e) {
-            std::cout << Halvorn::Sim::Transcript::Format(e, payloadBytes) << '\n' << std::flush;
-        };
+        options.sink = [printer](const Halvorn::Sim::Transcript::Entry& e) { printer->Print(e); };
         Halvorn::Sim::Simulation simulation(scenario, std::move(options));
         if (!simulation.Start(error)) {
+            printer->Flush();
             std::cerr << "halvorn-ar sim: " << error << '\n';
-            throw CLI::RuntimeError(kExitStart);
+            throw CLI::RuntimeError(simulation.failure() ==
+                                            Halvorn::Sim::Simulation::Failure::Output
+                                        ? ExitCode::CannotWrite
+                                        : ExitCode::BadInput);
         }
         simulation.Run();
+        const Halvorn::Sim::RunReport report = simulation.Report();
+        const auto expectations = report.Check(scenario.expect);
+        printer->Finish(report, expectations);
+        for (const auto& e : expectations)
+            if (!e.met) throw CLI::RuntimeError(ExitCode::CheckFailed);
     });
 }

@@ -46,44 +46,40 @@ void MatchMembers(JsonValue object, const std::string_view* names, FieldSlot* sl
             if (key.size() != names[i].size()) continue;
             FieldSlot& slot = slots[i];
             if (key == names[i]) {
-                if (slot.exactCount++ == 0) {
-                    slot.exact = value;
-                    slot.exactKey = key;
-                }
+                ++slot.exactCount;
+                slot.exact = value;
+                slot.exactKey = key;
             } else if (foldCase && equalsIgnoringAsciiCase(key, names[i])) {
-                if (slot.foldedCount++ == 0) {
-                    slot.folded = value;
-                    slot.foldedKey = key;
-                } else if (slot.foldedCount == 2) {
-                    slot.secondFoldedKey = key;
-                }
+                if (slot.foldedCount++ == 0) slot.firstFoldedKey = key;
+                slot.folded = value;
+                slot.foldedKey = key;
             }
         }
         return true;
     });
 }
 
-bool PickMember(const FieldSlot& slot, std::string_view name, const JsonValue*& value,
-                std::string_view& key, JsonReader::Error& error) {
+void PickMember(JsonValue object, const FieldSlot& slot, std::string_view name,
+                const JsonValue*& value, std::string_view& key, JsonReader::Error& error) {
     value = nullptr;
-    if (slot.exactCount > 1) return DuplicateKey(slot.exactKey, error);
-    if (slot.exactCount == 1) {
+    if (slot.exactCount > 0) {
+        if (slot.exactCount > 1) DuplicateKey(object, slot.exactKey, error);
         value = &slot.exact;
         key = slot.exactKey;
-        return true;
+        return;
     }
+    if (slot.foldedCount == 0) return;
     if (slot.foldedCount > 1) {
-        if (slot.foldedKey == slot.secondFoldedKey) return DuplicateKey(slot.foldedKey, error);
-        error.SetShape(fmt::format("keys {} and {} both differ from {} only in letter case",
-                                   quoted(slot.foldedKey), quoted(slot.secondFoldedKey),
-                                   quoted(name)));
-        return false;
+        if (slot.firstFoldedKey == slot.foldedKey)
+            DuplicateKey(object, slot.foldedKey, error);
+        else
+            error.NoteDuplicate(object, fmt::format("keys {} and {} both differ from {} only in "
+                                                    "letter case",
+                                                    quoted(slot.firstFoldedKey),
+                                                    quoted(slot.foldedKey), quoted(name)));
     }
-    if (slot.foldedCount == 1) {
-        value = &slot.folded;
-        key = slot.foldedKey;
-    }
-    return true;
+    value = &slot.folded;
+    key = slot.foldedKey;
 }
 
 bool Mismatch(JsonValue value, const char* expected, JsonReader::Error& error) {
@@ -97,9 +93,8 @@ bool OutOfRange(JsonValue value, const char* type, JsonReader::Error& error) {
     return false;
 }
 
-bool DuplicateKey(std::string_view key, JsonReader::Error& error) {
-    error.SetShape(fmt::format("key {} occurs more than once", quoted(key)));
-    return false;
+void DuplicateKey(JsonValue object, std::string_view key, JsonReader::Error& error) {
+    error.NoteDuplicate(object, fmt::format("key {} occurs more than once", quoted(key)));
 }
 
 }  // namespace Halvorn::AR::Common::json_detail

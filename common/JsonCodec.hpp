@@ -11,8 +11,11 @@
 //   differs from the name only in ASCII letter case ("MAC" fills mac). Keys that match no field
 //   are ignored. A field without a member keeps the value it has (the record's empty value).
 //   Records that declare exact keys (JsonMapping.hpp) take only the exact key.
-// - A field key that occurs twice, or two keys that both differ from a field name only in letter
-//   case when the exact key is absent, are a shape error: which one was meant cannot be told.
+// - A field key that occurs more than once in an object, or several keys that differ from a field
+//   name only in letter case when the exact key is absent, are read the way common JSON readers
+//   read them: the last one counts. The first such object is noted in the error
+//   (JsonReader::Error::NoteDuplicate) and the read goes on; the same holds for a key repeated in a
+//   string-keyed map. JsonDocument logs the note as one warning with the object's path.
 // - null leaves a value as it is (an empty string, false, 0, an empty vector), and reads as none
 //   into std::optional and std::shared_ptr.
 // - Strings take JSON strings; bool takes true and false; integers take JSON numbers with an
@@ -80,13 +83,13 @@ concept JsonRecordType = requires {
 
 namespace json_detail {
 
-// Where the members of one object went: per field, the exact and the letter-case matches.
+// Where the members of one object went: per field, the last exact and the last letter-case match.
 struct FieldSlot {
     JsonValue exact;
     JsonValue folded;
     std::string_view exactKey;
+    std::string_view firstFoldedKey;
     std::string_view foldedKey;
-    std::string_view secondFoldedKey;
     uint32_t exactCount = 0;
     uint32_t foldedCount = 0;
 };
@@ -94,19 +97,21 @@ struct FieldSlot {
 // Sorts the members of object into slots (one per name); letter-case matches only when foldCase.
 void MatchMembers(JsonValue object, const std::string_view* names, FieldSlot* slots, size_t count,
                   bool foldCase);
-// The member to read for field `name`, or none; false (with the error set) when ambiguous.
-bool PickMember(const FieldSlot& slot, std::string_view name, const JsonValue*& value,
-                std::string_view& key, JsonReader::Error& error);
+// The member to read for field `name`, or none; a repeated key is noted in error (see above).
+void PickMember(JsonValue object, const FieldSlot& slot, std::string_view name,
+                const JsonValue*& value, std::string_view& key, JsonReader::Error& error);
 // Sets "expected <what>, found <kind>" as a shape error.
 bool Mismatch(JsonValue value, const char* expected, JsonReader::Error& error);
 bool OutOfRange(JsonValue value, const char* type, JsonReader::Error& error);
-bool DuplicateKey(std::string_view key, JsonReader::Error& error);
+// Notes `key` of object as repeated.
+void DuplicateKey(JsonValue object, std::string_view key, JsonReader::Error& error);
 
 template <typename Record, typename Field>
-bool ReadField(Record& out, const Field& field, const FieldSlot& slot, JsonReader::Error& error) {
+bool ReadField(JsonValue object, Record& out, const Field& field, const FieldSlot& slot,
+               JsonReader::Error& error) {
     const JsonValue* value = nullptr;
     std::string_view key;
-    if (!PickMember(slot, field.name, value, key, error)) return false;
+    PickMember(object, slot, field.name, value, key, error);
     if (value == nullptr) return true;
     using Member = std::remove_cvref_t<decltype(out.*(field.member))>;
     if (!JsonCodec<Member>::Read(*value, out.*(field.member), error)) {
@@ -123,7 +128,7 @@ bool ReadFields(JsonValue object, Record& out, const Fields& fields, bool foldCa
     const std::array<std::string_view, N> names{std::get<I>(fields).name...};
     std::array<FieldSlot, N> slots{};
     MatchMembers(object, names.data(), slots.data(), N, foldCase);
-    return (ReadField(out, std::get<I>(fields), slots[I], error) && ...);
+    return (ReadField(object, out, std::get<I>(fields), slots[I], error) && ...);
 }
 
 template <typename Record, typename Fields, size_t... I>
@@ -146,7 +151,11 @@ bool ReadStringMap(JsonValue value, Map& out, JsonReader::Error& error) {
     if (value.kind() != JsonValue::Kind::Object) return Mismatch(value, "an object", error);
     return value.ForEachMember([&](std::string_view key, JsonValue member) {
         auto [it, inserted] = out.try_emplace(std::string(key));
-        if (!inserted) return DuplicateKey(key, error);
+        if (!inserted) {
+            // The last one counts, read afresh.
+            DuplicateKey(value, key, error);
+            it->second = typename Map::mapped_type{};
+        }
         if (!JsonCodec<typename Map::mapped_type>::Read(member, it->second, error)) {
             error.PrependKey(key);
             return false;

@@ -7,7 +7,10 @@
 //   - the literal null: result none, true;
 //   - text that is not JSON (syntax), beyond the reader's limits (size, depth) or of another shape
 //     than T: result none, false, and one warning naming the kind and the place, for example
-//     "JSON shape error at $: expected an array, found an object".
+//     "JSON shape error at $: expected an array, found an object";
+//   - a key repeated in an object (JsonCodec.hpp): the last one is read, the result is kept, and
+//     one warning names the first such object, for example
+//     "JSON duplicate key at $[0]: key \"mac\" occurs more than once; the last one is read".
 // Serialize<T> writes compact JSON (JsonWriter.hpp) and returns true.
 //
 // A new format: declare its records with JsonFields (JsonMapping.hpp), then call
@@ -17,6 +20,7 @@
 #include "common/JsonCodec.hpp"
 #include "common/JsonReader.hpp"
 #include "common/JsonWriter.hpp"
+#include "engine/Debug.hpp"
 
 #include <cstddef>
 #include <optional>
@@ -29,8 +33,11 @@ class JsonDocument {
   public:
     JsonDocument() = delete;
 
+    // failureLevel: the level of the one failure line (formats whose failure is an error log it
+    // as one).
     template <typename T>
-    static bool Deserialize(std::string_view data, std::optional<T>& result);
+    static bool Deserialize(std::string_view data, std::optional<T>& result,
+                            engine::LogLevel failureLevel = engine::LogLevel::Warning);
     template <typename T>
     static bool Serialize(const T& obj, std::optional<std::string>& json);
 
@@ -38,11 +45,13 @@ class JsonDocument {
     static JsonReader& reader();
     // Gives back the parser's memory after an unusually large document.
     static void afterRead(size_t documentSize);
-    static void warn(const JsonReader::Error& error);
+    static void warn(const JsonReader::Error& error, engine::LogLevel level);
+    static void warnDuplicate(const JsonReader::Error& error, JsonValue root);
 };
 
 template <typename T>
-bool JsonDocument::Deserialize(std::string_view data, std::optional<T>& result) {
+bool JsonDocument::Deserialize(std::string_view data, std::optional<T>& result,
+                               engine::LogLevel failureLevel) {
     result.reset();
     if (data.empty()) return false;
     JsonReader& r = reader();
@@ -52,9 +61,10 @@ bool JsonDocument::Deserialize(std::string_view data, std::optional<T>& result) 
         T value{};
         ok = JsonCodec<T>::Read(r.Root(), value, error);
         if (ok) result = std::move(value);
+        if (ok && error.HasDuplicate()) warnDuplicate(error, r.Root());
     }
     afterRead(data.size());
-    if (!ok) warn(error);
+    if (!ok) warn(error, failureLevel);
     return ok;
 }
 

@@ -255,6 +255,64 @@ std::string JsonReader::Error::Path() const {
     return path;
 }
 
+void JsonReader::Error::NoteDuplicate(JsonValue object, std::string text) {
+    if (duplicateNoted_) return;
+    duplicateNoted_ = true;
+    duplicateObject_ = object;
+    duplicateMessage_ = clip(std::move(text));
+}
+
+namespace {
+
+// Finds target below value; on the way back every level prepends its segment to path.
+bool locate(JsonValue value, const JsonValue& target, JsonReader::Error& path) {
+    if (value.SameValueAs(target)) return true;
+    if (value.kind() == JsonValue::Kind::Array) {
+        bool found = false;
+        value.ForEachElement([&](size_t index, JsonValue element) {
+            if (!locate(element, target, path)) return true;
+            path.PrependIndex(index);
+            found = true;
+            return false;
+        });
+        return found;
+    }
+    if (value.kind() == JsonValue::Kind::Object) {
+        bool found = false;
+        value.ForEachMember([&](std::string_view key, JsonValue member) {
+            if (!locate(member, target, path)) return true;
+            path.PrependKey(key);
+            found = true;
+            return false;
+        });
+        return found;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string JsonReader::Error::duplicatePath(JsonValue root) const {
+    Error path;
+    if (!locate(root, duplicateObject_, path)) return "$";
+    return path.Path();
+}
+
+std::string JsonReader::Error::DuplicateToString(JsonValue root) const {
+    if (!duplicateNoted_) return "no duplicate key";
+    return fmt::format("JSON duplicate key at {}: {}; the last one is read", duplicatePath(root),
+                       duplicateMessage_);
+}
+
+void JsonReader::Error::DuplicateAsShape(JsonValue root) {
+    if (!duplicateNoted_) return;
+    Error path;
+    locate(root, duplicateObject_, path);
+    const std::string message = duplicateMessage_;
+    SetShape(message);
+    reversedPath_ = std::move(path.reversedPath_);
+}
+
 std::string JsonReader::Error::ToString() const {
     switch (kind) {
         case ErrorKind::None:

@@ -56,8 +56,26 @@ class JsonReader {
         // "JSON shape error at $[0].port_table: expected an array, found an object".
         std::string ToString() const;
 
+        // A key that a record field (or a map) met more than once in one object, or two letter-
+        // case variants of a field name without the exact one. The mapping layer reads the last
+        // of them, as common JSON readers do, and notes the first such object here (the read
+        // still succeeds); DuplicateToString then names it by its path in the document.
+        void NoteDuplicate(JsonValue object, std::string text);
+        bool HasDuplicate() const { return duplicateNoted_; }
+        // "JSON duplicate key at $[0]: key \"mac\" occurs more than once; the last one is read";
+        // root is the document the noted object belongs to.
+        std::string DuplicateToString(JsonValue root) const;
+        // Turns the noted duplicate into a shape error at its path, for readers that refuse
+        // duplicates.
+        void DuplicateAsShape(JsonValue root);
+
       private:
+        std::string duplicatePath(JsonValue root) const;
+
         std::vector<std::string> reversedPath_;
+        bool duplicateNoted_ = false;
+        JsonValue duplicateObject_;
+        std::string duplicateMessage_;
     };
 
     static const char* KindName(ErrorKind kind);

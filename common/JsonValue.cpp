@@ -91,6 +91,10 @@ void JsonValue::setElementKind() {
     kind_ = Kind::Null;
 }
 
+bool JsonValue::SameValueAs(const JsonValue& other) const {
+    return valid_ && other.valid_ && std::memcmp(storage_, other.storage_, sizeof storage_) == 0;
+}
+
 bool JsonValue::GetBool() const {
     bool b = false;
     if (valid_ && unpack(storage_).get_bool().get(b) == simdjson::SUCCESS) return b;

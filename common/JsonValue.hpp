@@ -60,6 +60,9 @@ class JsonValue {
                              &visit);
     }
 
+    // The same value of the same parsed document (not merely an equal one).
+    bool SameValueAs(const JsonValue& other) const;
+
     // "null", "a boolean", "an integer", "a number", "a string", "an array", "an object".
     static const char* KindName(Kind kind);
 

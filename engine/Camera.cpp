@@ -4,7 +4,26 @@
 #include "engine/Screen.hpp"
 #include "engine/Transform.hpp"
 
+#include <algorithm>
+#include <vector>
+
 namespace engine {
+
+namespace {
+// Every camera alive, in creation order.
+std::vector<Camera*>& cameras() {
+    static std::vector<Camera*> list;
+    return list;
+}
+}  // namespace
+
+Camera::Camera() {
+    cameras().push_back(this);
+}
+
+Camera::~Camera() {
+    std::erase(cameras(), this);
+}
 
 int Camera::pixelWidth() const {
     return Screen::width();
@@ -63,8 +82,10 @@ Ray Camera::ViewportPointToRay(Vector3 viewport) const {
 }
 
 Camera* Camera::main() {
-    for (Camera* c : GameObject::FindObjectsOfType<Camera>())
-        if (c->enabled() && c->gameObject().tag == MainCameraTag) return c;
+    for (Camera* c : cameras())
+        if (c->alive() && !c->destroyRequested() && c->enabled() &&
+            c->gameObject().activeInHierarchy() && c->gameObject().tag == MainCameraTag)
+            return c;
     return nullptr;
 }
 

@@ -16,6 +16,9 @@ class Camera : public Component {
   public:
     static constexpr const char* MainCameraTag = "MainCamera";
 
+    Camera();
+    ~Camera() override;
+
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
@@ -43,7 +46,8 @@ class Camera : public Component {
     Ray ViewportPointToRay(Vector3 viewport) const;
 
     // The scene's main camera: the first camera, in creation order, that is enabled, whose object
-    // is active in the hierarchy and tagged "MainCamera"; null when there is none.
+    // is active in the hierarchy and tagged "MainCamera"; null when there is none. Only the
+    // cameras are looked at: every camera is listed from its creation to its destruction.
     static Camera* main();
 };
 

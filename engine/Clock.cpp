@@ -19,7 +19,7 @@ void Clock::SetUtcNow(TimePoint t) {
 }
 
 void Clock::Advance(std::chrono::duration<double> d) {
-    if (fixed()) *fixed() += std::chrono::duration_cast<Ticks>(d);
+    if (fixed()) *fixed() += std::chrono::round<Ticks>(d);
 }
 
 void Clock::UseSystemClock() {

@@ -10,6 +10,7 @@
 #include "engine/Object.hpp"
 #include "engine/Routine.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -76,6 +77,9 @@ class Component : public Object {
     bool awoken_ = false;
     bool started_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    bool startQueued_ = false;   // in the world's start queue
+    bool inUpdateList_ = false;  // in the world's list of components that get Update
+    uint64_t order_ = 0;         // attach order, the order of the start pass
     std::vector<std::pair<std::string, std::function<void(const std::string&)>>> entryPoints_;
 };
 

@@ -14,12 +14,6 @@ GameObject* GameObject::Create(std::string name, Transform* parent, bool rect) {
     return World::instance().create(std::move(name), parent, rect);
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
-}
-
 void GameObject::SetActive(bool active) {
     World::instance().setActive(*this, active);
 }

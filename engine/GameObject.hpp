@@ -28,7 +28,8 @@ class GameObject : public Object {
     Transform& transform() const { return *transform_; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept up to date by the world on every activation and reparenting.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     // Survives single-mode scene loads (root objects only).
@@ -125,6 +126,7 @@ class GameObject : public Object {
 
     std::string name_;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;  // this object's and all its parents' activeSelf
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -65,13 +65,18 @@ void Player::Step(float deltaSeconds) {
     RoutineScheduler& routines = RoutineScheduler::instance();
     inFrame = true;
     Time::BeginFrame(deltaSeconds);
+    // A fixed UTC clock (tests, the simulator) moves on with the frames' real time.
+    Clock::Advance(std::chrono::duration<double>(Time::unscaledDeltaTime()));
     Input::BeginFrame();
 
-    deliverQueued();                                // 1
-    for (size_t i = 0; i < sources_.size(); ++i) {  // 2
-        auto source = sources_[i].second;
-        source();
+    deliverQueued();         // 1
+    runningSources_ = true;  // 2
+    for (size_t i = 0; i < sources_.size(); ++i) {
+        Source* source = sources_[i].get();
+        if (!source->removed) source->run();
     }
+    runningSources_ = false;
+    std::erase_if(sources_, [](const auto& s) { return s->removed; });
     world.runStarts();         // 3
     world.runUpdates();        // 4
     routines.RunPhase(false);  // 5
@@ -163,12 +168,14 @@ void Player::SetApplicationFocus(bool focused) {
 
 int Player::AddFrameSource(std::function<void()> source) {
     const int id = nextSourceId_++;
-    sources_.emplace_back(id, std::move(source));
+    sources_.push_back(std::make_unique<Source>(Source{id, std::move(source), false}));
     return id;
 }
 
 void Player::RemoveFrameSource(int id) {
-    std::erase_if(sources_, [id](const auto& s) { return s.first == id; });
+    for (auto& s : sources_)
+        if (s->id == id) s->removed = true;
+    if (!runningSources_) std::erase_if(sources_, [](const auto& s) { return s->removed; });
 }
 
 }  // namespace engine

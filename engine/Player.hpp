@@ -14,6 +14,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -60,7 +61,15 @@ class Player {
 
     std::mutex mutex_;
     std::deque<Pending> queue_;
-    std::vector<std::pair<int, std::function<void()>>> sources_;
+    // Each source on the heap, so that a source may add or remove sources while it runs; removed
+    // ones are marked and erased after the frame's sources have run.
+    struct Source {
+        int id = 0;
+        std::function<void()> run;
+        bool removed = false;
+    };
+    std::vector<std::unique_ptr<Source>> sources_;
+    bool runningSources_ = false;
     int nextSourceId_ = 1;
     std::vector<Pending> delivering_;
 };

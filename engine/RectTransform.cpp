@@ -27,7 +27,8 @@ void RectTransform::SetOffsetMax(Vector2 v) {
 }
 
 Vector2 RectTransform::parentSize() const {
-    if (auto* p = dynamic_cast<const RectTransform*>(parent())) return p->size();
+    if (const Transform* p = parent(); p && p->isRect())
+        return static_cast<const RectTransform*>(p)->size();
     if (rootSize) return *rootSize;
     return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
 }
@@ -42,8 +43,9 @@ RectSize RectTransform::rect() const {
 }
 
 Vector2 RectTransform::anchorReference() const {
-    const auto* p = dynamic_cast<const RectTransform*>(parent());
-    if (!p) return Vector2::zero();
+    const Transform* pt = parent();
+    if (!pt || !pt->isRect()) return Vector2::zero();
+    const auto* p = static_cast<const RectTransform*>(pt);
     const RectSize r = p->rect();
     const Vector2 ref = anchorMin_ + Vector2::Scale(anchorMax_ - anchorMin_, pivot_);
     return {r.x + r.width * ref.x, r.y + r.height * ref.y};

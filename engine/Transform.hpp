@@ -61,6 +61,9 @@ class Transform : public Component {
     Transform* Find(std::string_view name) const;
     bool IsChildOf(const Transform* other) const;
 
+    // Whether this is a RectTransform (fixed when the object is created).
+    bool isRect() const { return isRect_; }
+
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
@@ -80,6 +83,7 @@ class Transform : public Component {
     Vector3 localScale_ = Vector3::one();
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    bool isRect_ = false;
 };
 
 }  // namespace engine

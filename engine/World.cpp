@@ -23,6 +23,7 @@ GameObject* World::create(std::string name, Transform* parent, bool rect) {
         t = std::make_unique<RectTransform>();
     else
         t = std::make_unique<Transform>();
+    t->isRect_ = rect;
     raw->transform_ = t.get();
     t->gameObject_ = raw;
     raw->components_.push_back(std::move(t));
@@ -31,6 +32,7 @@ GameObject* World::create(std::string name, Transform* parent, bool rect) {
     if (parent) {
         tr.parent_ = parent;
         parent->children_.push_back(&tr);
+        raw->activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
     } else {
         roots_.push_back(&tr);
     }
@@ -41,6 +43,7 @@ GameObject* World::create(std::string name, Transform* parent, bool rect) {
 void World::attach(GameObject& object, std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->gameObject_ = &object;
+    c->order_ = nextOrder_++;
     object.components_.push_back(std::move(component));
     if (!c->isBehaviour()) return;
     behaviours_.push_back(c);
@@ -60,6 +63,74 @@ void World::wake(Component* c) {
     if (c->alive() && c->enabled_ && !c->enableCalled_ && c->gameObject().activeInHierarchy()) {
         c->enableCalled_ = true;
         c->OnEnable();
+    }
+    if (!c->alive() || !c->enabled_ || !c->gameObject().activeInHierarchy()) return;
+    if (c->started_)
+        addUpdatable(c);
+    else if (c->awoken_)
+        queueStart(c);
+}
+
+void World::addUpdatable(Component* c) {
+    if (c->inUpdateList_) return;
+    c->inUpdateList_ = true;
+    if (updatePasses_ > 0)
+        updatableAdds_.push_back(c);
+    else
+        insertUpdatable(c);
+}
+
+void World::insertUpdatable(Component* c) {
+    auto at = std::lower_bound(updatable_.begin(), updatable_.end(), c->order_,
+                               [](const Updatable& u, uint64_t order) { return u.order < order; });
+    updatable_.insert(at, Updatable{c->order_, c});
+}
+
+void World::removeUpdatable(Component* c) {
+    if (!c->inUpdateList_) return;
+    c->inUpdateList_ = false;
+    if (auto it = std::find(updatableAdds_.begin(), updatableAdds_.end(), c);
+        it != updatableAdds_.end()) {
+        updatableAdds_.erase(it);
+        return;
+    }
+    auto at = std::lower_bound(updatable_.begin(), updatable_.end(), c->order_,
+                               [](const Updatable& u, uint64_t order) { return u.order < order; });
+    if (at != updatable_.end() && at->component == c) {
+        at->component = nullptr;
+        updatableHoles_ = true;
+    }
+}
+
+// Between passes: drops the removed entries and takes in the additions.
+void World::mergeUpdatable() {
+    if (updatePasses_ > 0) return;
+    if (updatableHoles_) {
+        std::erase_if(updatable_, [](const Updatable& u) { return u.component == nullptr; });
+        updatableHoles_ = false;
+    }
+    for (Component* c : updatableAdds_) insertUpdatable(c);
+    updatableAdds_.clear();
+}
+
+void World::queueStart(Component* c) {
+    if (c->startQueued_) return;
+    c->startQueued_ = true;
+    startQueue_.push_back(c);
+}
+
+// A component about to be freed leaves the lists that hold it by address.
+void World::forget(Component* c) {
+    ++destroyCount_;
+    removeUpdatable(c);
+    auto it = std::find(behaviours_.begin(), behaviours_.end(), c);
+    if (it != behaviours_.end()) {
+        *it = nullptr;
+        needsCompaction_ = true;
+    }
+    if (c->startQueued_) {
+        c->startQueued_ = false;
+        std::replace(startQueue_.begin(), startQueue_.end(), c, static_cast<Component*>(nullptr));
     }
 }
 
@@ -88,10 +159,13 @@ void World::setActive(GameObject& object, bool active) {
 }
 
 void World::onActivityMaybeChanged(GameObject& object, bool wasActive) {
-    const bool now = object.activeInHierarchy();
+    const Transform* parent = object.transform().parent();
+    const bool now = object.activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
     if (now == wasActive) return;
     std::vector<GameObject*> subtree;
     collectSubtree(object, true, subtree);
+    // Every flag of the subtree is right before any hook runs.
+    for (GameObject* o : subtree) o->activeInHierarchy_ = now;
     std::vector<Ref<Component>> comps;
     for (GameObject* o : subtree)
         for (const auto& c : o->components_)
@@ -109,6 +183,7 @@ void World::onActivityMaybeChanged(GameObject& object, bool wasActive) {
         for (auto& ref : comps) {
             Component* c = ref.get();
             if (!c) continue;
+            removeUpdatable(c);
             RoutineScheduler::instance().StopOwnedBy(c);
             if (c->enableCalled_) {
                 c->enableCalled_ = false;
@@ -134,9 +209,12 @@ void World::setEnabled(Component& c, bool enabled) {
             pendingWake_.emplace_back(&c);
         else
             wake(&c);
-    } else if (c.enableCalled_) {
-        c.enableCalled_ = false;
-        c.OnDisable();
+    } else {
+        removeUpdatable(&c);
+        if (c.enableCalled_) {
+            c.enableCalled_ = false;
+            c.OnDisable();
+        }
     }
 }
 
@@ -171,11 +249,7 @@ void World::destroyComponent(Component& c) {
         if (c.awoken_) c.OnDestroy();
     }
     c.markDead();
-    auto it = std::find(behaviours_.begin(), behaviours_.end(), &c);
-    if (it != behaviours_.end()) {
-        *it = nullptr;
-        needsCompaction_ = true;
-    }
+    forget(&c);
     auto& list = c.gameObject().components_;
     auto owned =
         std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
@@ -223,11 +297,7 @@ void World::destroyObjects(const std::vector<GameObject*>& roots) {
     for (GameObject* o : subtree) {
         for (const auto& c : o->components_) {
             c->markDead();
-            auto it = std::find(behaviours_.begin(), behaviours_.end(), c.get());
-            if (it != behaviours_.end()) {
-                *it = nullptr;
-                needsCompaction_ = true;
-            }
+            forget(c.get());
         }
         o->markDead();
     }
@@ -255,44 +325,74 @@ void World::compactBehaviours() {
 }
 
 void World::runStarts() {
+    if (startQueue_.empty()) return;
     ++iterating_;
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Component* c = behaviours_[i];
-        if (!c || c->started_ || !c->awoken_ || !c->enabled_ || c->destroyRequested_ ||
+    // In attach order; components queued by a Start start in this pass too.
+    std::erase(startQueue_, nullptr);
+    std::sort(startQueue_.begin(), startQueue_.end(),
+              [](const Component* a, const Component* b) { return a->order_ < b->order_; });
+    for (size_t i = 0; i < startQueue_.size(); ++i) {
+        Component* c = startQueue_[i];
+        if (!c) continue;
+        c->startQueued_ = false;
+        // Queued components that went inactive or were disabled come back when they wake again.
+        if (c->started_ || !c->awoken_ || !c->enabled_ || c->destroyRequested_ ||
             !c->gameObject().activeInHierarchy())
             continue;
         c->started_ = true;
         c->Start();
+        if (c->alive() && c->enabled_ && c->gameObject().activeInHierarchy()) addUpdatable(c);
     }
+    startQueue_.clear();
     --iterating_;
 }
 
 void World::runUpdates() {
+    mergeUpdatable();
     ++iterating_;
-    const size_t n = behaviours_.size();
-    for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
-        Component* c = behaviours_[i];
+    ++updatePasses_;
+    for (size_t i = 0; i < updatable_.size(); ++i) {
+        Component* c = updatable_[i].component;
         if (c && c->started_ && c->enabled_ && c->gameObject().activeInHierarchy()) c->Update();
     }
+    --updatePasses_;
     --iterating_;
+    mergeUpdatable();
 }
 
 void World::runLateUpdates() {
+    mergeUpdatable();
     ++iterating_;
-    const size_t n = behaviours_.size();
-    for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
-        Component* c = behaviours_[i];
+    ++updatePasses_;
+    for (size_t i = 0; i < updatable_.size(); ++i) {
+        Component* c = updatable_[i].component;
         if (c && c->started_ && c->enabled_ && c->gameObject().activeInHierarchy()) c->LateUpdate();
     }
+    --updatePasses_;
     --iterating_;
+    mergeUpdatable();
 }
 
+void World::collectLayout(Transform& t) {
+    if (t.isRect_) layoutList_.push_back(static_cast<RectTransform*>(&t));
+    for (Transform* child : t.children_)
+        if (child->gameObject().activeSelf_) collectLayout(*child);
+}
+
+// Walks the active hierarchy only: inactive subtrees cost nothing.
 void World::runLayout() {
     ++iterating_;
-    for (size_t i = 0; i < objects_.size(); ++i) {
-        GameObject* o = objects_[i].get();
-        auto* rt = dynamic_cast<RectTransform*>(&o->transform());
-        if (!rt || !o->activeInHierarchy()) continue;
+    layoutList_.clear();
+    for (Transform* root : roots_)
+        if (root->gameObject().activeSelf_) collectLayout(*root);
+    const uint64_t destroyed = destroyCount_;
+    for (size_t i = 0; i < layoutList_.size(); ++i) {
+        // A hook destroyed something at once: the rest of the list may point at freed objects,
+        // so the rest of the pass waits for the next frame.
+        if (destroyCount_ != destroyed) break;
+        RectTransform* rt = layoutList_[i];
+        GameObject* o = &rt->gameObject();
+        if (!o->activeInHierarchy()) continue;
         rt->ApplyLayout();
         if (!rt->takeSizeChange()) continue;
         std::vector<Ref<Component>> comps;

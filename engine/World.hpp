@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -11,6 +12,7 @@
 namespace engine {
 
 class Component;
+class RectTransform;
 class Transform;
 
 class World {
@@ -56,9 +58,34 @@ class World {
     void destroyObjects(const std::vector<GameObject*>& roots);
     void destroyComponent(Component& component);
     void compactBehaviours();
+    void queueStart(Component* c);
+    void addUpdatable(Component* c);
+    void removeUpdatable(Component* c);
+    void insertUpdatable(Component* c);
+    void mergeUpdatable();
+    void forget(Component* c);
+    void collectLayout(Transform& t);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> behaviours_;  // null entries are destroyed ones, compacted later
+    // Awoken behaviours not started yet, queued when they become active and enabled (null entries
+    // are destroyed ones); the start pass walks only these.
+    std::vector<Component*> startQueue_;
+    // The layout pass's active rect transforms, in hierarchy order (reused from frame to frame).
+    std::vector<RectTransform*> layoutList_;
+    // Started components that are enabled and active, in attach order: the update passes walk
+    // only these. Removed entries are nulled during a pass and compacted after it; additions
+    // during a pass wait in updatableAdds_ until it ends.
+    struct Updatable {
+        uint64_t order;
+        Component* component;
+    };
+    std::vector<Updatable> updatable_;
+    std::vector<Component*> updatableAdds_;
+    bool updatableHoles_ = false;
+    int updatePasses_ = 0;
+    uint64_t nextOrder_ = 0;
+    uint64_t destroyCount_ = 0;
     std::vector<Transform*> roots_;
     std::vector<std::pair<Object*, std::shared_ptr<bool>>> pendingDestroy_;
     std::vector<Ref<Component>> pendingWake_;

@@ -5,6 +5,7 @@
 //   Typed members                   numbers, texts, flags, vectors, colours, arrays, enumerations
 //   The world and the phone         screen, camera, tracking, room, rack, devices, access point
 //   The user and the host           keys, taps, the host's answers and storage
+//   Expectations and storage needs  what the visit must reach, what the storage must hold
 //   Checks across members           UTC texts, non-decreasing times
 //   Scenario                        FindDevice, Parse, LoadFile
 
@@ -610,6 +611,55 @@ bool readHost(Context& ctx, JsonValue v, const std::string& path, Scenario::Host
            m.Finish();
 }
 
+// ==== Expectations and storage needs ====
+
+bool texts(Members& m, std::string_view key, std::vector<std::string>& out) {
+    return array(m, key, [&](JsonValue e, const std::string& p) {
+        std::string t;
+        if (!asString(m.ctx(), e, p, t)) return false;
+        out.push_back(std::move(t));
+        return true;
+    });
+}
+
+bool optionalInteger(Members& m, std::string_view key, std::optional<int>& out, int lo, int hi) {
+    if (!m.Has(key)) return true;
+    int value = 0;
+    if (!integer(m, key, value, lo, hi)) return false;
+    out = value;
+    return true;
+}
+
+bool readExpect(Context& ctx, JsonValue v, const std::string& path, Scenario::Expect& e) {
+    Members m(ctx, v, path);
+    e.present = true;
+    if (m.Has("final_state")) {
+        std::string state;
+        if (!text(m, "final_state", state)) return false;
+        e.finalState = std::move(state);
+    }
+    return m.ok() && texts(m, "states_passed", e.statesPassed) &&
+           optionalInteger(m, "panels_placed", e.panelsPlaced, 0, 1000) &&
+           optionalInteger(m, "stored_devices", e.storedDevices, 0, 1000) &&
+           texts(m, "requests_sent", e.requestsSent) &&
+           texts(m, "requests_not_sent", e.requestsNotSent) &&
+           texts(m, "screen_texts", e.screenTexts) && flag(m, "no_errors", e.noErrors) &&
+           m.Finish();
+}
+
+bool readStorageNeed(Context& ctx, JsonValue v, Scenario::StorageNeed& out) {
+    std::string need;
+    if (!asString(ctx, v, "$.storage", need)) return false;
+    if (need == "empty") {
+        out = Scenario::StorageNeed::Empty;
+    } else if (need == "any") {
+        out = Scenario::StorageNeed::Any;
+    } else {
+        return ctx.Fail("$.storage", fmt::format("\"{}\" is not \"empty\" or \"any\"", need));
+    }
+    return true;
+}
+
 // ==== Checks across members ====
 
 bool validUtc(std::string_view s) {
@@ -699,6 +749,9 @@ bool Scenario::Parse(std::string_view input, const std::filesystem::path& baseFo
         return readFeaturePoints(ctx, v, p, s.featurePoints);
     });
     section("host", [&](JsonValue v, std::string p) { return readHost(ctx, v, p, s.host); });
+    section("expect", [&](JsonValue v, std::string p) { return readExpect(ctx, v, p, s.expect); });
+    section("storage",
+            [&](JsonValue v, std::string) { return readStorageNeed(ctx, v, s.storage); });
     ok = ok &&
          array(m, "path",
                [&](JsonValue e, const std::string& p) {

@@ -175,6 +175,30 @@ struct Scenario {
         std::string text;
     };
 
+    // What a run must reach, checked when it ends (each member optional).
+    struct Expect {
+        // The app state at the end, by name ("Experience").
+        std::optional<std::string> finalState;
+        // States entered during the run, in this order (others may come between).
+        std::vector<std::string> statesPassed;
+        // Device panels that came to carry their device.
+        std::optional<int> panelsPlaced;
+        // Devices in the host's stored rack record at the end (0: no record stored).
+        std::optional<int> storedDevices;
+        // Requests the module sent to the host at least once, and requests it never sent.
+        std::vector<std::string> requestsSent;
+        std::vector<std::string> requestsNotSent;
+        // Texts the screen showed at some point (each a part of a screen line).
+        std::vector<std::string> screenTexts;
+        // No error line from the module.
+        bool noErrors = true;
+        // Whether the scenario has an expect section at all.
+        bool present = false;
+    };
+
+    // What the host's storage must hold when the run starts.
+    enum class StorageNeed { Any, Empty };
+
     struct Host {
         // Answer to "device_list" (onSDNDataUpdate) and to "fetch_ap_info" (onAPInfoUpdate).
         std::optional<std::string> deviceList;
@@ -210,6 +234,8 @@ struct Scenario {
     std::vector<Typing> typing;
     std::vector<FocusChange> focus;
     Host host;
+    Expect expect;
+    StorageNeed storage = StorageNeed::Any;
 
     // The device of that MAC, or null.
     const Device* FindDevice(std::string_view mac) const;

@@ -147,4 +147,8 @@ void SimImageTracking::Update(double time, const engine::Pose& cameraPose, bool 
     ApplyFrame(reports_);
 }
 
+void SimImageTracking::ReplayLastReports() {
+    ApplyFrame(reports_);
+}
+
 }  // namespace Halvorn::Sim

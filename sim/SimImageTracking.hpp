@@ -38,6 +38,8 @@ class SimImageTracking : public engine::ImageTracking {
     void Update(double time, const engine::Pose& cameraPose, bool tracking);
     // Forgets every recognised pattern (a new session).
     void Restart();
+    // Reports again what the last Update reported, unchanged (a camera held still).
+    void ReplayLastReports();
 
     // Whether device `index`'s pattern area is seen well enough from `cameraPose` to be
     // recognised: inside the picture, facing the camera, large enough (what it shows aside).

@@ -37,6 +37,7 @@
 #include "rack/app/AppManager.hpp"
 #include "rack/overlay/DeviceUIManager.hpp"
 #include "rack/scene/RackScene.hpp"
+#include "sim/HostStorage.hpp"
 #include "sim/ScriptedHost.hpp"
 #include "sim/SimFeaturePoints.hpp"
 #include "sim/SimImageTracking.hpp"
@@ -176,7 +177,13 @@ bool Simulation::Start(std::string& error) {
     raycasts_ = std::make_shared<SimRaycasts>(*world_, *points_, *tracking_);
     anchors_ = std::make_shared<RecordedAnchors>(transcript_);
     images_ = std::make_shared<SimImageTracking>(*world_, scenario_.seed * 2654435761u + 17u);
-    images_->onChange = [this](const std::string& what) { transcript_.Add(Kind::World, what); };
+    images_->onChange = [this](const std::string& what) {
+        // Recognitions tell the story; an image going limited and coming back is detail.
+        if (what.find(" recognised at ") != std::string::npos)
+            transcript_.Add(Kind::World, what);
+        else
+            transcript_.AddDetail(Kind::World, what);
+    };
     recorders_ = std::make_unique<Recorders>();
     recorders_->haptics = std::make_shared<RecordedHaptics>(transcript_);
     recorders_->audio = std::make_shared<RecordedAudio>(transcript_);
@@ -199,13 +206,21 @@ bool Simulation::Start(std::string& error) {
 
     // The host.
     host_ = std::make_unique<ScriptedHost>(player_, transcript_);
-    if (!host_->EnableStorage(options_.storageFolder, error)) return false;
+    if (!host_->EnableStorage(options_.storageFolder, error)) {
+        failure_ = Failure::Output;
+        return false;
+    }
     HostStorage& storage = *host_->storage();
+    if (!checkStorage(storage, error)) {
+        failure_ = Failure::Input;
+        return false;
+    }
     storage.echoStoredRecord = scenario_.host.echoStoredRecord;
     if (!storage.Seed(scenario_.host.initialRecord, scenario_.host.initialPairing, error))
         return false;
     storage.onPairingChanged = [this] { applyPairing(); };
     applyPairing();
+    noteDevicesOutsideTheRecord(storage);
     host_->AddRequestObserver([this](std::string_view name, std::string_view) {
         if (name == "suspend_ar") {
             transcript_.Add(Kind::World, "the host leaves AR");
@@ -238,10 +253,57 @@ bool Simulation::Start(std::string& error) {
     seenLoads_ = engine::SceneManager::loadCount();
     if (!engine::SceneManager::LoadScene(scenario_.scene)) {
         error = fmt::format("scene {} does not load", scenario_.scene);
+        failure_ = Failure::Input;
         return false;
     }
     host_->Refresh();
     return true;
+}
+
+bool Simulation::checkStorage(const HostStorage& storage, std::string& error) {
+    if (!storage.storedRecord() || scenario_.scene != VazizuvIR::RackScene::Name) return true;
+    const RunReport stored(Transcript{}, storage.storedRecord(), 0);
+    const std::string what = fmt::format(
+        "{} already holds a rack record ({}, {} device{})", storage.folder().string(),
+        stored.recordName && !stored.recordName->empty() ? *stored.recordName : "unnamed",
+        stored.storedDevices, stored.storedDevices == 1 ? "" : "s");
+    if (scenario_.storage == Scenario::StorageNeed::Empty) {
+        error = fmt::format(
+            "storage {}; this scenario starts from empty storage: use another "
+            "--storage folder, or remove this one",
+            what);
+        return false;
+    }
+    transcript_.Add(Kind::Note, scenario_.host.initialRecord
+                                    ? fmt::format("storage {}: the visit finds it", what)
+                                    : fmt::format("storage {}: this first visit finds it and "
+                                                  "becomes a return visit",
+                                                  what));
+    return true;
+}
+
+void Simulation::noteDevicesOutsideTheRecord(const HostStorage& storage) {
+    if (!storage.storedRecord() || scenario_.scene != VazizuvIR::RackScene::Name) return;
+    const RunReport stored(Transcript{}, storage.storedRecord(), 0);
+    for (const SimWorld::Device& device : world_->devices()) {
+        const std::string& mac = device.layout.mac;
+        const bool hasPattern =
+            device.layout.showsPattern && (device.layout.pattern || device.pairedPattern);
+        if (!hasPattern || std::find(stored.storedMacs.begin(), stored.storedMacs.end(), mac) !=
+                               stored.storedMacs.end())
+            continue;
+        // Models without a port layout are listed during set-up but not stored.
+        transcript_.Add(Kind::Note,
+                        fmt::format("device {} is not in the stored rack record: the module "
+                                    "places no panel for its pattern and warns while it sees it",
+                                    mac));
+    }
+}
+
+RunReport Simulation::Report() const {
+    return RunReport(transcript_,
+                     host_ && host_->storage() ? host_->storage()->storedRecord() : std::nullopt,
+                     panelsPlaced_, scenario_.scene == VazizuvIR::RackScene::Name);
 }
 
 void Simulation::applyPairing() {
@@ -257,6 +319,10 @@ void Simulation::applyPairing() {
 }
 
 void Simulation::frameSource() {
+    if (held_) {
+        images_->ReplayLastReports();
+        return;
+    }
     const double now = engine::Time::time();
     const engine::Pose truePose = path_.Evaluate(now);
 
@@ -393,10 +459,16 @@ void Simulation::notePlacedPanels() {
         if (noted) continue;
         placedPanels_.emplace_back(panel);
         const engine::Vector3 p = panel->transform().position();
-        transcript_.Add(
-            Kind::World,
-            fmt::format("panel {} for {} placed at ({:.2f}, {:.2f}, {:.2f})",
-                        panel->gameObject().name(), *panel->deviceMacAddr, p.x, p.y, p.z));
+        ++panelsPlaced_;
+        // A model without a port layout gets a panel that names it and lists the device only.
+        const std::string unsupported = panel->initiated
+                                            ? std::string()
+                                            : fmt::format(", unsupported model {}: no ports shown",
+                                                          panel->deviceModel.value_or("(none)"));
+        transcript_.Add(Kind::World,
+                        fmt::format("panel {} for {} placed at ({:.2f}, {:.2f}, {:.2f}){}",
+                                    panel->gameObject().name(), *panel->deviceMacAddr, p.x, p.y,
+                                    p.z, unsupported));
     }
 }
 

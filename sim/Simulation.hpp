@@ -31,6 +31,7 @@
 #include "engine/Object.hpp"
 #include "engine/Player.hpp"
 #include "sim/CameraPath.hpp"
+#include "sim/RunReport.hpp"
 #include "sim/Scenario.hpp"
 #include "sim/Transcript.hpp"
 
@@ -46,6 +47,7 @@ class DeviceUIManager;
 
 namespace Halvorn::Sim {
 
+class HostStorage;
 class ScriptedHost;
 class SimWorld;
 class SimWorldTracking;
@@ -77,14 +79,27 @@ class Simulation {
     Simulation(const Simulation&) = delete;
     Simulation& operator=(const Simulation&) = delete;
 
+    // Why Start failed: the run's input (the scenario against the storage it found) or its output
+    // (the storage folder cannot be used).
+    enum class Failure { None, Input, Output };
+
     // Installs the services and the host, then loads the scene. False, with the reason, when the
-    // storage folder cannot be used or the scene does not load.
+    // storage folder cannot be used, holds a rack record while the scenario needs empty storage,
+    // or the scene does not load. A stored record found for a rack visit is noted first.
     bool Start(std::string& error);
+    Failure failure() const { return failure_; }
+    // What the run reached so far: summary and expectations.
+    RunReport Report() const;
     // One frame, with the events due by its time applied first.
     void Step();
     // Steps until the run's time is over, the module asked to quit or unload, or it asked the
     // host to suspend AR ("suspend_ar": the host leaves AR). Returns why it stopped.
     std::string Run();
+    // From the next frame on, the world stands still: the frame source only reports the tracked
+    // images of its last frame again, and renders, tracks and looks at nothing else. What is left
+    // of a frame is the module's own work (with the engine's), which is what the frame benchmarks
+    // and the allocation tests measure.
+    void HoldStill() { held_ = true; }
     double endTime() const;
 
     const Scenario& scenario() const { return scenario_; }
@@ -109,6 +124,9 @@ class Simulation {
     void takeScreenshot();
     void renderScreen(engine::Texture2D& screen) const;
     void applyPairing();
+    bool checkStorage(const HostStorage& storage, std::string& error);
+    // Notes the devices that show a pattern the stored record does not hold.
+    void noteDevicesOutsideTheRecord(const HostStorage& storage);
     // Notes each device panel once it carries its device, with where it stands in the world.
     void notePlacedPanels();
 
@@ -132,6 +150,7 @@ class Simulation {
     bool sinkInstalled_ = false;
     bool started_ = false;
     bool hostLeft_ = false;
+    bool held_ = false;
     int frameSource_ = 0;
     int seenLoads_ = 0;
 
@@ -140,6 +159,8 @@ class Simulation {
     double nextCameraFrame_ = 0.0;
     double nextScreenshot_ = 0.0;
     int screenshots_ = 0;
+    int panelsPlaced_ = 0;
+    Failure failure_ = Failure::None;
     std::vector<engine::Ref<VazizuvIR::DeviceUIManager>> placedPanels_;
     size_t nextTap_ = 0, nextTyping_ = 0, nextFocus_ = 0, nextMessage_ = 0;
 };

@@ -8,12 +8,22 @@ namespace Halvorn::Sim {
 
 const Transcript::Entry& Transcript::Add(Kind kind, std::string text,
                                          std::optional<std::string> payload) {
+    return add(kind, std::move(text), std::move(payload), false);
+}
+
+const Transcript::Entry& Transcript::AddDetail(Kind kind, std::string text) {
+    return add(kind, std::move(text), std::nullopt, true);
+}
+
+const Transcript::Entry& Transcript::add(Kind kind, std::string text,
+                                         std::optional<std::string> payload, bool detail) {
     Entry& e = entries_.emplace_back();
     e.time = engine::Time::time();
     e.frame = engine::Time::frameCount();
     e.kind = kind;
     e.text = std::move(text);
     e.payload = std::move(payload);
+    e.detail = detail;
     if (sink_) sink_(e);
     return e;
 }

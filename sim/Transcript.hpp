@@ -37,6 +37,8 @@ class Transcript {
         Kind kind = Kind::Note;
         std::string text;
         std::optional<std::string> payload;
+        // Detail a reader wants only when asking for everything (tracking chatter).
+        bool detail = false;
     };
 
     using Sink = std::function<void(const Entry&)>;
@@ -44,6 +46,8 @@ class Transcript {
     // Stamps the entry with the current game time and frame.
     const Entry& Add(Kind kind, std::string text,
                      std::optional<std::string> payload = std::nullopt);
+    // The same, marked as detail.
+    const Entry& AddDetail(Kind kind, std::string text);
     const std::vector<Entry>& entries() const { return entries_; }
     // Entries of one kind, texts only.
     std::vector<std::string> texts(Kind kind) const;
@@ -57,6 +61,8 @@ class Transcript {
     static std::string Quote(std::string_view text, size_t maxBytes = 0);
 
   private:
+    const Entry& add(Kind kind, std::string text, std::optional<std::string> payload, bool detail);
+
     std::vector<Entry> entries_;
     Sink sink_;
 };

@@ -1,14 +1,20 @@
 #include "rack/app/AnchorLoader.hpp"
 
 #include "engine/Debug.hpp"
+#include "engine/GameObject.hpp"
 #include "engine/Transform.hpp"
+#include "rack/overlay/DeviceUIGenerateController.hpp"
 
 #include <algorithm>
 
 namespace Halvorn::VazizuvIR {
 
 std::vector<engine::Transform*> AnchorLoader::FindDeviceUIGenerateControllers() {
-    return {};
+    std::vector<engine::Transform*> out;
+    for (DeviceUIGenerateController* spawner :
+         engine::GameObject::FindObjectsOfType<DeviceUIGenerateController>())
+        out.push_back(&spawner->transform());
+    return out;
 }
 
 void AnchorLoader::AddAnchor(engine::Transform& /*spawner*/) {}

@@ -23,8 +23,8 @@ class AnchorLoader : public AR::Common::Singleton<AnchorLoader> {
     // FindDeviceUIGenerateControllers.
     SpawnerLookup findSpawners = &AnchorLoader::FindDeviceUIGenerateControllers;
 
-    // The scene's device-panel spawners. The rack scene does not hold any spawner yet, so this
-    // finds none.
+    // The transforms of the scene's device-panel spawners (one on every tracked pattern), in
+    // creation order.
     static std::vector<engine::Transform*> FindDeviceUIGenerateControllers();
 
     // Adds nothing: no anchor is created at the spawner.

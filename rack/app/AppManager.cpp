@@ -79,9 +79,14 @@ void AppManager::ShowRackTrackers() {
         bridge->plexaSendUpstream(NativeComManagerBase::Queries::ShowTrackers, "");
 }
 
+NativeComManagerBase* AppManager::bridge() const {
+    if (NativeComManagerBase* registered = NativeComManagerBase::Instance()) return registered;
+    return bridge_.get();
+}
+
 void AppManager::HideRackTrackers() {
-    if (NativeComManagerBase* bridge = NativeComManagerBase::Instance())
-        bridge->plexaSendUpstream(NativeComManagerBase::Queries::HideTrackers, "");
+    if (NativeComManagerBase* to = bridge())
+        to->plexaSendUpstream(NativeComManagerBase::Queries::HideTrackers, "");
 }
 
 void AppManager::Start() {
@@ -96,6 +101,7 @@ engine::Routine AppManager::startUp() {
                                  AR::Common::Analytics::AnalyticsType::VazizuvIR);
     OnAppStateChanged.Subscribe(this, &AppManager::logStateChange);
     if (NativeComManagerBase* bridge = NativeComManagerBase::Instance()) {
+        bridge_ = bridge;
         bridge->OnSDNDataUpdate.Subscribe(this, &AppManager::InitialDeviceDataReceived);
         bridge->OnResetAR.Subscribe(&AppManager::ResetARScene);
     } else {
@@ -137,9 +143,9 @@ void AppManager::OnDestroy() {
     Singleton::OnDestroy();
     // The bridge may outlive this component (it is destroyed alone): leave no handler on it that
     // would call into a destroyed component.
-    if (NativeComManagerBase* bridge = NativeComManagerBase::Instance()) {
-        bridge->OnSDNDataUpdate.Unsubscribe(this, &AppManager::InitialDeviceDataReceived);
-        bridge->OnResetAR.Unsubscribe(&AppManager::ResetARScene);
+    if (NativeComManagerBase* to = bridge()) {
+        to->OnSDNDataUpdate.Unsubscribe(this, &AppManager::InitialDeviceDataReceived);
+        to->OnResetAR.Unsubscribe(&AppManager::ResetARScene);
     }
     HideRackTrackers();
 }

@@ -8,6 +8,8 @@
 // device list, "reset_ar"); one frame later FetchingDeviceList and ready; once the first device
 // list of the scene has arrived, "show_trackers" and Calibration_CountFeaturePoints.
 
+#include "common/NativeComManagerBase.hpp"
+#include "engine/Object.hpp"
 #include "engine/Routine.hpp"
 #include "rack/data/AppManagerBase.hpp"
 #include "rack/overlay/SpriteLoader.hpp"
@@ -65,13 +67,18 @@ class AppManager : public AppManagerBase {
         void await_resume() const noexcept {}
     };
 
-    static void HideRackTrackers();
+    // "hide_trackers" upstream, through the scene's bridge; skipped without one. When the scene
+    // ends, the bridge (composed first) has given up its slot before this component goes, so the
+    // bridge met at start-up is used while it still exists.
+    void HideRackTrackers();
+    AR::Common::NativeComManagerBase* bridge() const;
     static void SetIsReady(bool ready);
 
     engine::Routine startUp();
     void logStateChange(AppState oldState, AppState newState);
 
     bool receivedInitialDeviceData_ = false;
+    engine::Ref<AR::Common::NativeComManagerBase> bridge_;
     std::unique_ptr<class SpriteLoader> _spriteLoader;
 
     static const WaitUntilReadyInstruction waitUntilReadyInstruction;

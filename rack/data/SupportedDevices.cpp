@@ -116,6 +116,12 @@ std::shared_ptr<SupportedDevices> SupportedDevices::Parse(std::string_view json,
         error = readError.ToString();
         return nullptr;
     }
+    // The asset is ours: a repeated key is a fault of the asset, not a host's quirk.
+    if (readError.HasDuplicate()) {
+        readError.DuplicateAsShape(reader.Root());
+        error = readError.ToString();
+        return nullptr;
+    }
     if (reader.Root().IsNull()) {
         error = "the asset is null";
         return nullptr;

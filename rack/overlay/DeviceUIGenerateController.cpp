@@ -118,8 +118,17 @@ DeviceUIManager* DeviceUIGenerateController::FindOrSpawnUI() {
     SpatialRecordManager* records = SpatialRecordManager::Instance();
     engine::GameObject* panelObject = nullptr;
     if (records && records->setupFlow) {
-        panelObject = engine::Instantiate(deviceCanvasTemplate, position, rotation);
-        if (HapticFeedbackManager* haptics = HapticFeedbackManager::Instance()) haptics->tic();
+        // A pattern seen again after image tracking dropped its earlier tracked image takes back
+        // the panel it placed then.
+        const ARRack* rack = ARRack::Instance();
+        const ARRack::Device* known = rack ? rack->FindDevice(seed) : nullptr;
+        if (DeviceUIManager* placed = known ? known->deviceUI.get() : nullptr) {
+            engine::Debug::Log("DeviceUIGenerateController takes back the panel of " + seed);
+            panelObject = &placed->gameObject();
+        } else {
+            panelObject = engine::Instantiate(deviceCanvasTemplate, position, rotation);
+            if (HapticFeedbackManager* haptics = HapticFeedbackManager::Instance()) haptics->tic();
+        }
     } else {
         const std::string panelName = seed + "_deviceUI";
         panelObject = engine::GameObject::Find(panelName);
@@ -153,7 +162,10 @@ void DeviceUIGenerateController::HandleDeviceDataSetup() {
         engine::Debug::LogWarning("targetDeviceData not found.");
         return;
     }
-    if (DeviceUIManager* panel = spawnedUI.get()) panel->setupDevice(record, trackerSeed);
+    DeviceUIManager* panel = spawnedUI.get();
+    // A panel taken back from an earlier tracked image of the pattern is set up and listed already.
+    if (!panel || panel->trackerId == trackerSeed) return;
+    panel->setupDevice(record, trackerSeed);
 }
 
 bool DeviceUIGenerateController::DistanceTest(float& dist) const {

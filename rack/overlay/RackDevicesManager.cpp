@@ -140,10 +140,52 @@ std::optional<std::string_view> RackDevicesManager::getClosestDeviceVia2DCoord(i
 void RackDevicesManager::Update() {
     if (!autoDeviceToggle || rackDevicesUIList.empty()) return;
     const std::optional<std::string_view> mac = getClosestDeviceVia2DCoord(SnapThreshold);
-    if (!mac || allowButtonToggle) return;
+    if (!mac || allowButtonToggle) {
+        challengerFrames_ = 0;
+        return;
+    }
     const DeviceUIManager* unfolded = cntUnfoldDeviceManager.get();
-    if (!unfolded || !unfolded->deviceMacAddr || *unfolded->deviceMacAddr != *mac)
-        unfoldSingleRackDevice(*mac);
+    if (unfolded && unfolded->deviceMacAddr && *unfolded->deviceMacAddr == *mac) {
+        challengerFrames_ = 0;
+        return;
+    }
+    if (unfolded && unfolded->deviceMacAddr && !challengerTakesOver(*mac, *unfolded)) return;
+    challengerFrames_ = 0;
+    unfoldSingleRackDevice(*mac);
+}
+
+std::optional<float> RackDevicesManager::distanceToScanWindow(const DeviceUIManager& panel) const {
+    const engine::Camera* camera = AppManagerBase::Camera();
+    const engine::Transform* locator = panel.TrackerLocatorTrans();
+    if (!camera || !locator) return std::nullopt;
+    const engine::Vector3 screen = camera->projection().WorldToScreenPoint(locator->position());
+    if (screen.z <= 0.0f) return std::nullopt;
+    return engine::Vector2::Distance(engine::Vector2{screen.x, screen.y}, scanWindowCenter);
+}
+
+bool RackDevicesManager::challengerTakesOver(std::string_view mac,
+                                             const DeviceUIManager& unfolded) {
+    DeviceUIManager* challenger = nullptr;
+    for (const engine::Ref<DeviceUIManager>& ref : rackDevicesUIList)
+        if (DeviceUIManager* panel = ref.get();
+            panel && panel->deviceMacAddr && *panel->deviceMacAddr == mac) {
+            challenger = panel;
+            break;
+        }
+    if (!challenger) return true;
+    const std::optional<float> ahead = distanceToScanWindow(*challenger);
+    const std::optional<float> held = distanceToScanWindow(unfolded);
+    // An unfolded locator off the picture (behind the camera) holds nothing.
+    const bool beaten = ahead && (!held || *held - *ahead >= SwitchMarginPixels);
+    if (!beaten) {
+        challengerFrames_ = 0;
+        return false;
+    }
+    if (challenger_.get() != challenger) {
+        challenger_ = challenger;
+        challengerFrames_ = 0;
+    }
+    return ++challengerFrames_ >= SwitchHoldFrames;
 }
 
 void RackDevicesManager::handleChangeDeviceUIInput(int32_t dir) {

@@ -1,7 +1,10 @@
 #pragma once
 // Knows every device panel set up in the rack scene and decides which one is unfolded:
 //   - automatically, every frame while autoDeviceToggle is on: the device whose tracker locator
-//     lies closest on screen to the scan window centre, when it lies on screen;
+//     lies closest on screen to the scan window centre, when it lies on screen. The unfolded
+//     device holds until another one has been closer by SwitchMarginPixels for SwitchHoldFrames
+//     frames in a row, so that tracking noise between two neighbours does not flip the choice
+//     (each switch clicks and ticks);
 //   - by the HUD's change-device buttons: the previous or next device of the loaded rack, only
 //     while no device is close enough to be chosen automatically;
 //   - by locating a client: its device, with a ripple on the client's port, until cancelled.
@@ -69,6 +72,12 @@ class RackDevicesManager : public AR::Common::Singleton<RackDevicesManager> {
 
     // Margin in pixels of the automatic choice.
     static constexpr int32_t SnapThreshold = 8;
+    // The automatic choice leaves the unfolded device for one that is closer to the scan window
+    // by this many pixels (about a quarter of the spacing of 1-unit devices seen from 1 m on a
+    // phone)...
+    static constexpr float SwitchMarginPixels = 24.0f;
+    // ...in this many consecutive frames.
+    static constexpr int32_t SwitchHoldFrames = 3;
 
     // Screen position of the scan window centre; the middle of the screen at creation.
     engine::Vector2 scanWindowCenter;
@@ -114,7 +123,17 @@ class RackDevicesManager : public AR::Common::Singleton<RackDevicesManager> {
     void cancelRippleClient();
 
   private:
+    // Screen distance of the panel's tracker locator to the scan window centre; none without a
+    // locator or behind the camera.
+    std::optional<float> distanceToScanWindow(const DeviceUIManager& panel) const;
+    // Whether the automatic choice (the panel of `mac`) has now beaten the unfolded panel long
+    // enough to take over.
+    bool challengerTakesOver(std::string_view mac, const DeviceUIManager& unfolded);
+
     bool registered_ = false;
+    // The panel challenging the unfolded one and the frames it has been ahead by the margin.
+    engine::Ref<DeviceUIManager> challenger_;
+    int32_t challengerFrames_ = 0;
 };
 
 }  // namespace Halvorn::VazizuvIR

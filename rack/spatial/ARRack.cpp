@@ -104,8 +104,14 @@ void Device::HandleInitialPose() {
 }
 
 void Device::AssignTrackable(const TrackedImageManager::Trackable& newTrackable) {
-    if (!trackable) {
+    TrackedImageSpawner* spawner = newTrackable.deviceUIGenerateController.get();
+    const bool rebound =
+        trackable && spawner && trackable->deviceUIGenerateController.get() != spawner;
+    if (!trackable || rebound) {
+        // A pattern bound again (image tracking dropped its earlier tracked image) moves the device
+        // to the new tracked image: its spawner becomes the anchor.
         trackable = newTrackable;
+        if (rebound) arAnchor = spawner;
         if (const engine::ARTrackedImage* image = newTrackable.TrackedImage()) {
             int version = 0;
             std::string seed;
@@ -218,7 +224,9 @@ Device* ARRack::FindDeviceByTrackable(const TrackedImageManager::Trackable& trac
     const std::optional<std::string> seed = trackable.Seed();
     if (!seed) return nullptr;
     Device* device = FindDevice(*seed);
-    if (device && !device->trackable) device->AssignTrackable(trackable);
+    if (device && (!device->trackable || device->trackable->deviceUIGenerateController.get() !=
+                                             trackable.deviceUIGenerateController.get()))
+        device->AssignTrackable(trackable);
     return device;
 }
 

@@ -114,8 +114,9 @@ class ARRack : public AR::Common::Singleton<ARRack> {
         void Parent();
         // The panel at Offset in the rack frame, rotated by OffsetRotationDevice.
         void HandleInitialPose();
-        // Keeps the first binding (and its pattern version); the anchor becomes its spawner when
-        // the device has none.
+        // Takes the binding (and its pattern version) when the device has none or when the
+        // pattern was bound again to a new spawner, whose transform then becomes the anchor;
+        // otherwise the anchor becomes the binding's spawner when the device has none.
         void AssignTrackable(const TrackedImageManager::Trackable& trackable);
         void AssignAnchor(TrackedImageSpawner* anchor) { arAnchor = anchor; }
         // Attaches the item once: the root moves the rack frame to its panel first; any other
@@ -147,7 +148,8 @@ class ARRack : public AR::Common::Singleton<ARRack> {
     // an error log, when neither gives a seed.
     Device* FindOrCreateDevice(DeviceUIManager* deviceUI, TrackedImageSpawner* arAnchor,
                                const Item& spatialRecordItem);
-    // The device of the trackable's seed, bound to the trackable when it has none; or null.
+    // The device of the trackable's seed, bound to the trackable when it has none or another
+    // spawner's; or null.
     Device* FindDeviceByTrackable(const TrackedImageManager::Trackable& trackable);
     // The device of the seed, or null.
     Device* FindDevice(const std::string& seed) const;

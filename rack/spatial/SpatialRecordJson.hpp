@@ -4,8 +4,8 @@
 // The records list their fields with JsonFields (as every record of the JSON layer does) but read
 // with their own key rule: a member is taken only under its exact name. A stored record comes back
 // from the host exactly as the module wrote it, so a key in another letter case is not one of
-// ours and is ignored like any other unknown member. A field key that occurs twice is a shape
-// error, as everywhere else.
+// ours and is ignored like any other unknown member. A field key that occurs twice is read as
+// everywhere else: the last one counts, noted for one warning (JsonCodec.hpp).
 //
 // Positions are objects with "x", "y", "z" (exact keys too); a missing or null position, or a
 // missing or null coordinate, leaves 0. Floats are written as the shortest text that reads back to
@@ -63,8 +63,9 @@ bool readFields(JsonValue object, Record& out, const Fields& fields, JsonReader:
                 if (matched || key != field.name) return;
                 matched = true;
                 if (seen[I]) {
-                    ok = json_detail::DuplicateKey(key, error);
-                    return;
+                    // The last one counts, read afresh (see JsonCodec.hpp).
+                    json_detail::DuplicateKey(object, key, error);
+                    out.*(field.member) = {};
                 }
                 seen[I] = true;
                 if (!ReadMember(value, out.*(field.member), error)) {

@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace Halvorn::VazizuvIR {
 
 using engine::ARTrackedImage;
@@ -60,14 +62,26 @@ void TrackedImageManager::Update() {
 
 void TrackedImageManager::OnTrackedImagesChanged(
     const engine::ARTrackedImagesChangedEventArgs& eventArgs) {
-    for (ARTrackedImage* image : eventArgs.added) considerForBinding(image);
-    for (ARTrackedImage* image : eventArgs.updated) considerForBinding(image);
-    // Removed images are left alone: a binding, once made, stays.
+    for (ARTrackedImage* image : eventArgs.added) considerForBinding(image, eventArgs.removed);
+    for (ARTrackedImage* image : eventArgs.updated) considerForBinding(image, eventArgs.removed);
+    // Removed images need nothing here: their binding goes stale and the pattern's next tracked
+    // image takes it over.
 }
 
-void TrackedImageManager::considerForBinding(ARTrackedImage* trackedImage) {
+bool TrackedImageManager::IsBindingLive(const Trackable& trackable,
+                                        std::span<ARTrackedImage* const> removed) {
+    const TrackedImageSpawner* spawner = trackable.deviceUIGenerateController.get();
+    if (!spawner || spawner->gameObject().destroyRequested()) return false;
+    ARTrackedImage* image = spawner->trackedImage.get();
+    if (!image || image->gameObject().destroyRequested()) return false;
+    return std::find(removed.begin(), removed.end(), image) == removed.end();
+}
+
+void TrackedImageManager::considerForBinding(ARTrackedImage* trackedImage,
+                                             std::span<ARTrackedImage* const> removed) {
     if (!trackedImage || trackedImage->trackingState() != engine::TrackingState::Tracking) return;
-    if (handledTrackables.contains(GUIDFromTrackedImage(trackedImage))) return;
+    const auto it = handledTrackables.find(GUIDFromTrackedImage(trackedImage));
+    if (it != handledTrackables.end() && IsBindingLive(it->second, removed)) return;
     InitDevice(trackedImage);
 }
 
@@ -98,8 +112,9 @@ void TrackedImageManager::InitDevice(ARTrackedImage* trackedImage) {
     spawner->trackedImage = trackedImage;
 }
 
-std::string TrackedImageManager::GUIDFromTrackedImage(const ARTrackedImage* trackedImage) {
-    return trackedImage ? trackedImage->referenceImage().guid : std::string();
+const std::string& TrackedImageManager::GUIDFromTrackedImage(const ARTrackedImage* trackedImage) {
+    static const std::string none;
+    return trackedImage ? trackedImage->referenceImage().guid : none;
 }
 
 TrackedImageManager::Trackable* TrackedImageManager::GetTrackableFromTrackedImage(

@@ -6,9 +6,11 @@
 // tracked image in the full tracking state whose reference image is not bound yet is bound
 // (InitDevice): seed and version come from the reference image's name, the spawner on the tracked
 // image is activated with the seed, and a Trackable records the binding under the reference
-// image's library identity. A binding stays for the life of the scene; images that lose tracking
-// or are removed change nothing. Every frame each Trackable whose spawner has its panel hands
-// itself to the rack model (rackModelUpdatePose).
+// image's library identity. Losing tracking changes nothing. Image tracking drops images that stay
+// out of view and makes a new tracked image (with a new spawner) when the pattern comes back: a
+// binding whose tracked image is gone is stale, and the pattern's next report in the full tracking
+// state binds it again to the new spawner, which takes over the device's panel. Every frame each
+// Trackable whose spawner has its panel hands itself to the rack model (rackModelUpdatePose).
 //
 // Keys are the identity of the library entry, not of the physical copy: a second device showing
 // the same pattern maps to the same Trackable.
@@ -23,6 +25,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 
 namespace engine {
@@ -84,7 +87,7 @@ class TrackedImageManager : public AR::Common::Singleton<TrackedImageManager> {
     // leaves the image unbound, to be tried again at its next report.
     void InitDevice(engine::ARTrackedImage* trackedImage);
     // The library identity of the image's reference entry (8-4-4-4-12 hexadecimal).
-    static std::string GUIDFromTrackedImage(const engine::ARTrackedImage* trackedImage);
+    static const std::string& GUIDFromTrackedImage(const engine::ARTrackedImage* trackedImage);
 
     // The binding of the image's reference entry, or null.
     Trackable* GetTrackableFromTrackedImage(const engine::ARTrackedImage* trackedImage);
@@ -92,8 +95,14 @@ class TrackedImageManager : public AR::Common::Singleton<TrackedImageManager> {
     // True at most once per ResetInterval (real time) per reference image.
     bool CanUpdateTrackable(const engine::ARTrackedImage* trackedImage);
 
+    // A binding is live while its spawner and tracked image exist and the image is not among
+    // `removed` (the images of the change event being delivered).
+    static bool IsBindingLive(const Trackable& trackable,
+                              std::span<engine::ARTrackedImage* const> removed = {});
+
   private:
-    void considerForBinding(engine::ARTrackedImage* trackedImage);
+    void considerForBinding(engine::ARTrackedImage* trackedImage,
+                            std::span<engine::ARTrackedImage* const> removed);
 
     bool subscribed_ = false;
     // Reference images already reported as having no spawner (reported once, not every frame).

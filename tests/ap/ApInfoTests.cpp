@@ -72,14 +72,14 @@ TEST(ApInfo, NullValuesAndOtherLetterCaseRead) {
     EXPECT_EQ(aps->at(0).mac, "");
 }
 
-// Empty text, null and an empty array hold no access point without a warning; text that is not
-// an array of access points gives none and exactly one warning, naming the place.
-TEST(ApInfo, EmptyAndBrokenAnswersGiveNoneWithAtMostOneWarning) {
+// Empty text, null and an empty array hold no access point without a log; text that is not an
+// array of access points gives none and exactly one error, naming the place.
+TEST(ApInfo, EmptyAndBrokenAnswersGiveNoneWithAtMostOneError) {
     struct Case {
         const char* json;
         bool ok;
         bool none;
-        const char* warning;  // part of the one warning; null: no warning
+        const char* error;  // part of the one error; null: nothing logged
     };
     const Case cases[] = {
         {"", false, true, nullptr},
@@ -100,15 +100,29 @@ TEST(ApInfo, EmptyAndBrokenAnswersGiveNoneWithAtMostOneWarning) {
         engine::LogCapture cap;
         const auto aps = parse(c.json, c.ok);
         EXPECT_EQ(!aps.has_value(), c.none);
-        if (c.warning == nullptr) {
+        if (c.error == nullptr) {
             EXPECT_TRUE(cap.texts().empty());
         } else {
             ASSERT_EQ(cap.lines().size(), 1u);
-            EXPECT_EQ(cap.lines()[0].level, engine::LogLevel::Warning);
-            EXPECT_NE(cap.lines()[0].text.find(c.warning), std::string::npos)
-                << cap.lines()[0].text;
+            EXPECT_EQ(cap.lines()[0].level, engine::LogLevel::Error);
+            EXPECT_NE(cap.lines()[0].text.find(c.error), std::string::npos) << cap.lines()[0].text;
         }
     }
+}
+
+TEST(ApInfo, ARepeatedKeyReadsTheLastOneAndKeepsEveryAccessPoint) {
+    engine::LogCapture cap;
+    const auto aps = parse(R"([{"name":"Hall"},{"name":"Lab","signal":-80,"Signal":-50},)"
+                           R"({"name":"Desk","signal":-60,"signal":-55}])");
+    ASSERT_TRUE(aps);
+    ASSERT_EQ(aps->size(), 3u);
+    EXPECT_EQ(aps->at(1).signal, -80);  // the exact key beats a letter-case variant
+    EXPECT_EQ(aps->at(2).signal, -55);
+    ASSERT_EQ(cap.lines().size(), 1u);
+    EXPECT_EQ(cap.lines()[0].level, engine::LogLevel::Warning);
+    EXPECT_EQ(cap.lines()[0].text,
+              "JSON duplicate key at $[2]: key \"signal\" occurs more than once; the last one is "
+              "read");
 }
 
 ApDevice ap(std::string name, std::string model, int32_t signal) {

@@ -71,13 +71,13 @@ TEST_F(ApSceneTest, TheApInfoIsAskedForEveryFiveSecondsBeforeAndAfterTheFirstAns
 }
 
 // Answers that hold no access point change nothing; broken ones add one warning each.
-TEST_F(ApSceneTest, AnswersWithoutAnAccessPointAreIgnoredAndBrokenOnesWarnOnce) {
+TEST_F(ApSceneTest, AnswersWithoutAnAccessPointAreIgnoredAndBrokenOnesLogOneError) {
     loadAndStart();
     int announced = 0;
     app().OnApInfoUpdated.Subscribe([&](const ApDevices&) { ++announced; });
     struct Case {
         const char* json;
-        size_t warnings;
+        size_t errors;
     };
     const Case cases[] = {
         {"", 0},
@@ -93,8 +93,8 @@ TEST_F(ApSceneTest, AnswersWithoutAnAccessPointAreIgnoredAndBrokenOnesWarnOnce) 
         SCOPED_TRACE(c.json);
         engine::LogCapture cap;
         answer(c.json);
-        EXPECT_EQ(cap.count(engine::LogLevel::Warning), c.warnings);
-        EXPECT_EQ(cap.count(engine::LogLevel::Error), 0u);
+        EXPECT_EQ(cap.count(engine::LogLevel::Error), c.errors);
+        EXPECT_EQ(cap.count(engine::LogLevel::Warning), 0u);
         EXPECT_EQ(state(), State::FetchingAPInfo);
         EXPECT_EQ(app().apDevices, nullptr);
         EXPECT_EQ(bannerText(), "Fetching device info...");

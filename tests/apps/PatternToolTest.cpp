@@ -141,19 +141,33 @@ TEST_F(PatternToolTest, CheckPassesOnWrittenFilesAndFailsOnAnyDifference) {
     EXPECT_EQ(run({4, std::nullopt}, true), PatternTool::kExitFailed);
 }
 
-TEST_F(PatternToolTest, BadFolderIsAUsageError) {
+TEST_F(PatternToolTest, WritingMakesAMissingFolderAndRefusesAFile) {
+    const fs::path missing = folder_ / "new" / "folder";
+    std::ostringstream out, err;
+    EXPECT_EQ(PatternTool::Run({missing, {7, std::nullopt}, false}, out, err), PatternTool::kExitOk)
+        << err.str();
+    EXPECT_TRUE(fs::is_regular_file(missing / "v2_tr-07.png"));
+    EXPECT_EQ(fs::directory_iterator(missing)->path().filename(), "v2_tr-07.png");
+
+    const fs::path file = folder_ / "a file";
+    std::ofstream(file) << "x";
+    err.str("");
+    EXPECT_EQ(PatternTool::Run({file, {}, false}, out, err), PatternTool::kExitWrite);
+    EXPECT_THAT(err.str(), HasSubstr("'" + file.string() + "' is not a folder"));
+}
+
+TEST_F(PatternToolTest, CheckingNeedsAnExistingFolder) {
     const fs::path missing = folder_ / "no such folder";
     const fs::path file = folder_ / "a file";
     std::ofstream(file) << "x";
-    for (const bool check : {false, true}) {
-        std::ostringstream out, err;
-        EXPECT_EQ(PatternTool::Run({missing, {}, check}, out, err), PatternTool::kExitUsage);
-        EXPECT_THAT(err.str(), HasSubstr("folder does not exist: '" + missing.string() + "'"));
-        err.str("");
-        EXPECT_EQ(PatternTool::Run({file, {}, check}, out, err), PatternTool::kExitUsage);
-        EXPECT_THAT(err.str(), HasSubstr("not a folder: '" + file.string() + "'"));
-        EXPECT_EQ(out.str(), "");
-    }
+    std::ostringstream out, err;
+    EXPECT_EQ(PatternTool::Run({missing, {}, true}, out, err), PatternTool::kExitInput);
+    EXPECT_THAT(err.str(), HasSubstr("folder does not exist: '" + missing.string() + "'"));
+    EXPECT_FALSE(fs::exists(missing));
+    err.str("");
+    EXPECT_EQ(PatternTool::Run({file, {}, true}, out, err), PatternTool::kExitInput);
+    EXPECT_THAT(err.str(), HasSubstr("not a folder: '" + file.string() + "'"));
+    EXPECT_EQ(out.str(), "");
 }
 
 TEST_F(PatternToolTest, NumberOutsideTheRangeWritesNothing) {
@@ -165,7 +179,7 @@ TEST_F(PatternToolTest, NumberOutsideTheRangeWritesNothing) {
 TEST_F(PatternToolTest, UnwritableFileIsReportedAndTheOthersAreStillWritten) {
     // A folder where the file should go cannot be opened for writing, even by root.
     fs::create_directory(folder_ / "v2_tr-02.png");
-    EXPECT_EQ(run({std::nullopt, std::pair{1, 3}}, false), PatternTool::kExitFailed);
+    EXPECT_EQ(run({std::nullopt, std::pair{1, 3}}, false), PatternTool::kExitWrite);
     EXPECT_THAT(err_.str(), HasSubstr("error: cannot write '" +
                                       (folder_ / "v2_tr-02.png").string() + "': Is a directory"));
     EXPECT_THAT(err_.str(), HasSubstr("1 of 3 patterns not written"));

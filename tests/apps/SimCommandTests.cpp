@@ -38,13 +38,18 @@ int runSim(const std::vector<std::string>& args, std::string& out, std::string& 
 
 TEST(SimCommand, RunsAScenarioAndPrintsItsTranscript) {
     std::string out, err;
+    // Half a second does not reach what the visit expects: the run says so and exits 1.
     EXPECT_EQ(runSim({HALVORN_SOURCE_DIR "/assets/scenarios/rack_new.json", "--seconds", "0.5"},
                      out, err),
-              0)
+              1)
         << err;
     EXPECT_THAT(out, HasSubstr("scenario rack_new: VazizuvIRScene"));
     EXPECT_THAT(out, HasSubstr("module -> host device_list"));
     EXPECT_THAT(out, HasSubstr("stopped: time is up after 0.500 s"));
+    EXPECT_THAT(out, HasSubstr("summary:\n  0.500 s of game time, 30 frames"));
+    EXPECT_THAT(out,
+                HasSubstr("FAIL  final state Experience (got: Calibration_CountFeaturePoints)"));
+    EXPECT_THAT(out, HasSubstr("pass  request \"device_list\" sent"));
 }
 
 TEST(SimCommand, ABrokenScenarioIsReportedWithoutARun) {

@@ -95,6 +95,19 @@ TEST_F(HalvornArTest, RackSceneRunsItsStartUpAgainstTheHost) {
         "Switched AppState from FetchingDeviceList to: Calibration_CountFeaturePoints"));
 }
 
+TEST_F(HalvornArTest, DestroyingTheModuleHidesTheTrackersOfTheRackScene) {
+    ASSERT_EQ(halvorn_load_scene(module, Rack), HALVORN_OK);
+    steps(2);
+    ASSERT_EQ(halvorn_send_message(module, Bridge, "onSDNDataUpdate", "[]"), HALVORN_OK);
+    steps(2);
+    ASSERT_THAT(host.requests, Contains(Pair("show_trackers", "")));
+    host.requests.clear();
+
+    halvorn_destroy(module);
+    module = nullptr;
+    EXPECT_THAT(host.requests, ElementsAre(Pair("hide_trackers", "")));
+}
+
 TEST_F(HalvornArTest, FocusChangesReachTheSceneInTheNextFrame) {
     ASSERT_EQ(halvorn_load_scene(module, Rack), HALVORN_OK);
     steps(2);

@@ -23,8 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::optional<DeviceList> list;
     const bool ok = JSONSerializer::parseDevices(text, list);
 
-    // One warning for a failure (none for empty text), none for a success, nothing else logged.
-    if (ok ? logged.warnings != 0 : logged.warnings != (size == 0 ? 0u : 1u)) std::abort();
+    // One warning for a failure (none for empty text); for a success none, or one for a key
+    // repeated in an object; nothing else logged.
+    if (ok ? logged.warnings > 1 : logged.warnings != (size == 0 ? 0u : 1u)) std::abort();
     if (logged.otherLines != 0) std::abort();
     if (!ok && list.has_value()) std::abort();
 

@@ -3,12 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "engine/Clock.hpp"
+#include "rack/spatial/SpatialRecordProcessor.hpp"
 #include "sim/HostStorage.hpp"
 #include "sim/Scenario.hpp"
 #include "sim/Simulation.hpp"
@@ -18,6 +21,7 @@ using Halvorn::Sim::HostStorage;
 using Halvorn::Sim::Scenario;
 using Halvorn::Sim::Simulation;
 using Halvorn::Sim::Transcript;
+using Halvorn::VazizuvIR::SpatialRecordProcessor;
 using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -110,7 +114,17 @@ TEST(RackVisitEndToEnd, ANewRackIsUploadedStoredAndResumedInTheNextVisit) {
     ASSERT_NE(upload, nullptr) << "no record was uploaded";
     // The tap is applied before the frame that reaches 42 s.
     EXPECT_GE(upload->time, 42.0 - 1.0 / 60.0 - 1e-6);
-    EXPECT_THAT(*upload->payload, HasSubstr("\"name\":\"AR_SR_20240305070809"));
+    // The record is named when the scan starts, by the simulator's clock, which started at the
+    // scenario's start_utc and moved on with the frames (to the second: the name also holds
+    // ten-thousandths).
+    const Transcript::Entry* scanning = find(
+        first, Kind::State, "Calibration_CountFeaturePoints -> Calibration_ScanPattern_NewRack");
+    ASSERT_NE(scanning, nullptr);
+    ASSERT_GT(scanning->time, 1.0);
+    const std::string named = SpatialRecordProcessor::WorkingRecordName(
+        engine::Clock::FromCivil(2024, 3, 5, 7, 8, 9) +
+        std::chrono::round<engine::Clock::Ticks>(std::chrono::duration<double>(scanning->time)));
+    EXPECT_THAT(*upload->payload, HasSubstr("\"name\":\"" + named.substr(0, 20)));
     for (const std::string& mac : kRecorded) EXPECT_THAT(*upload->payload, HasSubstr(mac));
     EXPECT_THAT(*upload->payload, Not(HasSubstr(kUnsupported)));
     EXPECT_THAT(first.storage, Contains("stored the rack record"));
@@ -136,4 +150,44 @@ TEST(RackVisitEndToEnd, ANewRackIsUploadedStoredAndResumedInTheNextVisit) {
     }
     EXPECT_FALSE(second.panels.count(kUnsupported));
     fs::remove_all(storage);
+}
+
+// Phones drop tracked images that stay out of view; a pattern seen again is a new tracked image.
+// Every such pattern must bind to its device again, so the visit still stores the whole rack and
+// the next visit still resumes it.
+TEST(RackVisitEndToEnd, PatternsForgottenByImageTrackingBindAgainAndTheWholeRackIsStored) {
+    struct Case {
+        const char* newVisit;
+        const char* returnVisit;
+    };
+    for (const Case& c : {Case{"rack_new_forget_short.json", "rack_return_forget_short.json"},
+                          Case{"rack_new_forget_long.json", "rack_return_forget_short.json"}}) {
+        SCOPED_TRACE(c.newVisit);
+        const fs::path storage = fs::path(::testing::TempDir()) / "halvorn-e2e-forget";
+        fs::remove_all(storage);
+
+        const Visit first = run(c.newVisit, storage, 43 * 60);
+        // Image tracking did drop patterns on the way.
+        size_t removed = 0;
+        for (const Transcript::Entry& e : first.entries)
+            if (e.kind == Kind::World && e.text.find(" removed at ") != std::string::npos)
+                ++removed;
+        EXPECT_GE(removed, kRecorded.size());
+        for (const std::string& mac : kRecorded) EXPECT_TRUE(first.panels.count(mac)) << mac;
+        EXPECT_TRUE(first.panels.count(kUnsupported));
+        const Transcript::Entry* upload = nullptr;
+        for (const Transcript::Entry& e : first.entries)
+            if (e.kind == Kind::ToHost && e.text == "spatial_record" && e.payload &&
+                !e.payload->empty())
+                upload = &e;
+        ASSERT_NE(upload, nullptr) << "no record was uploaded";
+        for (const std::string& mac : kRecorded) EXPECT_THAT(*upload->payload, HasSubstr(mac));
+        EXPECT_THAT(first.states, Contains("Calibration_ScanPattern_NewRack -> Experience"));
+
+        const Visit second = run(c.returnVisit, storage, 12 * 60);
+        EXPECT_THAT(second.states,
+                    Contains("Calibration_ScanPatternReturn_ExistingRack -> Experience"));
+        for (const std::string& mac : kRecorded) EXPECT_TRUE(second.panels.count(mac)) << mac;
+        fs::remove_all(storage);
+    }
 }

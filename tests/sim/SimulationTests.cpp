@@ -104,7 +104,9 @@ TEST(Simulation, TheHostStorageOutlivesTheRunAndPairsTheDevicesOfTheNextOne) {
     Simulation::Options options;
     options.storageFolder = storage;
     options.seconds = 0.2;
-    Simulation sim(load("rack_new.json"), options);
+    Scenario firstVisit = load("rack_new.json");
+    firstVisit.storage = Scenario::StorageNeed::Any;
+    Simulation sim(firstVisit, options);
     std::string error;
     ASSERT_TRUE(sim.Start(error)) << error;
     sim.Run();
@@ -125,7 +127,46 @@ TEST(Simulation, AStorageFolderThatCannotBeUsedStopsTheStart) {
     std::string error;
     EXPECT_FALSE(sim.Start(error));
     EXPECT_THAT(error, HasSubstr("cannot be used"));
+    EXPECT_EQ(sim.failure(), Simulation::Failure::Output);
     fs::remove_all(folder);
+}
+
+TEST(Simulation, AStoredRecordIsSaidFirstAndRefusedWhereTheScenarioNeedsEmptyStorage) {
+    const fs::path storage = testFolder("held");
+    {
+        Simulation::Options options;
+        options.storageFolder = storage;
+        options.seconds = 0.1;
+        Simulation sim(load("rack_return.json"), options);  // stores its starting record
+        std::string error;
+        ASSERT_TRUE(sim.Start(error)) << error;
+    }
+    const std::string held = "already holds a rack record (AR_SR_202403050708341234, 6 devices)";
+    {
+        Simulation::Options options;
+        options.storageFolder = storage;
+        Simulation sim(load("rack_new.json"), options);
+        std::string error;
+        EXPECT_FALSE(sim.Start(error));
+        EXPECT_EQ(sim.failure(), Simulation::Failure::Input);
+        EXPECT_THAT(error, HasSubstr(held));
+        EXPECT_THAT(error, HasSubstr("starts from empty storage"));
+    }
+    // The refused run left the storage as it was.
+    ASSERT_TRUE(fs::exists(storage / HostStorage::RecordFileName));
+    Scenario anyStorage = load("rack_new.json");
+    anyStorage.storage = Scenario::StorageNeed::Any;
+    Simulation::Options options;
+    options.storageFolder = storage;
+    options.seconds = 0.1;
+    Simulation sim(anyStorage, options);
+    std::string error;
+    ASSERT_TRUE(sim.Start(error)) << error;
+    const Transcript::Entry& first = sim.transcript().entries().front();
+    EXPECT_EQ(first.kind, Kind::Note);
+    EXPECT_THAT(first.text, HasSubstr(held));
+    EXPECT_THAT(first.text, HasSubstr("becomes a return visit"));
+    fs::remove_all(storage);
 }
 
 TEST(Simulation, AppliesTheUsersActionsAndTheHostsMessagesAtTheirTimes) {

@@ -7,8 +7,10 @@
 #include "engine/Debug.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Screen.hpp"
+#include "rack/spatial/SpatialRecordManager.hpp"
 #include "tests/rack/app/RackSceneFixture.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -161,6 +163,49 @@ TEST_F(RackSceneTest, ResetArReloadsTheSceneKeepingReadyAndTheProcessors) {
     send("onSDNDataUpdate", "[]");
     player.Step();
     EXPECT_EQ(AppManager::CurrentAppState(), AppState::Calibration_CountFeaturePoints);
+}
+
+// The bridge is composed first and so leaves its slot first when the scene goes; the trackers
+// must still be hidden through it.
+TEST_F(RackSceneTest, EveryReloadOfTheSceneHidesTheTrackersOfTheSceneThatEnds) {
+    struct Case {
+        const char* what;
+        void (*end)(RackSceneTest&);
+        int frames;
+    };
+    const Case cases[] = {
+        {"reset_ar",
+         [](RackSceneTest& t) {
+             t.player.PostMessage(std::string(RackScene::BridgeObjectName), "setPlexaPlayerIO",
+                                  "reset_ar");
+         },
+         1},
+        {"delete and reload",
+         [](RackSceneTest&) {
+             Halvorn::VazizuvIR::SpatialRecordManager::Instance()
+                 ->deleteSpatialRecordAndDelayReload();
+         },
+         // DeleteReloadDelay (1.5 s) at 60 frames per second, and a frame more.
+         91},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        loadAndStart();
+        send("onSDNDataUpdate", "[]");
+        player.Step();
+        ASSERT_EQ(AppManager::CurrentAppState(), AppState::Calibration_CountFeaturePoints);
+        const int loads = engine::SceneManager::loadCount();
+        host.calls.clear();
+
+        c.end(*this);
+        for (int i = 0; i < c.frames; ++i) player.Step(1.0f / 60.0f);
+        ASSERT_EQ(engine::SceneManager::loadCount(), loads + 1);
+        const Strings names = host.names();
+        EXPECT_EQ(std::count(names.begin(), names.end(), "hide_trackers"), 1) << names.size();
+        // The new scene's bridge works as before.
+        player.StepFrames(2);
+        EXPECT_EQ(host.names().back(), "device_list");
+    }
 }
 
 TEST_F(RackSceneTest, DestroyingTheAppManagerHidesTrackersAndLeavesNoHandlerOnTheBridge) {

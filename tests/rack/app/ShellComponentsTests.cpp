@@ -16,6 +16,7 @@
 #include "rack/app/OutputVersion.hpp"
 #include "rack/app/ScreenShotManager.hpp"
 #include "rack/app/SelfDestructionController.hpp"
+#include "rack/overlay/DeviceUIGenerateController.hpp"
 #include "tests/rack/app/RackSceneFixture.hpp"
 
 #include <filesystem>
@@ -53,12 +54,26 @@ TEST_F(RackSceneTest, AnchorLoaderAnchorsAtMostThreeSpawnersOnFirstExperience) {
     EXPECT_EQ(cap.count("AnchorLoader adding AR successful"), 3u);
 }
 
-TEST_F(RackSceneTest, AnchorLoaderFindsNoSpawnerInTheScene) {
-    loadAndStart();
-    engine::LogCapture cap;
-    AppManager::SetCurrentAppState(AppState::Experience);
-    EXPECT_TRUE(cap.contains("AnchorLoader adding AR Anchor..."));
-    EXPECT_EQ(cap.count("AnchorLoader adding AR successful"), 0u);
+TEST_F(RackSceneTest, AnchorLoaderFindsTheDevicePanelSpawnersOfTheScene) {
+    struct Case {
+        int spawners;
+        size_t anchored;
+    };
+    for (const Case& c : {Case{0, 0}, Case{2, 2}, Case{4, 3}}) {
+        SCOPED_TRACE(c.spawners);
+        loadAndStart();
+        // The spawners the tracked patterns carry, beside objects that are no spawners.
+        engine::GameObject::Create("not a spawner");
+        for (int i = 0; i < c.spawners; ++i)
+            engine::GameObject::Create("Pattern")
+                ->AddComponent<Halvorn::VazizuvIR::DeviceUIGenerateController>();
+        EXPECT_EQ(AnchorLoader::FindDeviceUIGenerateControllers().size(),
+                  static_cast<size_t>(c.spawners));
+        engine::LogCapture cap;
+        AppManager::SetCurrentAppState(AppState::Experience);
+        EXPECT_TRUE(cap.contains("AnchorLoader adding AR Anchor..."));
+        EXPECT_EQ(cap.count("AnchorLoader adding AR successful"), c.anchored);
+    }
 }
 
 TEST_F(RackSceneTest, DevelopmentToolsLiveOnlyInDevelopmentBuilds) {

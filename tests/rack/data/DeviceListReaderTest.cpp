@@ -96,10 +96,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"place uses the key as written", R"([{"Port_Table":[{"CLIENT":{"Name":1}}]}])",
                  false, -1,
                  "JSON shape error at $[0].Port_Table[0].CLIENT.Name: expected a string"},
-        ReadCase{"duplicate key", R"([{"mac":"a","mac":"b"}])", false, -1,
-                 "JSON shape error at $[0]: key \"mac\" occurs more than once"},
-        ReadCase{"two case variants", R"([{"MAC":"a","Mac":"b"}])", false, -1,
-                 "JSON shape error at $[0]: keys \"MAC\" and \"Mac\" both differ from \"mac\""},
+        ReadCase{"duplicate key", R"([{"mac":"a","mac":"b"}])", true, 1,
+                 "JSON duplicate key at $[0]: key \"mac\" occurs more than once; the last one is "
+                 "read"},
+        ReadCase{"two case variants", R"([{"MAC":"a","Mac":"b"}])", true, 1,
+                 "JSON duplicate key at $[0]: keys \"MAC\" and \"Mac\" both differ from \"mac\" "
+                 "only in letter case; the last one is read"},
+        ReadCase{"exact key beside a case variant", R"([{"MAC":"a","mac":"b"}])", true, 1, nullptr},
         ReadCase{"duplicate unknown keys are ignored", R"([{"x":1,"x":2}])", true, 1, nullptr},
         ReadCase{"not JSON", "device list", false, -1,
                  "JSON syntax error at byte 0 (line 1, column 1): while parsing value - "
@@ -124,6 +127,36 @@ INSTANTIATE_TEST_SUITE_P(
             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
         return name;
     });
+
+// A key written twice keeps the device list: the last occurrence counts (as in common JSON
+// readers), one warning names the first object where it happened, and the other devices stay.
+TEST(DeviceListReader, RepeatedKeysReadTheLastOccurrenceAndKeepEveryDevice) {
+    LogCapture log;
+    std::optional<DeviceList> list;
+    ASSERT_TRUE(JSONSerializer::parseDevices(
+        R"([{"mac":"aa:01","name":"Gateway"},)"
+        R"({"mac":"aa:02","name":"Old","name":"Core","port_table":[{"port_idx":1,"port_idx":2}]},)"
+        R"({"Mac":"x","MAC":"aa:03"}])",
+        list));
+    ASSERT_EQ(list->size(), 3u);
+    EXPECT_EQ((*list)[0]->mac, "aa:01");
+    EXPECT_EQ((*list)[1]->name, "Core");
+    ASSERT_EQ((*list)[1]->port_table->size(), 1u);
+    EXPECT_EQ((*(*list)[1]->port_table)[0]->port_idx, 2);
+    EXPECT_EQ((*list)[2]->mac, "aa:03");
+    EXPECT_EQ(log.texts(),
+              std::vector<std::string>{"JSON duplicate key at $[1]: key \"name\" occurs "
+                                       "more than once; the last one is read"});
+
+    // The path reaches into nested records.
+    log.clear();
+    ASSERT_TRUE(JSONSerializer::parseDevices(
+        R"([{},{"port_table":[{},{"client":{"name":"a","name":"b"}}]}])", list));
+    EXPECT_EQ((*(*list)[1]->port_table)[1]->client->name, "b");
+    EXPECT_EQ(log.texts(),
+              std::vector<std::string>{"JSON duplicate key at $[1].port_table[1].client: key "
+                                       "\"name\" occurs more than once; the last one is read"});
+}
 
 TEST(DeviceListReader, HugeDocumentIsRefusedBeforeParsing) {
     std::string huge = "[\"" + std::string(JsonReader::MaxDocumentSize, 'a') + "\"]";

@@ -84,10 +84,12 @@ TEST(JsonMapping, ShapeErrorsNameThePathInsideNestedRecords) {
               std::vector<std::string>{"JSON shape error at $.devices[0].position.y: number 1e+39 "
                                        "is out of range for single-precision number"});
     log.clear();
-    EXPECT_FALSE(JSONSerializer::Deserialize(R"({"counts":{"a":1,"a":2}})", p));
+    // A key repeated in a map: the last one counts, with one warning.
+    ASSERT_TRUE(JSONSerializer::Deserialize(R"({"counts":{"a":1,"b":3,"a":2}})", p));
+    EXPECT_EQ(p->counts, (std::map<std::string, int64_t>{{"a", 2}, {"b", 3}}));
     EXPECT_EQ(log.texts(),
-              std::vector<std::string>{"JSON shape error at $.counts: key \"a\" occurs "
-                                       "more than once"});
+              std::vector<std::string>{"JSON duplicate key at $.counts: key \"a\" occurs "
+                                       "more than once; the last one is read"});
     log.clear();
     EXPECT_FALSE(JSONSerializer::Deserialize(R"({"counts":{"odd key\n":true}})", p));
     EXPECT_EQ(log.texts(),

@@ -159,6 +159,24 @@ TEST_F(LocalDBTest, AnUnreadableDeviceListLeavesNoIndex) {
     }
 }
 
+// A device object with a key written twice no longer empties the index: every device stays.
+TEST_F(LocalDBTest, ADeviceWithARepeatedKeyKeepsTheWholeIndex) {
+    loadAndStart();
+    std::string list = ThreeDevices;
+    const std::string core = R"("name":"Core Switch")";
+    list.replace(list.find(core), core.size(),
+                 R"("name":"Old name","NAME":"x","name":"Core Switch")");
+    engine::LogCapture cap;
+    send("onSDNDataUpdate", list);
+    EXPECT_EQ(macsOf(db().DetectedDevices()), (Strings{"aa:00:00:00:00:01", "aa:00:00:00:00:03"}));
+    const auto switch48 = db().pickDeviceByMac("aa:00:00:00:00:03");
+    ASSERT_NE(switch48, nullptr);
+    EXPECT_EQ(switch48->name, "Core Switch");
+    EXPECT_EQ(cap.texts(engine::LogLevel::Warning),
+              Strings{"JSON duplicate key at $[2]: key \"name\" occurs more than once; the last "
+                      "one is read"});
+}
+
 TEST_F(LocalDBTest, PollRoutineAsksAfterFifteenSecondsThenEveryTen) {
     loadAndStart();
     host.calls.clear();

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -121,8 +122,10 @@ TEST_F(RackDevicesManagerTest, UnfoldsTheDeviceClosestToTheScanWindowFrameByFram
     EXPECT_FALSE(manager().allowButtonToggle);
     EXPECT_EQ(buttons.back(), false);
 
-    // b moves away: c is now the closest.
+    // b moves away: c is now the closest, and takes over once it has stayed ahead.
     showAt(b, {Middle.x, Middle.y - 600.0f});
+    player.StepFrames(RackDevicesManager::SwitchHoldFrames - 1);
+    EXPECT_EQ(unfolded(), "AA:02");
     player.Step();
     EXPECT_EQ(unfolded(), "AA:03");
     EXPECT_TRUE(c.unfold);
@@ -140,6 +143,54 @@ TEST_F(RackDevicesManagerTest, UnfoldsTheDeviceClosestToTheScanWindowFrameByFram
     EXPECT_TRUE(manager().allowButtonToggle);
     EXPECT_EQ(buttons.back(), true);
     EXPECT_EQ(lightTicks(), 2u);
+}
+
+// Twenty 1-unit devices seen from 1 m (90 px apart on this screen), the scan window centre half
+// way between two of them, and every locator shaken by tracking noise each frame: the rack as a
+// whole by a few pixels, each locator by a few more.
+TEST_F(RackDevicesManagerTest, TheChoiceHoldsThroughTrackingNoiseAndFollowsAnAimedDevice) {
+    start();
+    std::vector<DeviceUIManager*> rack;
+    for (int i = 0; i < 20; ++i) rack.push_back(&panel(i % 2 ? "AA:02" : "AA:01"));
+    // Distinct MACs: the automatic choice names panels by MAC.
+    for (int i = 0; i < 20; ++i) rack[i]->deviceMacAddr = "mac-" + std::to_string(i);
+    constexpr float Spacing = 90.0f;
+    std::mt19937 noise(11);
+    std::normal_distribution<float> wholeRack(0.0f, 3.0f), eachLocator(0.0f, 2.0f);
+    float rackOffset = -9.5f * Spacing;  // the window centre between devices 9 and 10
+    auto shake = [&] {
+        const Vector2 common{wholeRack(noise), wholeRack(noise)};
+        for (int i = 0; i < 20; ++i)
+            showAt(*rack[i], {Middle.x + common.x + eachLocator(noise),
+                              Middle.y + rackOffset + Spacing * static_cast<float>(i) + common.y +
+                                  eachLocator(noise)});
+    };
+    Records::setAutoDeviceToggle.Raise(true);
+    shake();
+    player.Step();
+    ASSERT_TRUE(unfolded().has_value());
+    const size_t first = lightTicks();
+
+    // Six seconds of holding still at 60 frames per second.
+    for (int frame = 0; frame < 360; ++frame) {
+        shake();
+        player.Step(1.0f / 60.0f);
+    }
+    EXPECT_LE(lightTicks() - first, 1u);
+
+    // The user aims at device 4 (about half a second to move over): it is chosen within 0.2 s of
+    // its locator reaching the window.
+    const float from = rackOffset, to = -4.0f * Spacing;
+    for (int frame = 1; frame <= 30; ++frame) {
+        rackOffset = from + (to - from) * static_cast<float>(frame) / 30.0f;
+        shake();
+        player.Step(1.0f / 60.0f);
+    }
+    for (int frame = 0; frame < 12 && unfolded() != "mac-4"; ++frame) {
+        shake();
+        player.Step(1.0f / 60.0f);
+    }
+    EXPECT_EQ(unfolded(), "mac-4");
 }
 
 TEST_F(RackDevicesManagerTest, ChangeDeviceButtonsStepThroughTheLoadedRack) {
@@ -210,7 +261,7 @@ TEST_F(RackDevicesManagerTest, LocatingAClientRipplesItsPortUntilCancelled) {
     // Then the gateway moves under the scan window, and the core folds.
     showAt(core, {Middle.x, Middle.y + 300.0f});
     showAt(gateway, Middle);
-    player.Step();
+    player.StepFrames(RackDevicesManager::SwitchHoldFrames);
     ASSERT_EQ(unfolded(), "AA:02");
     ASSERT_FALSE(core.unfold);
 
@@ -249,7 +300,7 @@ TEST_F(RackDevicesManagerTest, LocatingAClientRipplesItsPortUntilCancelled) {
     EXPECT_FLOAT_EQ(port4->portUICanvasGroup->alpha(), 1.0f);
     EXPECT_TRUE(manager().autoDeviceToggle);
     EXPECT_EQ(manager().cntRipplePortUIManager.get(), nullptr);
-    player.Step();
+    player.StepFrames(RackDevicesManager::SwitchHoldFrames);
     EXPECT_EQ(unfolded(), "AA:02");
     manager().cancelRippleClient();
     EXPECT_TRUE(log.contains("No current rippling client found."));

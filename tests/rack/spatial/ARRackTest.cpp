@@ -323,5 +323,37 @@ TEST_F(ARRackTrackingTest, PlacedRackFollowsThePatternAndUsesTheAveragedPosition
     expectNear(lower->transform().position(), {x - 0.045f, 0.7f, 0.0f}, 1e-4f);
 }
 
+TEST_F(ARRackTrackingTest, PatternBoundAgainAfterRemovalDrivesTheRackWithItsNewTrackedImage) {
+    const Quaternion patternRotation = Quaternion::Euler(-90.0f, 0.0f, 0.0f);
+    show(3, "tr-03", {0.0f, 1.0f, 0.0f}, patternRotation);
+    player.Step();
+    DeviceUIManager* top = spawnPanel(3, {0.0f, 1.0f, 0.0f}, patternRotation);
+    rack->AssignSpatialRecord(item("tr-03", {}));
+    player.StepFrames(2);
+    Device* root = rack->FindDevice("tr-03");
+    ASSERT_TRUE(root->Initiated);
+
+    // Image tracking drops the pattern, then reports it again as a new tracked image elsewhere;
+    // its new spawner takes back the panel (as the panel spawner does for a seed it knows).
+    reports.clear();
+    player.Step();
+    EXPECT_EQ(root->arAnchor.get(), nullptr);
+    show(7, "tr-03", {0.5f, 1.2f, 0.0f}, patternRotation);
+    player.Step();
+    FakeSpawner* again = spawnerOf(7);
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->trackerSeed, "tr-03");
+    again->panel = top;
+    rack->AssignDevice(top, again, nullptr);
+    player.Step();
+
+    EXPECT_EQ(rack->assignedDevices.size(), 1u);
+    EXPECT_EQ(root->arAnchor.get(), again);
+    ASSERT_TRUE(root->trackable.has_value());
+    EXPECT_EQ(root->trackable->deviceUIGenerateController.get(), again);
+    expectNear(rack->transform().position(), {0.5f, 1.2f, 0.0f});
+    expectNear(top->transform().position(), {0.5f, 1.2f, 0.0f});
+}
+
 }  // namespace
 }  // namespace Halvorn::VazizuvIR

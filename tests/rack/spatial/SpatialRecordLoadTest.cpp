@@ -156,8 +156,21 @@ INSTANTIATE_TEST_SUITE_P(
                    ParseResult::Error_CorruptedRecord, true},
         AnswerCase{"second array element broken", R"([{"devices":[]},7])",
                    ParseResult::Error_CorruptedRecord, true},
-        AnswerCase{"duplicate key", R"({"devices":[],"devices":[]})",
-                   ParseResult::Error_CorruptedRecord, true}));
+        AnswerCase{"devices repeated, the last one empty",
+                   R"({"devices":[{"mac":"m","tracker_seed":"tr-01"}],"devices":[]})",
+                   ParseResult::Error_NoDevices, true}));
+
+TEST_F(LoadTest, ARepeatedKeyReadsTheLastOneWithOneWarning) {
+    std::string text = storedRecord("first");
+    text.replace(text.find(R"("name":"first")"), 14, R"("name":"first","name":"second")");
+    LogCapture log;
+    EXPECT_EQ(load(text, true), ParseResult::Success);
+    EXPECT_EQ(processor.LoadedRecord()->name, "second");
+    EXPECT_EQ(processor.LoadedRecord()->devices.size(), 2u);
+    EXPECT_EQ(log.texts(LogLevel::Warning),
+              std::vector<std::string>{"JSON duplicate key at $: key \"name\" occurs more than "
+                                       "once; the last one is read"});
+}
 
 TEST_F(LoadTest, ShapeWarningsNameThePlace) {
     LogCapture log;

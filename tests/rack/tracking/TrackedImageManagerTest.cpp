@@ -199,7 +199,8 @@ TEST_F(TrackedImageManagerTest, APatternIsBoundOnceWhateverTheNumberOfReports) {
     EXPECT_EQ(log.count("InitDevice SUCCESS Pattern(Clone) version: 2 seed: tr-05"), 1u);
 }
 
-TEST_F(TrackedImageManagerTest, BindingOutlivesLostTrackingAndRemoval) {
+TEST_F(TrackedImageManagerTest, BindingOutlivesLostTrackingAndAReturningPatternBindsAgain) {
+    LogCapture log;
     reports = {report(1, "v2_tr-05")};
     player.Step();
     FakeSpawner* spawner = spawnerOf(1);
@@ -216,21 +217,41 @@ TEST_F(TrackedImageManagerTest, BindingOutlivesLostTrackingAndRemoval) {
     reports.clear();
     player.Step();
     ASSERT_EQ(trackedImage(1), nullptr);
-    EXPECT_THAT(bound(), ElementsAre("v2_tr-05"));
-    const Trackable& trackable = manager->handledTrackables.begin()->second;
-    EXPECT_EQ(trackable.deviceUIGenerateController.get(), nullptr);
-    EXPECT_EQ(trackable.Transform(), nullptr);
-    EXPECT_EQ(trackable.TrackedImage(), nullptr);
-    EXPECT_FALSE(trackable.Seed().has_value());
-    EXPECT_EQ(trackable.ToString(), "Trackable version:2 guid:");
+    const Trackable& stale = manager->handledTrackables.begin()->second;
+    EXPECT_EQ(stale.deviceUIGenerateController.get(), nullptr);
+    EXPECT_EQ(stale.Transform(), nullptr);
+    EXPECT_FALSE(stale.Seed().has_value());
+    EXPECT_EQ(stale.ToString(), "Trackable version:2 guid:");
 
-    // The pattern comes back as a new tracked image: the binding stays as it was.
+    // The pattern comes back as a new tracked image, first limited: bound again once tracked.
     rackModelCalls.clear();
-    reports = {report(3, "v2_tr-05")};
-    player.StepFrames(2);
+    reports = {report(3, "v2_tr-05", TrackingState::Limited)};
+    player.Step();
     EXPECT_FALSE(spawnerOf(3)->trackerSeed.has_value());
-    EXPECT_EQ(manager->handledTrackables.size(), 1u);
-    EXPECT_THAT(rackModelCalls, IsEmpty());
+    reports = {report(3, "v2_tr-05")};
+    player.Step();
+    ASSERT_EQ(manager->handledTrackables.size(), 1u);
+    const Trackable& again = manager->handledTrackables.begin()->second;
+    EXPECT_EQ(again.deviceUIGenerateController.get(), spawnerOf(3));
+    EXPECT_EQ(spawnerOf(3)->trackedImage.get(), trackedImage(3));
+    EXPECT_EQ(spawnerOf(3)->trackerSeed, "tr-05");
+    EXPECT_EQ(log.count("InitDevice SUCCESS Pattern(Clone) version: 2 seed: tr-05"), 2u);
+    spawnerOf(3)->done = true;
+    player.Step();
+    EXPECT_THAT(rackModelCalls, ElementsAre("tr-05"));
+}
+
+TEST_F(TrackedImageManagerTest, SecondCopyTakesTheBindingWhenTheBoundCopyIsRemoved) {
+    reports = {report(1, "tr-03"), report(2, "tr-03")};
+    player.Step();
+    ASSERT_EQ(manager->handledTrackables.begin()->second.deviceUIGenerateController.get(),
+              spawnerOf(1));
+    // Copy 1 drops out in the same change event that updates copy 2.
+    reports = {report(2, "tr-03")};
+    player.Step();
+    EXPECT_EQ(manager->handledTrackables.begin()->second.deviceUIGenerateController.get(),
+              spawnerOf(2));
+    EXPECT_EQ(spawnerOf(2)->trackerSeed, "tr-03");
 }
 
 TEST_F(TrackedImageManagerTest, PosesReachTheRackModelOnlyOnceThePanelExists) {
