@@ -60,6 +60,8 @@ int ApRun::Run(const Options& options, std::ostream& out, std::ostream& err) {
     }
 
     engine::Player player;
+    // The console's "version": the module's own, as a host that sets no app version gets.
+    engine::Application::SetVersion(HALVORN_LIBRARY_VERSION);
     engine::CrashReporting::Reset();
     ApScene::Register();
 

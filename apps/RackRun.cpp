@@ -102,6 +102,8 @@ int RackRun::Run(const Options& options, ConsoleInput* console, std::ostream& ou
     }
 
     engine::Player player;
+    // The console's "version": the module's own, as a host that sets no app version gets.
+    engine::Application::SetVersion(HALVORN_LIBRARY_VERSION);
     // Picture downloads go over the network for the length of the run.
     engine::ScopedBackend<engine::WebTransport> webTransport(
         std::make_shared<engine::CurlWebTransport>());

@@ -11,7 +11,9 @@
 #include <string>
 #include <string_view>
 
+#if HALVORN_HAVE_AP
 #include "ap/scene/ApScene.hpp"
+#endif
 #include "bindings/HostCallDepth.hpp"
 #include "bindings/HostFeed.hpp"
 #include "bindings/ModuleAccess.hpp"
@@ -32,12 +34,49 @@
 #include "bindings/JniHostBridge.hpp"
 #endif
 
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <system_error>
+
 namespace {
 
 constexpr std::string_view HostClass = "com.qz.ar.ArPlexaBridge";
 constexpr std::string_view HostMethod = "receive";
 
 halvorn_module* liveModule = nullptr;
+
+#define HALVORN_STRINGIFY2(x) #x
+#define HALVORN_STRINGIFY(x) HALVORN_STRINGIFY2(x)
+constexpr const char* LibraryVersion =
+    HALVORN_STRINGIFY(HALVORN_VERSION_MAJOR) "." HALVORN_STRINGIFY(
+        HALVORN_VERSION_MINOR) "." HALVORN_STRINGIFY(HALVORN_VERSION_PATCH);
+
+// The file every asset folder of the module holds.
+constexpr std::string_view AssetMarker = "supported_devices.json";
+
+bool holdsAssets(const std::filesystem::path& folder) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(folder / AssetMarker, ec);
+}
+
+// The share/halvorn-ar/ folder of the installation this library was loaded from, when it holds
+// the assets; empty otherwise (a library in a build tree, a program linked statically).
+std::string installedAssets() {
+#ifdef HALVORN_INSTALLED_ASSETS
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<const void*>(&installedAssets), &info) == 0 || !info.dli_fname)
+        return {};
+    std::error_code ec;
+    const std::filesystem::path library = std::filesystem::canonical(info.dli_fname, ec);
+    if (ec) return {};
+    const std::filesystem::path folder =
+        (library.parent_path() / HALVORN_INSTALLED_ASSETS).lexically_normal();
+    return holdsAssets(folder) ? folder.string() : std::string();
+#else
+    return {};
+#endif
+}
 
 bool hasNul(std::string_view s) {
     return s.find('\0') != std::string_view::npos;
@@ -90,7 +129,12 @@ struct halvorn_module {
     // own before.
     bool ownsWebTransport = false;
 
+    // The host application's version; empty: the library's.
+    std::string appVersion;
+
     halvorn_module() {
+        applyAppVersion();
+        engine::AssetPath::SetInstalledFolder(installedAssets());
         if (!engine::WebTransport::InstalledBackend()) {
             engine::WebTransport::SetBackend(std::make_shared<engine::CurlWebTransport>());
             ownsWebTransport = true;
@@ -99,7 +143,13 @@ struct halvorn_module {
         engine::DeveloperConsole::Reset();
         Halvorn::VazizuvIR::AppManager::ResetSharedState();
         Halvorn::VazizuvIR::RackScene::Register();
+#if HALVORN_HAVE_AP
         Halvorn::AP_RF_AR::ApScene::Register();
+#endif
+    }
+
+    void applyAppVersion() const {
+        engine::Application::SetVersion(appVersion.empty() ? LibraryVersion : appVersion);
     }
 
     // The upstream hook standing in for com.qz.ar.ArPlexaBridge.receive.
@@ -142,6 +192,7 @@ void destroyNow(halvorn_module* module) {
     if (module->ownsWebTransport) engine::WebTransport::ResetBackend();
     if (module->previousSink) engine::Debug::SetSink(std::move(*module->previousSink));
     engine::AssetPath::Set({});
+    engine::AssetPath::SetInstalledFolder({});
     if (liveModule == module) liveModule = nullptr;
     delete module;
 }
@@ -249,7 +300,25 @@ halvorn_result halvorn_set_asset_path(halvorn_module* module, const char* path) 
     if (module == nullptr) return HALVORN_INVALID_ARGUMENT;
     if (refusedReentry(module, "halvorn_set_asset_path")) return HALVORN_NOT_AVAILABLE;
     return guarded([&] {
+        if (path != nullptr && *path != '\0' && !holdsAssets(path)) {
+            engine::Debug::LogError(std::string("halvorn_set_asset_path: ") + path + " holds no " +
+                                    std::string(AssetMarker) + "; the asset folder is unchanged");
+            return HALVORN_INVALID_ARGUMENT;
+        }
         engine::AssetPath::Set(path ? path : "");
+        return HALVORN_OK;
+    });
+}
+
+const char* halvorn_version(void) {
+    return LibraryVersion;
+}
+
+halvorn_result halvorn_set_app_version(halvorn_module* module, const char* version) {
+    if (module == nullptr) return HALVORN_INVALID_ARGUMENT;
+    return guarded([&] {
+        module->appVersion = version ? version : "";
+        module->applyAppVersion();
         return HALVORN_OK;
     });
 }

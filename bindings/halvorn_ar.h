@@ -1,17 +1,47 @@
 /*
- * halvorn_ar.h: the C interface for hosts that embed the halvorn AR module.
+ * halvorn_ar.h: the C interface for hosts that embed the halvorn AR module (libhalvorn_ar.so).
  *
- * A host creates one module, loads a scene ("VazizuvIRScene" for rack AR, "APRFARScene" for
- * access-point AR), then drives frames: one at a time with halvorn_step, or in real time with
- * halvorn_run_realtime. Messages for the module's entry points ("onSDNDataUpdate",
- * "onSpatialRecordUpdate", "onAPInfoUpdate", "setPlexaPlayerIO") are queued with
- * halvorn_send_message and delivered at the start of the next frame. Requests from the module
- * reach the host through the upstream callback (or, in builds with JNI, through the static method
- * "receive" of the Java class com.qz.ar.ArPlexaBridge).
+ * ONE MODULE PER PROCESS. halvorn_create makes the module with both scenes registered
+ * ("VazizuvIRScene": rack AR; "APRFARScene": access-point AR, when the library was built with
+ * it) and none loaded; a second halvorn_create returns NULL while the first module exists. After
+ * halvorn_destroy a new module may be created.
  *
- * Strings are NUL-terminated UTF-8 in both directions.
+ * FRAMES. Load a scene with halvorn_load_scene, then drive frames: one at a time with
+ * halvorn_step (game time advances by the step you pass), or in real time with
+ * halvorn_run_realtime. Nothing happens between frames.
  *
- * Threads: the module runs on one thread, the frame thread: the thread that calls halvorn_create,
+ * MESSAGES DOWN (host to module). halvorn_send_message(module, "NativeComManager", entry, text)
+ * queues a message for the scene's bridge object, which is named "NativeComManager" in both
+ * scenes; it is delivered at the start of the next frame. Entry points and their text (the
+ * formats are documented in the named files of the source tree):
+ *   "onSDNDataUpdate"        the device list, a JSON array of device objects: the answer to
+ *                            "device_list" (rack/data/DeviceData.hpp and the records it names)
+ *   "onSpatialRecordUpdate"  the stored rack layout: the JSON the module sent with
+ *                            "spatial_record", or "" when none is stored: the answer to the
+ *                            empty "spatial_record" request (rack/spatial/SpatialRecord_WithSeed.hpp)
+ *   "onAPInfoUpdate"         the access-point information, a JSON array of access points: the
+ *                            answer to "fetch_ap_info" (ap/ApDevice.hpp)
+ *   "setPlexaPlayerIO"       a control action: "reset_ar" (reloads the rack scene), "unload_ar",
+ *                            "quit_ar" (see halvorn_requests)
+ * A message for another object or an unknown entry point is logged and dropped when delivered.
+ *
+ * REQUESTS UP (module to host) reach the upstream callback (halvorn_set_upstream_callback) or,
+ * in builds with JNI, the static method receive(String name, String payload) of the Java class
+ * com.qz.ar.ArPlexaBridge. Names and payloads:
+ *   "device_list"            the supported-model list, a JSON array of model codes; answer with
+ *                            "onSDNDataUpdate"
+ *   "spatial_record"         "" asks for the stored rack layout (answer with
+ *                            "onSpatialRecordUpdate"); a JSON record is the layout to store
+ *   "tracker_mac_pair"       a JSON object of patched tracker seed: device MAC, to store; no
+ *                            answer (rack/data/DeviceDataProcessor.hpp)
+ *   "delete_spatial_record"  "": forget the stored layout
+ *   "show_trackers", "hide_trackers"   "": show or hide the tracker patterns on the devices
+ *   "fetch_ap_info"          "": answer with "onAPInfoUpdate"
+ *   "suspend_ar"             "": the user left the access-point experience
+ * A request expects no acknowledgement; where it has an answer, send it when you have it (the
+ * same frame or later). Payloads are never NULL; an empty payload is "".
+ *
+ * THREADS AND CALLBACKS. The module runs on one thread, the frame thread: the thread that calls halvorn_create,
  * halvorn_load_scene, halvorn_step, halvorn_run_realtime, the setters and halvorn_destroy, one call
  * at a time. halvorn_send_message, halvorn_set_focus and the crash-metadata readers may be called
  * from any thread at any time while the module exists. Callbacks run on the frame thread, inside
@@ -19,18 +49,33 @@
  * and the log callback inside any call that logs); from a callback, only the thread-safe
  * functions, the halvorn_feed_* functions, the halvorn_reference_image_* readers and
  * halvorn_destroy may be called. A line the module logs while the log callback runs is not handed
- * to it again. Any
- * other call from a callback returns HALVORN_NOT_AVAILABLE and does nothing; halvorn_destroy from
+ * to it again. Any other call from a callback returns HALVORN_NOT_AVAILABLE and does nothing; halvorn_destroy from
  * a callback is deferred: the module is destroyed when the call that ran the callback returns
  * (the module pointer must not be used after that).
+ *
+ * MEMORY. Strings are NUL-terminated UTF-8 in both directions. Strings you pass are read during
+ * the call (and copied when kept). Strings the module passes to a callback belong to the module
+ * and are valid only during that call: copy what you keep. The copy-out functions write into
+ * buffers you own (see halvorn_crash_metadata). halvorn_version returns a static string. The
+ * module itself is freed by halvorn_destroy and nothing else.
  */
 #ifndef HALVORN_AR_H
 #define HALVORN_AR_H
 
 #include <stddef.h>
 
+/* The library's version (also halvorn_version() at run time). */
+#define HALVORN_VERSION_MAJOR 0
+#define HALVORN_VERSION_MINOR 1
+#define HALVORN_VERSION_PATCH 0
+
 #ifdef __cplusplus
 extern "C" {
+#endif
+
+/* The shared library exports every function declared here, and nothing else. */
+#if defined(__GNUC__) || defined(__clang__)
+#pragma GCC visibility push(default)
 #endif
 
 typedef struct halvorn_module halvorn_module;
@@ -121,12 +166,24 @@ halvorn_result halvorn_set_log_callback(halvorn_module* module, halvorn_log_fn c
 
 /*
  * Sets the folder the module reads its data assets from (the supported-model catalogue
- * supported_devices.json and the other files of the repository's assets/ folder). NULL or "" goes
- * back to the default: the environment variable HALVORN_ASSETS when set, else the assets/ folder
- * of the source tree the library was built from. Read when a scene is loaded; halvorn_destroy
- * goes back to the default.
+ * supported_devices.json, sample device lists and AP information, the detector model and its
+ * labels: the files of the repository's assets/ folder, installed into share/halvorn-ar/). NULL or
+ * "" goes back to the default: the environment variable HALVORN_ASSETS when set, else the
+ * share/halvorn-ar/ folder of the installation the library was loaded from, else the assets/
+ * folder of the source tree the library was built from. A folder without supported_devices.json
+ * is refused (HALVORN_INVALID_ARGUMENT, logged) and the folder in use is kept. Read when a scene
+ * is loaded; halvorn_destroy goes back to the default.
  */
 halvorn_result halvorn_set_asset_path(halvorn_module* module, const char* path);
+
+/* The library's version, "MAJOR.MINOR.PATCH" (the HALVORN_VERSION_* macros of the library that
+ * was built). The text is static; never NULL. */
+const char* halvorn_version(void);
+
+/* Sets the version of the host application (its package version), which the developer console's
+ * "version" command prints. NULL or "" goes back to the default, the library's version. The text
+ * is copied. */
+halvorn_result halvorn_set_app_version(halvorn_module* module, const char* version);
 
 /* Runs one frame that advances game time by `delta_seconds`: a finite number >= 0, else
  * HALVORN_INVALID_ARGUMENT and no frame. A longer step than HALVORN_MAX_FRAME_SECONDS (a stall, a
@@ -436,6 +493,10 @@ halvorn_result halvorn_set_state_callback(halvorn_module* module, halvorn_state_
  * the host shows a frame, between steps. HALVORN_NOT_AVAILABLE from a callback. */
 halvorn_result halvorn_draw_overlay(halvorn_module* module, unsigned char* rgba, size_t buffer_size,
                                     int* width, int* height);
+
+#if defined(__GNUC__) || defined(__clang__)
+#pragma GCC visibility pop
+#endif
 
 #ifdef __cplusplus
 }

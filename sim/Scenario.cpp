@@ -5,6 +5,7 @@
 //   Typed members                   numbers, texts, flags, vectors, colours, arrays, enumerations
 //   The world and the phone         screen, camera, tracking, room, rack, devices, access point
 //   The user and the host           keys, taps, the host's answers and storage
+//   Expectations and storage needs  what the visit must reach, what the storage must hold
 //   Checks across members           UTC texts, non-decreasing times
 //   Scenario                        FindDevice, Parse, LoadFile
 
@@ -709,6 +710,8 @@ bool readHost(Context& ctx, JsonValue v, const std::string& path, Scenario::Host
                  }) &&
            m.Finish();
 }
+
+// ==== Expectations and storage needs ====
 
 bool texts(Members& m, std::string_view key, std::vector<std::string>& out) {
     return array(m, key, [&](JsonValue e, const std::string& p) {

@@ -2,14 +2,9 @@
 
 #include "common/NativeComManagerBase.hpp"
 #include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Object.hpp"
 #include "rack/data/DeviceDataProcessor.hpp"
 #include "rack/data/SearchProcessor.hpp"
 #include "rack/data/SupportedDeviceManager.hpp"
-#include "rack/hud/HUDUIManager.hpp"
-#include "rack/overlay/DeviceUIManager.hpp"
-#include "rack/overlay/RackDevicesManager.hpp"
 #include "rack/spatial/DataProcessorManager.hpp"
 
 namespace Halvorn::VazizuvIR {
@@ -107,13 +102,12 @@ void LocalDB::requestDeviceList() {
 }
 
 void LocalDB::reloadDB(const std::string& deviceListJson) {
-    clearTransitionUI();
+    deviceListArriving.Raise();
     DeviceDataProcessor& index = processor();
     index.parseDevices(deviceListJson);
     const DeviceList devices = index.DetectedDevices();
     engine::Debug::LogFormat("---- Detected device length: {0} ----", devices.size());
-    const std::vector<DevicePanelEntry> panels = findDevicePanels();
-    if (!panels.empty()) refreshDevicePanels(panels, devices);
+    devicesReloaded.Raise(devices);
 }
 
 void LocalDB::refreshDevicePanels(const std::vector<DevicePanelEntry>& panels,
@@ -141,33 +135,6 @@ engine::Routine LocalDB::PollDeviceListRoutine() {
         co_await engine::WaitForSeconds(static_cast<float>(DeviceListPollInterval));
         requestDeviceList();
     }
-}
-
-// The device panels: the rack devices manager's list when the scene has one; otherwise those of
-// the scene (inactive ones too), in creation order. A panel that was never set up has no
-// deviceUUID and is passed over.
-std::vector<LocalDB::DevicePanelEntry> LocalDB::findDevicePanels() {
-    std::vector<DeviceUIManager*> found;
-    if (const RackDevicesManager* devices = RackDevicesManager::Instance()) {
-        for (const engine::Ref<DeviceUIManager>& panel : devices->rackDevicesUIList)
-            if (DeviceUIManager* live = panel.get()) found.push_back(live);
-    } else {
-        found = engine::GameObject::FindObjectsOfType<DeviceUIManager>(true);
-    }
-    std::vector<DevicePanelEntry> panels;
-    for (DeviceUIManager* panel : found) {
-        if (panel->destroyRequested()) continue;
-        panels.push_back({panel->deviceUUID, [ref = engine::Ref<DeviceUIManager>(panel)](
-                                                 const std::shared_ptr<const DeviceData>& device) {
-                              if (DeviceUIManager* target = ref.get()) target->updateDevice(device);
-                          }});
-    }
-    return panels;
-}
-
-// The HUD's clearing of the transition canvas; nothing without a HUD in the scene.
-void LocalDB::clearTransitionUI() {
-    if (HUDUIManager* hud = HUDUIManager::Instance()) hud->clearTransitionUI();
 }
 
 }  // namespace Halvorn::VazizuvIR

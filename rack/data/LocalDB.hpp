@@ -13,6 +13,7 @@
 // any other state, the poll routine only runs when pollDeviceListPeriodically() is called.
 
 #include "common/Singleton.hpp"
+#include "engine/Event.hpp"
 #include "engine/Routine.hpp"
 #include "rack/data/AppManagerBase.hpp"
 #include "rack/data/DeviceData.hpp"
@@ -55,10 +56,16 @@ class LocalDB : public AR::Common::Singleton<LocalDB> {
     // rack device, the ports whose attachment's name contains the trimmed filter.
     std::vector<SearchResult> getSearchResult(const std::optional<std::string>& filterStr) const;
 
-    // Handler of every device list from the host: hides the transition message, replaces the
-    // index (a list that cannot be read leaves no devices), logs the device count and refreshes
-    // every device panel whose device is in the new list.
+    // Handler of every device list from the host: raises deviceListArriving (the HUD hides the
+    // transition message), replaces the index (a list that cannot be read leaves no devices),
+    // logs the device count and raises devicesReloaded with the new devices (the rack devices
+    // manager refreshes every device panel whose device is in the list).
     void reloadDB(const std::string& deviceListJson);
+
+    // What LocalDB tells the parts above it, as events they subscribe to when they wake and leave
+    // when they go.
+    static inline engine::Event<> deviceListArriving;
+    static inline engine::Event<const DeviceList&> devicesReloaded;
     // Starts the poll routine: 5 s, then a device-list request every DeviceListPollInterval
     // seconds until this component goes. Does nothing while the routine runs.
     void pollDeviceListPeriodically();
@@ -76,11 +83,6 @@ class LocalDB : public AR::Common::Singleton<LocalDB> {
 
   private:
     static DeviceDataProcessor& processor();
-    // The device panels to refresh: the rack devices manager's list, or, without one, those of the
-    // scene in creation order.
-    static std::vector<DevicePanelEntry> findDevicePanels();
-    // The HUD's clearing of the transition canvas; nothing while the scene has no HUD manager.
-    static void clearTransitionUI();
 
     void onAppStateChanged(AppManagerBase::AppState oldState, AppManagerBase::AppState newState);
     engine::Routine PollDeviceListRoutine();

@@ -112,6 +112,7 @@ void HUDUIManager::Awake() {
     if (Instance() != this) return;
     CalibrationManager::updateCaliUIProgress.Subscribe(&HUDUIManager::showCaliProgress);
     CalibrationManager::finishCaliUIWaitForVideo.Subscribe(&HUDUIManager::startFinishCaliUI);
+    LocalDB::deviceListArriving.Subscribe(this, &HUDUIManager::clearTransitionUI);
     using Hooks = RackDevicesManager::HUD;
     rackDevicesTokens_[0] = (Hooks::appendSpatialRecord.Subscribe(
         [](const std::optional<std::string>& model, const std::optional<std::string>& mac,
@@ -175,6 +176,7 @@ void HUDUIManager::OnDestroy() {
     if (Instance() == this) {
         CalibrationManager::updateCaliUIProgress.Unsubscribe(&HUDUIManager::showCaliProgress);
         CalibrationManager::finishCaliUIWaitForVideo.Unsubscribe(&HUDUIManager::startFinishCaliUI);
+        LocalDB::deviceListArriving.Unsubscribe(this, &HUDUIManager::clearTransitionUI);
         leaveRackDevicesEvents();
     }
     Singleton::OnDestroy();

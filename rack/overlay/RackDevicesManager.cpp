@@ -9,6 +9,7 @@
 #include "engine/Transform.hpp"
 #include "engine/Vector3.hpp"
 #include "rack/data/AppManagerBase.hpp"
+#include "rack/data/LocalDB.hpp"
 #include "rack/overlay/AudioManager.hpp"
 #include "rack/overlay/DeviceUIManager.hpp"
 #include "rack/overlay/HapticFeedbackManager.hpp"
@@ -39,12 +40,29 @@ void RackDevicesManager::Awake() {
     registered_ = true;
     SpatialRecordManager::setAutoDeviceToggle.Subscribe(this,
                                                         &RackDevicesManager::setAutoDeviceToggle);
+    LocalDB::devicesReloaded.Subscribe(this, &RackDevicesManager::refreshPanels);
+}
+
+void RackDevicesManager::refreshPanels(const DeviceList& devices) {
+    std::vector<LocalDB::DevicePanelEntry> panels;
+    for (const engine::Ref<DeviceUIManager>& ref : rackDevicesUIList) {
+        DeviceUIManager* panel = ref.get();
+        // A panel that was never set up has no deviceUUID and is passed over.
+        if (!panel || panel->destroyRequested()) continue;
+        panels.push_back({panel->deviceUUID, [target = engine::Ref<DeviceUIManager>(panel)](
+                                                 const std::shared_ptr<const DeviceData>& device) {
+                              if (DeviceUIManager* live = target.get()) live->updateDevice(device);
+                          }});
+    }
+    if (!panels.empty()) LocalDB::refreshDevicePanels(panels, devices);
 }
 
 void RackDevicesManager::OnDestroy() {
-    if (registered_)
+    if (registered_) {
         SpatialRecordManager::setAutoDeviceToggle.Unsubscribe(
             this, &RackDevicesManager::setAutoDeviceToggle);
+        LocalDB::devicesReloaded.Unsubscribe(this, &RackDevicesManager::refreshPanels);
+    }
     Singleton::OnDestroy();
 }
 

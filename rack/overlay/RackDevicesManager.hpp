@@ -93,6 +93,11 @@ class RackDevicesManager : public AR::Common::Singleton<RackDevicesManager> {
 
     RackDevicesManager();
 
+    // After every device list: each registered panel whose device is in the list gets the
+    // device's new record (LocalDB::refreshDevicePanels). The registered manager subscribes to
+    // LocalDB::devicesReloaded when it wakes.
+    void refreshPanels(const DeviceList& devices);
+
     void Awake() override;
     void Update() override;
     void OnDestroy() override;

@@ -72,7 +72,7 @@ TEST(RackRun, ConsoleCommandsRunBetweenFramesInOrderAndAtTheirTimes) {
 
     EXPECT_THAT(
         matching(all, "console"),
-        ElementsAre("console <      version", "console >      version: 0.0.0",
+        ElementsAre("console <      version", "console >      version: " HALVORN_LIBRARY_VERSION,
                     "console <      state 4", "console >      Updated App State to Experience",
                     "console <      state x", "console !      param1 should be [1-4]",
                     "console !      bad time in \"@later state 1\": expected @<seconds> "

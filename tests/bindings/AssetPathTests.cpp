@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,14 +50,32 @@ TEST(AssetPath, FolderSetByTheHostIsWhereTheModelCatalogueIsRead) {
     halvorn_set_log_callback(module, &Recorder::Log, &host);
     EXPECT_EQ(halvorn_set_asset_path(nullptr, "/x"), HALVORN_INVALID_ARGUMENT);
 
-    // A folder without the catalogue: a clear error, and no model is supported.
-    ASSERT_EQ(halvorn_set_asset_path(module, "/nonexistent/halvorn-assets/"), HALVORN_OK);
-    EXPECT_EQ(engine::AssetPath::Get(), "/nonexistent/halvorn-assets");
+    // A folder without the catalogue is refused, with a clear error; the folder stays.
+    for (const char* folder : {"/nonexistent/halvorn-assets/", HALVORN_BINARY_DIR}) {
+        host.errors.clear();
+        EXPECT_EQ(halvorn_set_asset_path(module, folder), HALVORN_INVALID_ARGUMENT) << folder;
+        EXPECT_EQ(engine::AssetPath::Get(), defaultFolder);
+        ASSERT_EQ(host.errors.size(), 1u);
+        EXPECT_EQ(host.errors[0], std::string("halvorn_set_asset_path: ") + folder +
+                                      " holds no supported_devices.json; the asset folder is "
+                                      "unchanged");
+    }
+
+    // A folder whose catalogue cannot be read: taken, and no model is supported.
+    const std::filesystem::path broken =
+        std::filesystem::path(HALVORN_BINARY_DIR) / "asset-path-test-broken";
+    std::filesystem::create_directories(broken);
+    std::ofstream(broken / "supported_devices.json") << "{not json";
+    host.errors.clear();
+    ASSERT_EQ(halvorn_set_asset_path(module, broken.c_str()), HALVORN_OK);
+    EXPECT_EQ(engine::AssetPath::Get(), broken.string());
     EXPECT_EQ(deviceListPayload(module, host), "[]");
     ASSERT_FALSE(host.errors.empty());
-    EXPECT_EQ(host.errors[0],
-              "SupportedDevices asset /nonexistent/halvorn-assets/supported_devices.json is "
-              "broken: cannot open the file");
+    EXPECT_EQ(
+        host.errors[0].rfind(
+            "SupportedDevices asset " + broken.string() + "/supported_devices.json is broken", 0),
+        0u)
+        << host.errors[0];
 
     // Back to the default: the catalogue of the repository.
     host.requests.clear();
@@ -66,7 +86,7 @@ TEST(AssetPath, FolderSetByTheHostIsWhereTheModelCatalogueIsRead) {
     EXPECT_NE(payload, "[]");
 
     // The setting ends with the module.
-    halvorn_set_asset_path(module, "/elsewhere");
+    halvorn_set_asset_path(module, broken.c_str());
     halvorn_destroy(module);
     EXPECT_EQ(engine::AssetPath::Override(), "");
 }
