@@ -18,12 +18,12 @@
  *                            "device_list" (rack/data/DeviceData.hpp and the records it names)
  *   "onSpatialRecordUpdate"  the stored rack layout: the JSON the module sent with
  *                            "spatial_record", or "" when none is stored: the answer to the
- *                            empty "spatial_record" request (rack/spatial/SpatialRecord_WithSeed.hpp)
- *   "onAPInfoUpdate"         the access-point information, a JSON array of access points: the
- *                            answer to "fetch_ap_info" (ap/ApDevice.hpp)
- *   "setPlexaPlayerIO"       a control action: "reset_ar" (reloads the rack scene), "unload_ar",
- *                            "quit_ar" (see halvorn_requests)
- * A message for another object or an unknown entry point is logged and dropped when delivered.
+ *                            empty "spatial_record" request
+ * (rack/spatial/SpatialRecord_WithSeed.hpp) "onAPInfoUpdate"         the access-point information,
+ * a JSON array of access points: the answer to "fetch_ap_info" (ap/ApDevice.hpp) "setPlexaPlayerIO"
+ * a control action: "reset_ar" (reloads the rack scene), "unload_ar", "quit_ar" (see
+ * halvorn_requests) A message for another object or an unknown entry point is logged and dropped
+ * when delivered.
  *
  * REQUESTS UP (module to host) reach the upstream callback (halvorn_set_upstream_callback) or,
  * in builds with JNI, the static method receive(String name, String payload) of the Java class
@@ -41,17 +41,18 @@
  * A request expects no acknowledgement; where it has an answer, send it when you have it (the
  * same frame or later). Payloads are never NULL; an empty payload is "".
  *
- * THREADS AND CALLBACKS. The module runs on one thread, the frame thread: the thread that calls halvorn_create,
- * halvorn_load_scene, halvorn_step, halvorn_run_realtime, the setters and halvorn_destroy, one call
- * at a time. halvorn_send_message, halvorn_set_focus and the crash-metadata readers may be called
- * from any thread at any time while the module exists. Callbacks run on the frame thread, inside
- * the module's calls (halvorn_step, halvorn_run_realtime, halvorn_load_scene and halvorn_destroy,
- * and the log callback inside any call that logs); from a callback, only the thread-safe
- * functions, the halvorn_feed_* functions, the halvorn_reference_image_* readers and
- * halvorn_destroy may be called. A line the module logs while the log callback runs is not handed
- * to it again. Any other call from a callback returns HALVORN_NOT_AVAILABLE and does nothing; halvorn_destroy from
- * a callback is deferred: the module is destroyed when the call that ran the callback returns
- * (the module pointer must not be used after that).
+ * THREADS AND CALLBACKS. The module runs on one thread, the frame thread: the thread that calls
+ * halvorn_create, halvorn_load_scene, halvorn_step, halvorn_run_realtime, the setters and
+ * halvorn_destroy, one call at a time. halvorn_send_message, halvorn_set_focus and the
+ * crash-metadata readers may be called from any thread at any time while the module exists.
+ * Callbacks run on the frame thread, inside the module's calls (halvorn_step, halvorn_run_realtime,
+ * halvorn_load_scene and halvorn_destroy, and the log callback inside any call that logs); from a
+ * callback, only the thread-safe functions, the halvorn_feed_* functions, the
+ * halvorn_reference_image_* readers and halvorn_destroy may be called. A line the module logs while
+ * the log callback runs is not handed to it again. Any other call from a callback returns
+ * HALVORN_NOT_AVAILABLE and does nothing; halvorn_destroy from a callback is deferred: the module
+ * is destroyed when the call that ran the callback returns (the module pointer must not be used
+ * after that).
  *
  * MEMORY. Strings are NUL-terminated UTF-8 in both directions. Strings you pass are read during
  * the call (and copied when kept). Strings the module passes to a callback belong to the module
