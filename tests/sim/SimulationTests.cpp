@@ -286,8 +286,9 @@ TEST(Simulation, PublishesCameraFramesAndWritesScreenshotsOfTheScreen) {
     EXPECT_NEAR(frames, 36, 1) << "30 frames a second";
     std::unique_ptr<engine::CpuImage> image;
     ASSERT_TRUE(engine::CameraFrames::Instance().TryAcquireLatestCpuImage(image));
-    EXPECT_EQ(image->width(), 240);
-    EXPECT_EQ(image->height(), 520);
+    // 720 lines on the short side, the screen's aspect.
+    EXPECT_EQ(image->width(), 720);
+    EXPECT_EQ(image->height(), 1560);
 
     EXPECT_EQ(sim.screenshotsWritten(), 2);
     for (const char* name : {"ap_visit_0001.png", "ap_visit_0002.png"}) {
