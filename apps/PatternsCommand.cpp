@@ -30,13 +30,15 @@ void AddPatternsCommand(CLI::App& app) {
                       ->type_name("FIRST LAST");
     auto* all = cmd->add_flag("-a,--all", args->all,
                               "The 20 patterns of the seed pool, 0..19 (the default)");
-    number->excludes(range)->excludes(all);
-    range->excludes(all);
+    // One of them at most (checked below rather than with CLI11's excludes, whose help lists them
+    // in a different order from run to run).
     cmd->add_flag("--check", args->check,
                   "Regenerate the patterns and compare the existing files pixel for pixel; exit "
                   "non-zero on any difference");
 
-    cmd->callback([args, number, range] {
+    cmd->callback([args, number, range, all] {
+        if (number->count() + range->count() + all->count() > 1)
+            throw CLI::ValidationError("patterns", "use one of -n, -r and -a");
         PatternTool::Options options;
         options.folder = args->folder;
         options.check = args->check;

@@ -44,6 +44,7 @@ expect 0 "all 1 patterns match" -- patterns "$scratch/new/folder" -n 3 --check
 expect 1 "missing" -- patterns "$scratch/new/folder" -n 4 --check
 expect 3 "folder does not exist" -- patterns "$scratch/none" --check
 expect 4 "is not a folder" -- patterns "$scratch/a-file" -n 1
+expect 2 "use one of -n, -r and -a" -- patterns "$scratch/new/folder" -n 1 -a
 expect 0 "2 pictures in" -- detector dataset "$scratch/pictures" -n 2
 expect 4 "cannot create" -- detector dataset "$scratch/a-file/pictures" -n 1
 
