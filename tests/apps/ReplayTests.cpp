@@ -67,8 +67,8 @@ Traffic simulate(const std::string& scenarioName, const fs::path& record) {
 }
 
 Traffic replay(const fs::path& record, int& status) {
-    const std::string command =
-        fmt::format("'{}/examples/halvorn_replay' '{}'", HALVORN_BINARY_DIR, record.string());
+    const std::string command = fmt::format("{} '{}/examples/halvorn_replay' '{}'",
+                                            HALVORN_EMULATOR, HALVORN_BINARY_DIR, record.string());
     FILE* out = popen(command.c_str(), "r");
     Traffic traffic;
     if (!out) {
