@@ -23,6 +23,16 @@ class RecordingReporter : public benchmark::ConsoleReporter {
         }
         ConsoleReporter::ReportRuns(runs);
     }
+    // Runs the benchmarks the command line asks for, reporting to this reporter. False when the
+    // command line holds arguments the benchmark library does not know (it has said which).
+    bool RunBenchmarks(int& argc, char** argv) {
+        benchmark::Initialize(&argc, argv);
+        if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
+        benchmark::RunSpecifiedBenchmarks(this);
+        benchmark::Shutdown();
+        return true;
+    }
+
     // Seconds per iteration by benchmark name.
     std::map<std::string, double> seconds;
     // Each benchmark's counters (as reported) by benchmark name.

@@ -211,11 +211,8 @@ BENCHMARK(BM_SearchQuery)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     engine::Debug::SetSink({});
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!reporter.RunBenchmarks(argc, argv)) return 1;
 
     const double mb = static_cast<double>(largeList().size()) / 1e6;
     const auto find = [&](const char* name) {

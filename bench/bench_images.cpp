@@ -145,11 +145,8 @@ BENCHMARK(BM_BlitCameraFrameToModelInput)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!reporter.RunBenchmarks(argc, argv)) return 1;
 
     const auto ratio = [&](const char* ours, const char* bare) {
         const auto a = reporter.seconds.find(ours);

@@ -78,11 +78,8 @@ BENCHMARK(BM_AccessPointFrame)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!reporter.RunBenchmarks(argc, argv)) return 1;
 
     for (const auto& [name, seconds] : reporter.seconds) {
         const double us = seconds * 1e6;

@@ -66,11 +66,8 @@ int main(int argc, char** argv) {
     // faults, depending on the order they run in, and the ratios measure the kernel.
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!reporter.RunBenchmarks(argc, argv)) return 1;
 
     const auto& s = reporter.seconds;
     const auto fill = s.find("BM_FillImage");

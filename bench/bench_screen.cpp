@@ -105,11 +105,8 @@ BENCHMARK(BM_Screenshot)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!reporter.RunBenchmarks(argc, argv)) return 1;
     const auto ui = reporter.seconds.find("BM_DrawScreenUI");
     const auto clear = reporter.seconds.find("BM_ClearScreen");
     if (ui != reporter.seconds.end() && clear != reporter.seconds.end() && clear->second > 0)

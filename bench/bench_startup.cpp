@@ -60,11 +60,8 @@ BENCHMARK(BM_RackFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!reporter.RunBenchmarks(argc, argv)) return 1;
 
     const auto help = reporter.seconds.find("BM_Help/real_time");
     const auto rack = reporter.seconds.find("BM_RackFirstFrame/real_time");

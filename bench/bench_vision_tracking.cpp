@@ -157,11 +157,8 @@ BENCHMARK(BM_FlowStep)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!reporter.RunBenchmarks(argc, argv)) return 1;
     const auto it = reporter.seconds.find("BM_MainThreadPerFrame/min_time:2.000");
     if (it != reporter.seconds.end())
         std::printf(

@@ -159,4 +159,21 @@ void Texture2D::Reinitialize(int width, int height, std::vector<Color32> pixels)
     dirty_ = true;
 }
 
+uint64_t Texture2D::ContentHash() const {
+    uint64_t hash = 0xcbf29ce484222325ull;
+    auto mix = [&hash](uint8_t byte) {
+        hash ^= byte;
+        hash *= 0x100000001b3ull;
+    };
+    for (int v : {width(), height()})
+        for (int shift = 0; shift < 32; shift += 8) mix(static_cast<uint8_t>(v >> shift));
+    for (const Color32& c : GetPixels32()) {
+        mix(c.r);
+        mix(c.g);
+        mix(c.b);
+        mix(c.a);
+    }
+    return hash;
+}
+
 }  // namespace engine

@@ -58,6 +58,8 @@ class Texture2D {
     void Fill(Color32 color);
 
     std::span<const Color32> GetPixels32() const { return pixels_; }
+    // FNV-1a over the size and the RGBA bytes: equal for equal pictures, on every machine.
+    uint64_t ContentHash() const;
     std::span<Color32> pixels() { return pixels_; }
     // Raw bytes, RGBA per pixel, bottom row first.
     std::span<const uint8_t> GetRawTextureData() const;

@@ -58,7 +58,7 @@ const engine::ReferenceImage* SimImageTracking::entryFor(int pattern) {
         const engine::Texture2D* texture = entry.texture.get();
         if (!texture) continue;
         auto& cached = entryHashes_[entry.guid];
-        if (cached.first != texture) cached = {texture, SimWorld::HashPixels(*texture)};
+        if (cached.first != texture) cached = {texture, texture->ContentHash()};
         if (cached.second == want) return &entry;
     }
     return nullptr;

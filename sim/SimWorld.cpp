@@ -264,25 +264,8 @@ const std::shared_ptr<engine::Texture2D>& SimWorld::PatternTexture(int number) {
 uint64_t SimWorld::PatternHash(int number) {
     const auto it = patternHashes_.find(number);
     if (it != patternHashes_.end()) return it->second;
-    const uint64_t hash = HashPixels(*PatternTexture(number));
+    const uint64_t hash = PatternTexture(number)->ContentHash();
     patternHashes_.emplace(number, hash);
-    return hash;
-}
-
-uint64_t SimWorld::HashPixels(const engine::Texture2D& texture) {
-    uint64_t hash = 0xcbf29ce484222325ull;
-    auto mix = [&hash](uint8_t byte) {
-        hash ^= byte;
-        hash *= 0x100000001b3ull;
-    };
-    for (int v : {texture.width(), texture.height()})
-        for (int shift = 0; shift < 32; shift += 8) mix(static_cast<uint8_t>(v >> shift));
-    for (const engine::Color32& c : texture.GetPixels32()) {
-        mix(c.r);
-        mix(c.g);
-        mix(c.b);
-        mix(c.a);
-    }
     return hash;
 }
 

@@ -93,8 +93,6 @@ class SimWorld {
     // The pattern image of a tracker number (drawn on first use) and a hash of its pixels.
     const std::shared_ptr<engine::Texture2D>& PatternTexture(int number);
     uint64_t PatternHash(int number);
-    // FNV-1a over a texture's size and RGBA bytes.
-    static uint64_t HashPixels(const engine::Texture2D& texture);
 
     // The pose a tracked image of the device's pattern has: at the pattern's centre, its up axis
     // the front's normal, its forward axis the pattern's top.

@@ -22,28 +22,11 @@ constexpr size_t kHistory = 32;
 // Flow steps queued at once in real time.
 constexpr size_t kMaxFlowsInFlight = 2;
 
-uint64_t hashPixels(const engine::Texture2D& texture) {
-    uint64_t hash = 0xcbf29ce484222325ull;
-    auto mix = [&hash](uint8_t byte) {
-        hash ^= byte;
-        hash *= 0x100000001b3ull;
-    };
-    for (int v : {texture.width(), texture.height()})
-        for (int shift = 0; shift < 32; shift += 8) mix(static_cast<uint8_t>(v >> shift));
-    for (const engine::Color32& c : texture.GetPixels32()) {
-        mix(c.r);
-        mix(c.g);
-        mix(c.b);
-        mix(c.a);
-    }
-    return hash;
-}
-
 // Features of the same pixels are built once per process.
 std::shared_ptr<const PatternReference> cachedReference(const engine::Texture2D& texture) {
     static std::mutex lock;
     static std::map<uint64_t, std::shared_ptr<const PatternReference>> cache;
-    const uint64_t key = hashPixels(texture);
+    const uint64_t key = texture.ContentHash();
     {
         const std::lock_guard<std::mutex> guard(lock);
         if (auto it = cache.find(key); it != cache.end()) return it->second;
