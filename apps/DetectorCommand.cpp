@@ -33,6 +33,13 @@ void AddDetectorCommand(CLI::App& app) {
     dataset->add_option("--negatives", data->negativeShare, "Share of distractor-only rooms")
         ->capture_default_str()
         ->check(CLI::Range(0.0, 1.0));
+    dataset->add_option("--landscape", data->landscapeShare, "Share of landscape pictures")
+        ->capture_default_str()
+        ->check(CLI::Range(0.0, 1.0));
+    dataset
+        ->add_option("--short-side", data->shortSide, "The camera picture's short side in pixels")
+        ->capture_default_str()
+        ->check(CLI::Range(96, 2160));
     dataset->add_option("--preview", data->previews, "Also write the first N pictures as PNG")
         ->check(CLI::NonNegativeNumber);
     dataset->callback([data] {
@@ -64,6 +71,11 @@ void AddDetectorCommand(CLI::App& app) {
         ->capture_default_str()
         ->check(CLI::NonNegativeNumber);
     evaluate->add_option("--visits", eval->visits, "Simulated access-point visits")
+        ->capture_default_str()
+        ->check(CLI::NonNegativeNumber);
+    evaluate
+        ->add_option("--first-visit", eval->firstVisit,
+                     "Number of the first visit (to share the visits out between runs)")
         ->capture_default_str()
         ->check(CLI::NonNegativeNumber);
     evaluate->callback([eval, labels] {

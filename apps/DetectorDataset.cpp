@@ -49,6 +49,8 @@ bool DetectorDataset::Write(const Options& options, std::string& error) {
     for (int i = 0; i < options.count; ++i) {
         const uint32_t seed = options.firstSeed + static_cast<uint32_t>(i);
         Sim::DetectorRoom::Options room;
+        room.landscapeShare = options.landscapeShare;
+        room.shortSide = options.shortSide;
         // Every picture draws its kind from its own seed, so that any range of seeds is a data
         // set of the same mix.
         room.accessPoint = (seed * 2246822519u >> 16) % 1000u >=

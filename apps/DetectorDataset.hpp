@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <string>
 
+#include "sim/DetectorRoom.hpp"
+
 namespace Halvorn::Apps {
 
 class DetectorDataset {
@@ -27,6 +29,10 @@ class DetectorDataset {
         int size = 96;
         // The share of distractor-only rooms.
         float negativeShare = 0.35f;
+        // The share of landscape pictures and the camera picture's short side (before the module
+        // crops and resizes it).
+        float landscapeShare = Sim::DetectorRoom::Options{}.landscapeShare;
+        int shortSide = Sim::DetectorRoom::Options{}.shortSide;
         int previews = 0;
     };
 

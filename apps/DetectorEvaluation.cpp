@@ -246,7 +246,8 @@ bool DetectorEvaluation::Run(const Options& options, std::ostream& out, std::str
     int placed = 0, onAP = 0;
     std::vector<float> misses;
     for (int v = 0; v < options.visits; ++v) {
-        const uint32_t seed = options.firstSeed + 800000u + static_cast<uint32_t>(v);
+        const uint32_t seed =
+            options.firstSeed + 800000u + static_cast<uint32_t>(options.firstVisit + v);
         DetectorRoom::Options room;
         room.maxDistance = 4.0f;
         room.maxTiltDegrees = 60.0f;
@@ -270,11 +271,13 @@ bool DetectorEvaluation::Run(const Options& options, std::ostream& out, std::str
         if (*miss <= 0.15f) ++onAP;
     }
     const double share = options.visits ? static_cast<double>(onAP) / options.visits : 0.0;
-    out << fmt::format("\nVisits: {} (distance 1-4 m, tilt <= 60 deg, with distractors)\n",
-                       options.visits);
+    out << fmt::format(
+        "\nVisits: {} from number {} (distance 1-4 m, tilt <= 60 deg, with distractors)\n",
+        options.visits, options.firstVisit);
     out << fmt::format("  content placed:                     {}\n", placed);
-    out << fmt::format("  content within 0.15 m of the AP:    {:.3f}   target >= 0.95   {}\n",
-                       share, mark(share >= 0.95));
+    out << fmt::format(
+        "  content within 0.15 m of the AP:    {} of {}, {:.3f}   target >= 0.95   {}\n", onAP,
+        options.visits, share, mark(share >= 0.95));
     std::string list;
     for (float m : misses) list += m < 0.0f ? " -" : fmt::format(" {:.2f}", m);
     out << "  distance of each visit's content from the AP (m):" << list << '\n';

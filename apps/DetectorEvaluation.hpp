@@ -28,9 +28,12 @@ class DetectorEvaluation {
         std::filesystem::path model;
         std::string labels;  // the label map's text
         uint32_t firstSeed = 900000000;
-        int pictures = 1500;
-        int distractorFrames = 1000;
-        int visits = 20;
+        int pictures = 3000;
+        int distractorFrames = 3000;
+        int visits = 40;
+        // The first visit's number: visits are numbered from 0 and each draws its room from its
+        // number, so separate runs can share the visits out between them.
+        int firstVisit = 0;
         float scoreThreshold = 0.5f;
     };
 
