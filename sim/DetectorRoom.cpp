@@ -211,8 +211,15 @@ DetectorRoom::Sample DetectorRoom::Draw(uint32_t seed, const Options& options) {
     s.screen.height = out.landscape ? 1080 : 2340;
     s.screen.orientation = out.landscape ? engine::ScreenOrientation::LandscapeLeft
                                          : engine::ScreenOrientation::Portrait;
-    s.camera.fieldOfView = dice.Uniform(54.0f, 66.0f);
+    // The phone's lens spans 54-66 degrees across the picture's long side, however the phone is
+    // held: in landscape the (vertical) field of view is the narrower angle across the short side.
+    const float longSideDegrees = dice.Uniform(54.0f, 66.0f);
     const int longSide = static_cast<int>(std::lround(options.shortSide * 2340.0 / 1080.0));
+    const float tanHalfShortSide = std::tan(longSideDegrees * 0.5f * kPi / 180.0f) *
+                                   static_cast<float>(options.shortSide) /
+                                   static_cast<float>(longSide);
+    const float shortSideDegrees = 2.0f * std::atan(tanHalfShortSide) * 180.0f / kPi;
+    s.camera.fieldOfView = out.landscape ? shortSideDegrees : longSideDegrees;
     out.width = out.landscape ? longSide : options.shortSide;
     out.height = out.landscape ? options.shortSide : longSide;
     s.camera.imageWidth = out.width;

@@ -4,7 +4,7 @@
 // and mounting (ceiling or wall), distractors (whiteboards, paper, ceiling lights, smoke
 // detectors, cable trays, posters), and a camera that looks at the access point from a random
 // distance and angle (or, in a distractor-only room, at the distractors), held in portrait or in
-// landscape.
+// landscape (with the same lens: its angle spans the picture's long side either way).
 //
 // A sample is a pure function of its seed. Its ground truth is the access point's box in the
 // camera picture and in the square the detector's model sees (the centre crop of the picture).

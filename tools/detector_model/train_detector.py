@@ -7,15 +7,17 @@ DATA: folders written by `halvorn-ar detector dataset` (images.u8, labels.csv). 
 JSON description with every weight already quantised to 8 bits (integers only), which
 make_detector_model.py turns into the .tflite file byte for byte.
 
-The network: a small single-shot detector on a 96 x 96 RGB input. A MobileNet-like backbone
-(a 3x3 convolution, then depthwise 3x3 + pointwise 1x1 blocks, ReLU6 after each) gives features
+The network: a small single-shot detector on a 128 x 128 RGB input. A MobileNet-like backbone
+(depthwise 3x3 + pointwise 1x1 blocks from the picture on, ReLU6 after each) gives features
 at strides 8, 16 and 32; on each, a depthwise 3x3 convolution feeds two pointwise heads: box
 encodings (y, x, h, w per anchor) and class logits (background, access point per anchor). Four
 anchors per cell (two squares, one wide, one tall). Trained in floating point, then with every
 weight and activation fake-quantised to the 8-bit grid the runtime uses (uint8, one scale and zero
 point per tensor, ReLU6 outputs on 0..6), so the exported integers behave as trained.
 
-Runs on the CPU with PyTorch from Debian (python3-torch), with a fixed seed and 4 threads.
+Runs on the CPU with PyTorch from Debian (python3-torch), with a fixed seed and 8 threads. With
+--val FOLDER (pictures of held-out seeds), prints what the module would make of them after the
+last epoch: recall by distance and orientation, precision, false detections in empty rooms.
 """
 
 import argparse
@@ -31,28 +33,30 @@ import torch
 import torch.nn as nn
 import torch.nn.functional as F
 
-INPUT = 96
-# (stride of the feature map, anchors as (height, width) in input pixels)
+INPUT = 128
+# (stride of the feature map, anchors as (height, width) in input pixels): an access point 4 m
+# away in a landscape picture is about 6 pixels across, one 0.5 m away in portrait fills the input.
 LEVELS = [
-    (8, [(8, 8), (14, 14), (10, 20), (20, 10)]),
-    (16, [(24, 24), (36, 36), (18, 36), (36, 18)]),
-    (32, [(56, 56), (80, 80), (40, 80), (80, 40)]),
+    (8, [(6, 6), (11, 11), (8, 16), (16, 8)]),
+    (16, [(20, 20), (32, 32), (16, 32), (32, 16)]),
+    (32, [(50, 50), (90, 90), (45, 90), (90, 45)]),
 ]
 SCALES = (10.0, 10.0, 5.0, 5.0)  # y, x, h, w
 RELU6_SCALE = 6.0 / 255.0
 
-# Backbone: (kind, out channels, stride); the first is a full 3x3 convolution.
+# Backbone: (kind, out channels, stride), depthwise 3x3 ("dw") and pointwise 1x1 ("pw") layers,
+# from the picture itself on: a depthwise-separable first layer costs a quarter of a full 3x3
+# convolution at this size, which leaves the budget for the larger input.
 BACKBONE = [
-    ("conv", 8, 2),   # 48
-    ("dw", 8, 2), ("pw", 16, 1),    # 24
-    ("dw", 16, 1), ("pw", 16, 1),
-    ("dw", 16, 2), ("pw", 32, 1),   # 12
+    ("dw", 3, 2), ("pw", 8, 1),     # 64
+    ("dw", 8, 2), ("pw", 16, 1),    # 32
+    ("dw", 16, 2), ("pw", 32, 1),   # 16
     ("dw", 32, 1), ("pw", 32, 1),   # feature 0 (stride 8)
-    ("dw", 32, 2), ("pw", 64, 1),   # 6
+    ("dw", 32, 2), ("pw", 64, 1),   # 8
     ("dw", 64, 1), ("pw", 64, 1),   # feature 1 (stride 16)
     ("dw", 64, 2), ("pw", 64, 1),   # feature 2 (stride 32)
 ]
-FEATURES = [8, 12, 14]  # indices into BACKBONE whose output feeds a head
+FEATURES = [7, 11, 13]  # indices into BACKBONE whose output feeds a head
 
 
 def anchors():
@@ -215,17 +219,22 @@ class Detector(nn.Module):
 # --- data -------------------------------------------------------------------------------------
 
 def load(folders):
-    images, labels = [], []
+    """Pictures (n, H, W, 3), labels (n, 5: has_ap ymin xmin ymax xmax) and the pose of each
+    (n, 3: distance, tilt, landscape)."""
+    images, labels, poses = [], [], []
     for folder in folders:
         with open(os.path.join(folder, "labels.csv"), newline="") as f:
             rows = list(csv.DictReader(f))
         data = np.fromfile(os.path.join(folder, "images.u8"), dtype=np.uint8)
-        data = data.reshape(len(rows), INPUT, INPUT, 3)
-        images.append(data)
+        if data.size != len(rows) * INPUT * INPUT * 3:
+            sys.exit("%s: %d pictures of %d x %d expected" % (folder, len(rows), INPUT, INPUT))
+        images.append(data.reshape(len(rows), INPUT, INPUT, 3))
         for r in rows:
             labels.append((int(r["has_ap"]), float(r["ymin"]), float(r["xmin"]), float(r["ymax"]),
                            float(r["xmax"])))
-    return np.concatenate(images), torch.tensor(labels, dtype=torch.float32)
+            poses.append((float(r["distance"]), float(r["tilt"]), float(r["landscape"])))
+    return (np.concatenate(images), torch.tensor(labels, dtype=torch.float32),
+            torch.tensor(poses, dtype=torch.float32))
 
 
 def iou(boxes, anchor_corners):
@@ -241,8 +250,14 @@ def iou(boxes, anchor_corners):
     return inter / (area_b[:, None] + area_a[None, :] - inter + 1e-9)
 
 
-def targets(labels, anc):
-    """Per picture and anchor: 1 positive, 0 negative, -1 ignored; and box encodings."""
+def targets(labels, anc, positive_iou, ignore_iou):
+    """Per picture and anchor: 1 positive, 0 negative, -1 ignored; and box encodings.
+
+    Positives: the anchors of IoU `positive_iou` or more with the access point's box, and its best
+    anchor. Anchors that overlap the box less (IoU from `ignore_iou`) count neither way: an
+    access point a few pixels across overlaps its neighbouring cells' anchors about as much as
+    its own, and punishing them as background teaches the network to doubt the access point
+    itself."""
     corners = torch.stack([anc[:, 0] - anc[:, 2] / 2, anc[:, 1] - anc[:, 3] / 2,
                            anc[:, 0] + anc[:, 2] / 2, anc[:, 1] + anc[:, 3] / 2], 1)
     has = labels[:, 0]
@@ -251,12 +266,12 @@ def targets(labels, anc):
     state = torch.zeros_like(overlap)
     present = has == 1
     partial = has == 2
-    pos = (overlap >= 0.45) & present[:, None]
+    pos = (overlap >= positive_iou) & present[:, None]
     best = overlap.argmax(1)
     rows = torch.arange(len(labels))
     pos[rows[present], best[present]] = True
     state[pos] = 1
-    ignore = ((overlap >= 0.3) & ~pos & present[:, None]) | ((overlap > 0.1) & partial[:, None])
+    ignore = ((overlap >= ignore_iou) & ~pos & present[:, None]) | ((overlap > 0.1) & partial[:, None])
     state[ignore] = -1
     gy = (boxes[:, 0] + boxes[:, 2]) / 2
     gx = (boxes[:, 1] + boxes[:, 3]) / 2
@@ -309,6 +324,58 @@ def loss_of(boxes, logits, state, enc):
     box_loss = F.smooth_l1_loss(boxes[pos], enc[pos], reduction="sum") if pos.any() else \
         boxes.sum() * 0
     return (pos_loss + neg_loss + box_loss) / npos
+
+
+def decode(boxes, anc):
+    """Box encodings (..., 4) of anchors (..., 4) -> corners (..., 4: ymin xmin ymax xmax), as the
+    runtime does."""
+    cy = boxes[..., 0] / SCALES[0] * anc[..., 2] + anc[..., 0]
+    cx = boxes[..., 1] / SCALES[1] * anc[..., 3] + anc[..., 1]
+    h = torch.exp(boxes[..., 2] / SCALES[2]) * anc[..., 2]
+    w = torch.exp(boxes[..., 3] / SCALES[3]) * anc[..., 3]
+    return torch.stack([cy - h / 2, cx - w / 2, cy + h / 2, cx + w / 2], -1)
+
+
+def validate(model, images, labels, poses, anc, quantise, threshold=0.5):
+    """The module's view of held-out pictures: its best detection, if it scores `threshold` or
+    more, found the access point when its IoU with the box is 0.5 or more. Pictures with the
+    access point half out of the square count neither way. Returns a line of figures."""
+    model.eval()
+    best_boxes, best_scores = [], []
+    with torch.no_grad():
+        for i in range(0, len(images), 256):
+            x = torch.from_numpy(images[i:i + 256]).permute(0, 3, 1, 2).float() / 255.0
+            boxes, logits = model(x, quantise)
+            score = torch.sigmoid(logits[:, :, 1])
+            top = score.argmax(1)
+            rows = torch.arange(len(top))
+            best_scores.append(score[rows, top])
+            best_boxes.append(decode(boxes[rows, top], anc[top]))
+    boxes = torch.cat(best_boxes)
+    detected = torch.cat(best_scores) >= threshold
+    has = labels[:, 0]
+    counted = has != 2
+    overlap = iou(boxes, labels[:, 1:5]).diagonal()
+    hit = detected & (has == 1) & (overlap >= 0.5)
+    wrong = detected & counted & ~hit
+    target = (has == 1) & (poses[:, 0] <= 4.0) & (poses[:, 1] <= 60.0)
+
+    def recall(mask):
+        n = int(mask.sum())
+        return "%.3f" % (float(hit[mask].sum()) / n) if n else "-"
+
+    parts = ["target recall %s" % recall(target)]
+    for lo, hi in ((0.5, 1), (1, 2), (2, 3), (3, 4)):
+        parts.append("%g-%g m %s" % (lo, hi, recall(target & (poses[:, 0] >= lo) &
+                                                 (poses[:, 0] < hi))))
+    parts.append("portrait %s" % recall(target & (poses[:, 2] == 0)))
+    parts.append("landscape %s" % recall(target & (poses[:, 2] == 1)))
+    found, false = int(hit.sum()), int(wrong.sum())
+    parts.append("precision %.3f" % (found / max(1, found + false)))
+    negatives = has == 0
+    parts.append("false on empty %.3f" % (float(detected[negatives].sum()) /
+                                          max(1, int(negatives.sum()))))
+    return ", ".join(parts)
 
 
 # --- export -----------------------------------------------------------------------------------
@@ -396,7 +463,14 @@ def main():
                              "and quantise the weights as they are")
     parser.add_argument("--batch", type=int, default=128)
     parser.add_argument("--seed", type=int, default=20261225)
-    parser.add_argument("--threads", type=int, default=4)
+    parser.add_argument("--threads", type=int, default=8)
+    parser.add_argument("--positive-iou", type=float, default=0.4,
+                        help="anchors of this IoU with the box or more are positives")
+    parser.add_argument("--ignore-iou", type=float, default=0.15,
+                        help="other anchors of this IoU with the box or more count neither way")
+    parser.add_argument("--save-state", help="also save the trained network (PyTorch) here")
+    parser.add_argument("--val", action="append", default=[],
+                        help="a folder of held-out pictures: figures after the last epoch")
     args = parser.parse_args()
 
     torch.manual_seed(args.seed)
@@ -404,7 +478,7 @@ def main():
     torch.set_num_threads(args.threads)
     gen = torch.Generator().manual_seed(args.seed)
 
-    images, labels = load(args.data)
+    images, labels, _ = load(args.data)
     n = len(images)
     anc = anchors()
     print("%d pictures (%d with the access point), %d anchors" % (
@@ -433,7 +507,7 @@ def main():
             idx = order[i * args.batch:(i + 1) * args.batch]
             x = torch.from_numpy(images[idx.numpy()]).permute(0, 3, 1, 2).float() / 255.0
             x, lab = augment(x, labels[idx], gen)
-            state, enc = targets(lab, anc)
+            state, enc = targets(lab, anc, args.positive_iou, args.ignore_iou)
             boxes, logits = model(x, quantise)
             loss = loss_of(boxes, logits, state, enc)
             opt.zero_grad()
@@ -450,9 +524,16 @@ def main():
     trained = min(args.epochs, args.stop_after or args.epochs)
     for layer in list(model.backbone) + list(model.head_dw):
         layer.fold()  # nothing left to fold after the quantised epochs
+    if args.val:
+        held = load(args.val)
+        print("held out (%d pictures): %s" % (len(held[0]), validate(model, *held, anc, True)),
+              flush=True)
     info = {"pictures": n, "epochs": args.epochs, "quantised_epochs": args.qat_epochs,
-            "epochs_trained": trained, "seed": args.seed, "batch": args.batch}
+            "epochs_trained": trained, "seed": args.seed, "batch": args.batch,
+            "positive_iou": args.positive_iou, "ignore_iou": args.ignore_iou}
     export(model, args.out, info)
+    if args.save_state:
+        torch.save(model.state_dict(), args.save_state)
     print("wrote %s" % args.out)
 
 
