@@ -1,7 +1,7 @@
 #include "rack/data/LocalDB.hpp"
 
 #include "common/NativeComManagerBase.hpp"
-#include "engine/Debug.hpp"
+#include "engine/core/Debug.hpp"
 #include "rack/data/DeviceDataProcessor.hpp"
 #include "rack/data/SearchProcessor.hpp"
 #include "rack/data/SupportedDeviceManager.hpp"
@@ -52,7 +52,7 @@ void LocalDB::Start() {
     if (NativeComManagerBase* bridge = NativeComManagerBase::Instance())
         bridge->OnSDNDataUpdate.Subscribe(this, &LocalDB::reloadDB);
     else
-        engine::Debug::LogError("LocalDB found no host bridge in the scene");
+        Halvorn::engine::Debug::LogError("LocalDB found no host bridge in the scene");
 }
 
 void LocalDB::OnDestroy() {
@@ -71,7 +71,7 @@ void LocalDB::onAppStateChanged(AppManagerBase::AppState, AppManagerBase::AppSta
                 app->OnAppStateChanged.Unsubscribe(this, &LocalDB::onAppStateChanged);
             if (SupportedDeviceManager* models = SupportedDeviceManager::Instance())
                 models->mountDeviceTable();
-            engine::Debug::Log("---- Fetch for device list ----");
+            Halvorn::engine::Debug::Log("---- Fetch for device list ----");
             requestDeviceList();
             break;
         case AppManagerBase::AppState::Experience:
@@ -85,7 +85,8 @@ void LocalDB::onAppStateChanged(AppManagerBase::AppState, AppManagerBase::AppSta
 void LocalDB::requestDeviceList() {
     NativeComManagerBase* bridge = NativeComManagerBase::Instance();
     if (!bridge) {
-        engine::Debug::LogError("LocalDB found no host bridge: the device list is not asked for");
+        Halvorn::engine::Debug::LogError(
+            "LocalDB found no host bridge: the device list is not asked for");
         return;
     }
     std::string payload = "[]";
@@ -94,7 +95,7 @@ void LocalDB::requestDeviceList() {
         models->mountDeviceTable();
         payload = models->deviceFilterJson;
     } else {
-        engine::Debug::LogError(
+        Halvorn::engine::Debug::LogError(
             "LocalDB found no SupportedDeviceManager: the device list is asked for with no "
             "supported model");
     }
@@ -106,7 +107,7 @@ void LocalDB::reloadDB(const std::string& deviceListJson) {
     DeviceDataProcessor& index = processor();
     index.parseDevices(deviceListJson);
     const DeviceList devices = index.DetectedDevices();
-    engine::Debug::LogFormat("---- Detected device length: {0} ----", devices.size());
+    Halvorn::engine::Debug::LogFormat("---- Detected device length: {0} ----", devices.size());
     devicesReloaded.Raise(devices);
 }
 
@@ -129,10 +130,10 @@ void LocalDB::pollDeviceListPeriodically() {
     pollRoutine_ = StartRoutine(PollDeviceListRoutine());
 }
 
-engine::Routine LocalDB::PollDeviceListRoutine() {
-    co_await engine::WaitForSeconds(5.0f);
+Halvorn::engine::Routine LocalDB::PollDeviceListRoutine() {
+    co_await Halvorn::engine::WaitForSeconds(5.0f);
     for (;;) {
-        co_await engine::WaitForSeconds(static_cast<float>(DeviceListPollInterval));
+        co_await Halvorn::engine::WaitForSeconds(static_cast<float>(DeviceListPollInterval));
         requestDeviceList();
     }
 }

@@ -13,8 +13,8 @@
 // any other state, the poll routine only runs when pollDeviceListPeriodically() is called.
 
 #include "common/Singleton.hpp"
-#include "engine/Event.hpp"
-#include "engine/Routine.hpp"
+#include "engine/core/Event.hpp"
+#include "engine/core/Routine.hpp"
 #include "rack/data/AppManagerBase.hpp"
 #include "rack/data/DeviceData.hpp"
 #include "rack/data/SearchResult.hpp"
@@ -64,8 +64,8 @@ class LocalDB : public AR::Common::Singleton<LocalDB> {
 
     // What LocalDB tells the parts above it, as events they subscribe to when they wake and leave
     // when they go.
-    static inline engine::Event<> deviceListArriving;
-    static inline engine::Event<const DeviceList&> devicesReloaded;
+    static inline Halvorn::engine::Event<> deviceListArriving;
+    static inline Halvorn::engine::Event<const DeviceList&> devicesReloaded;
     // Starts the poll routine: 5 s, then a device-list request every DeviceListPollInterval
     // seconds until this component goes. Does nothing while the routine runs.
     void pollDeviceListPeriodically();
@@ -85,9 +85,9 @@ class LocalDB : public AR::Common::Singleton<LocalDB> {
     static DeviceDataProcessor& processor();
 
     void onAppStateChanged(AppManagerBase::AppState oldState, AppManagerBase::AppState newState);
-    engine::Routine PollDeviceListRoutine();
+    Halvorn::engine::Routine PollDeviceListRoutine();
 
-    engine::RoutineHandle pollRoutine_;
+    Halvorn::engine::RoutineHandle pollRoutine_;
 };
 
 }  // namespace Halvorn::VazizuvIR

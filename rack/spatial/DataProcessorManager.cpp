@@ -1,6 +1,6 @@
 #include "rack/spatial/DataProcessorManager.hpp"
 
-#include "engine/Debug.hpp"
+#include "engine/core/Debug.hpp"
 
 namespace Halvorn::VazizuvIR {
 
@@ -23,15 +23,16 @@ bool DataProcessorManager::validateSeed(const std::optional<std::string>& seed,
                                         bool setupFlow) const {
     if (setupFlow) {
         if (deviceDataProcessor.findMacBySeed(seed)) return true;
-        engine::Debug::LogWarning(
+        Halvorn::engine::Debug::LogWarning(
             "Target device mac not found in trackerMacPairs; will not generate UI for the "
             "tracker.");
         return false;
     }
     int32_t idx = -1;
     if (seed && spatialRecordProcessor.FindLoadedRecordDeviceBySeed(*seed, idx)) return true;
-    engine::Debug::LogWarning("Did not find targeting tracker in spatial record, with seed: " +
-                              seed.value_or("") + "; will not generate UI for the tracker.");
+    Halvorn::engine::Debug::LogWarning(
+        "Did not find targeting tracker in spatial record, with seed: " + seed.value_or("") +
+        "; will not generate UI for the tracker.");
     return false;
 }
 
