@@ -3,46 +3,52 @@
 #include "common/NativeComManagerBase.hpp"
 #include "engine/core/Debug.hpp"
 #include "rack/data/DeviceDataProcessor.hpp"
+#include "rack/data/RackDataSource.hpp"
 #include "rack/data/SearchProcessor.hpp"
 #include "rack/data/SupportedDeviceManager.hpp"
-#include "rack/spatial/DataProcessorManager.hpp"
 
 namespace Halvorn::VazizuvIR {
 
 using AR::Common::NativeComManagerBase;
 
-DeviceDataProcessor& LocalDB::processor() {
-    return DataProcessorManager::Shared().deviceDataProcessor;
+DeviceDataProcessor* LocalDB::processor() {
+    RackDataSource* source = RackDataSource::Current();
+    return source ? &source->DeviceIndex() : nullptr;
 }
 
 DeviceList LocalDB::DetectedDevices() const {
-    return processor().DetectedDevices();
+    DeviceDataProcessor* index = processor();
+    return index ? index->DetectedDevices() : DeviceList{};
 }
 
 std::shared_ptr<const DeviceData> LocalDB::pickDeviceByMac(
     const std::optional<std::string>& mac) const {
-    return processor().pickDeviceByMac(mac);
+    DeviceDataProcessor* index = processor();
+    return index ? index->pickDeviceByMac(mac) : nullptr;
 }
 
 std::shared_ptr<const DeviceData> LocalDB::pickDeviceBySeed(
     const std::optional<std::string>& seed) const {
-    return processor().pickDeviceBySeed(seed);
+    DeviceDataProcessor* index = processor();
+    return index ? index->pickDeviceBySeed(seed) : nullptr;
 }
 
 std::optional<std::string> LocalDB::findMacBySeed(const std::optional<std::string>& seed) const {
-    return processor().findMacBySeed(seed);
+    DeviceDataProcessor* index = processor();
+    return index ? index->findMacBySeed(seed) : std::nullopt;
 }
 
 std::optional<std::string> LocalDB::prepareMacTrackerPair(
     const std::optional<DeviceList>& devicesData) {
-    return processor().prepareMacTrackerPair(devicesData);
+    DeviceDataProcessor* index = processor();
+    return index ? index->prepareMacTrackerPair(devicesData) : std::nullopt;
 }
 
 std::vector<SearchResult> LocalDB::getSearchResult(
     const std::optional<std::string>& filterStr) const {
-    const SearchProcessor search(
-        std::optional<DeviceList>(DetectedDevices()),
-        DataProcessorManager::Shared().spatialRecordProcessor.LoadedRecord());
+    const RackDataSource* source = RackDataSource::Current();
+    const SearchProcessor search(std::optional<DeviceList>(DetectedDevices()),
+                                 source ? source->LoadedLayoutMacs() : std::nullopt);
     return search.getSearchResult(filterStr);
 }
 
@@ -104,9 +110,14 @@ void LocalDB::requestDeviceList() {
 
 void LocalDB::reloadDB(const std::string& deviceListJson) {
     deviceListArriving.Raise();
-    DeviceDataProcessor& index = processor();
-    index.parseDevices(deviceListJson);
-    const DeviceList devices = index.DetectedDevices();
+    DeviceDataProcessor* index = processor();
+    if (!index) {
+        Halvorn::engine::Debug::LogError(
+            "LocalDB has no device index: the device list is not read");
+        return;
+    }
+    index->parseDevices(deviceListJson);
+    const DeviceList devices = index->DetectedDevices();
     Halvorn::engine::Debug::LogFormat("---- Detected device length: {0} ----", devices.size());
     devicesReloaded.Raise(devices);
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The rack scene's front to the process-wide device index (AppManagerBase's
-// DataProcessorManager().deviceDataProcessor): it asks the host for the device list when the app
-// enters FetchingDeviceList, feeds every device list the host sends into the index, refreshes the
-// device panels from it, and answers the scene's look-ups by MAC and by tracker seed, and search.
+// The rack scene's front to the process-wide device index (the current RackDataSource: the app
+// shell's DataProcessorManager().deviceDataProcessor): it asks the host for the device list when
+// the app enters FetchingDeviceList, feeds every device list the host sends into the index,
+// refreshes the device panels from it, and answers the scene's look-ups by MAC and by tracker seed,
+// and search.
 //
 // Start: subscribes to the app manager's state changes (when there is an app manager) and, in
 // every case, reloadDB to the bridge's OnSDNDataUpdate.
@@ -82,7 +83,8 @@ class LocalDB : public AR::Common::Singleton<LocalDB> {
     void OnDestroy() override;
 
   private:
-    static DeviceDataProcessor& processor();
+    // The current source's device index; none without a source.
+    static DeviceDataProcessor* processor();
 
     void onAppStateChanged(AppManagerBase::AppState oldState, AppManagerBase::AppState newState);
     Halvorn::engine::Routine PollDeviceListRoutine();

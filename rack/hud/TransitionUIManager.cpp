@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/ui/Text.hpp"
 #include "rack/hud/Copy.hpp"
+#include "rack/spatial/SpatialRecordManager.hpp"
 
 #include <fmt/format.h>
 
@@ -58,6 +59,38 @@ void TransitionUIManager::updateActionMsg(ActionMessages msg) {
     setActive(actionPanel, true);
     setText(actionMsgTitle, Copy::TransitionText_ActionTitleText);
     setText(actionMsgText, Copy::TransitionText_ActionMessageSet);
+}
+
+void TransitionUIManager::Awake() {
+    Singleton::Awake();
+    if (Instance() != this) return;
+    SpatialRecordManager::askAlignmentConfirm.Subscribe(this,
+                                                        &TransitionUIManager::showAlignmentConfirm);
+    SpatialRecordManager::setupRecordReloaded.Subscribe(this, &TransitionUIManager::hideCanvas);
+    SpatialRecordManager::deletingSpatialRecord.Subscribe(
+        this, &TransitionUIManager::showDeleteSpatialRecord);
+    listening_ = true;
+}
+
+void TransitionUIManager::OnDestroy() {
+    if (listening_) {
+        SpatialRecordManager::askAlignmentConfirm.Unsubscribe(
+            this, &TransitionUIManager::showAlignmentConfirm);
+        SpatialRecordManager::setupRecordReloaded.Unsubscribe(this,
+                                                              &TransitionUIManager::hideCanvas);
+        SpatialRecordManager::deletingSpatialRecord.Unsubscribe(
+            this, &TransitionUIManager::showDeleteSpatialRecord);
+        listening_ = false;
+    }
+    Singleton::OnDestroy();
+}
+
+void TransitionUIManager::showAlignmentConfirm() {
+    updateActionMsg(ActionMessages::AlignmentConfirm);
+}
+
+void TransitionUIManager::showDeleteSpatialRecord() {
+    updateTransitionMsg(TransitionMessages::DeleteSpatialRecord);
 }
 
 void TransitionUIManager::hideCanvas() {

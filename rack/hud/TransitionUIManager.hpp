@@ -45,7 +45,14 @@ class TransitionUIManager : public AR::Common::Singleton<TransitionUIManager> {
     void updateActionMsg(ActionMessages msg);
     void hideCanvas();
 
+    // The scene's one transition manager shows what the spatial record manager raises.
+    void Awake() override;
+    void OnDestroy() override;
+
   private:
+    void showAlignmentConfirm();
+    void showDeleteSpatialRecord();
+    bool listening_ = false;
     static std::optional<std::string> GetTransitionMessage(TransitionMessages msg);
     // Hides the canvas after lastingTime seconds; not used.
     Halvorn::engine::Routine delayHideCanvas(float lastingTime);

@@ -125,7 +125,7 @@ DeviceUIManager* DeviceUIGenerateController::FindOrSpawnUI() {
     // panel of its device, whichever flow placed it.
     const ARRack* rack = ARRack::Instance();
     const ARRack::Device* known = rack ? rack->FindDevice(seed) : nullptr;
-    if (DeviceUIManager* placed = known ? known->deviceUI.get() : nullptr) {
+    if (auto* placed = known ? dynamic_cast<DeviceUIManager*>(known->deviceUI.get()) : nullptr) {
         Halvorn::engine::Debug::Log("DeviceUIGenerateController takes back the panel of " + seed);
         panelObject = &placed->gameObject();
     } else if (records && records->setupFlow) {

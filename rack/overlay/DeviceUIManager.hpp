@@ -11,7 +11,6 @@
 
 #include "engine/core/Color.hpp"
 #include "engine/core/Color32.hpp"
-#include "engine/core/Component.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/ui/Animator.hpp"
 #include "engine/ui/Image.hpp"
@@ -19,6 +18,7 @@
 #include "engine/ui/Text.hpp"
 #include "rack/data/DeviceData.hpp"
 #include "rack/overlay/PortUIData.hpp"
+#include "rack/spatial/RackDevicePanel.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -31,7 +31,7 @@ namespace Halvorn::VazizuvIR {
 
 class PortLayout;
 
-class DeviceUIManager : public Halvorn::engine::Component {
+class DeviceUIManager : public RackDevicePanel {
   public:
     // The background animator's bool of the fold state.
     static constexpr std::string_view UnfoldParameter = "unfold";
@@ -74,7 +74,8 @@ class DeviceUIManager : public Halvorn::engine::Component {
     // First fill of the panel with its device and the seed of its pattern; registers the panel
     // with the rack devices manager (as unsupported when the model has no port layout).
     void setupDevice(const std::shared_ptr<const DeviceData>& deviceData,
-                     std::optional<std::string> _trackerId);
+                     std::optional<std::string> _trackerId) override;
+    const std::optional<std::string>& PanelDeviceName() const override { return deviceName; }
     // Refresh from a new device list: name and IP, and the ports when the panel has a layout.
     void updateDevice(const std::shared_ptr<const DeviceData>& deviceData);
     // Stores the six strings and shows name and IP.

@@ -21,7 +21,7 @@ using Device = ARRack::Device;
 
 // ---- Device ----
 
-Device::Device(DeviceUIManager* deviceUI, Halvorn::engine::Transform* rackTransform,
+Device::Device(RackDevicePanel* deviceUI, Halvorn::engine::Transform* rackTransform,
                Device* rootDevice)
     : deviceUI(deviceUI),
       rackTransform(rackTransform),
@@ -35,7 +35,7 @@ std::optional<std::string> Device::Seed() const {
 }
 
 Halvorn::engine::Transform* Device::Transform() const {
-    DeviceUIManager* panel = deviceUI.get();
+    RackDevicePanel* panel = deviceUI.get();
     return panel ? &panel->transform() : nullptr;
 }
 
@@ -150,12 +150,12 @@ Halvorn::engine::Routine Device::AssignSpatialItem(Item item) {
 }
 
 std::string Device::ToString() const {
-    const DeviceUIManager* panel = deviceUI.get();
+    const RackDevicePanel* panel = deviceUI.get();
     const TrackedImageSpawner* anchor = arAnchor.get();
     return fmt::format("Device {0} ui: {1} {2} anchor: {3} spatialRecord: {4} trackable: {5}",
                        Seed().value_or(std::string()),
                        panel ? panel->gameObject().name() : std::string(),
-                       panel ? panel->deviceName.value_or(std::string()) : std::string(),
+                       panel ? panel->PanelDeviceName().value_or(std::string()) : std::string(),
                        anchor ? anchor->gameObject().name() : std::string(),
                        spatialRecordItem ? spatialRecordItem->ToString() : std::string(),
                        trackable ? trackable->ToString() : std::string());
@@ -179,7 +179,7 @@ void ARRack::updatePoseOfSceneRack(TrackedImageManager::Trackable& trackable) {
     if (ARRack* rack = Instance()) rack->UpdatePose(trackable);
 }
 
-Device* ARRack::FindOrCreateDevice(DeviceUIManager* deviceUI, TrackedImageSpawner* arAnchor,
+Device* ARRack::FindOrCreateDevice(RackDevicePanel* deviceUI, TrackedImageSpawner* arAnchor,
                                    const Item& spatialRecordItem) {
     if (!arAnchor && !spatialRecordItem) {
         Halvorn::engine::Debug::LogError(
@@ -207,7 +207,7 @@ Device* ARRack::FindOrCreateDevice(DeviceUIManager* deviceUI, TrackedImageSpawne
     return raw;
 }
 
-void ARRack::AssignDevice(DeviceUIManager* deviceUI, TrackedImageSpawner* arAnchor,
+void ARRack::AssignDevice(RackDevicePanel* deviceUI, TrackedImageSpawner* arAnchor,
                           const Item& spatialRecordItem) {
     Device* device = FindOrCreateDevice(deviceUI, arAnchor, spatialRecordItem);
     if (device && arAnchor) device->arAnchor = arAnchor;

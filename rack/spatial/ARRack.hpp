@@ -19,8 +19,8 @@
 #include "engine/core/Quaternion.hpp"
 #include "engine/core/Routine.hpp"
 #include "engine/core/Vector3.hpp"
-#include "rack/overlay/DeviceUIManager.hpp"
 #include "rack/spatial/QuaternionAveraged.hpp"
+#include "rack/spatial/RackDevicePanel.hpp"
 #include "rack/spatial/SpatialRecordItem_WithSeed.hpp"
 #include "rack/spatial/Vector3Averaged.hpp"
 #include "rack/tracking/TrackedImageManager.hpp"
@@ -57,7 +57,7 @@ class ARRack : public AR::Common::Singleton<ARRack> {
         static constexpr int AveragingWindow = 10;
 
         // The device's panel; set at creation, never replaced.
-        Halvorn::engine::Ref<DeviceUIManager> deviceUI;
+        Halvorn::engine::Ref<RackDevicePanel> deviceUI;
         // The rack frame.
         Halvorn::engine::Ref<Halvorn::engine::Transform> rackTransform;
         // The rack's root device when this device was made; this device itself when it is the
@@ -79,7 +79,7 @@ class ARRack : public AR::Common::Singleton<ARRack> {
         bool Initiated = false;
 
         // rootDevice null: this device is its own root.
-        Device(DeviceUIManager* deviceUI, Halvorn::engine::Transform* rackTransform,
+        Device(RackDevicePanel* deviceUI, Halvorn::engine::Transform* rackTransform,
                Device* rootDevice);
         Device(const Device&) = delete;
         Device& operator=(const Device&) = delete;
@@ -141,7 +141,7 @@ class ARRack : public AR::Common::Singleton<ARRack> {
     // Registers a panel (arAnchor: the spawner of its pattern, or null for a panel placed from a
     // stored layout). A seed already registered keeps its first panel; a given anchor replaces
     // the device's anchor. The item only supplies the key when there is no anchor seed.
-    void AssignDevice(DeviceUIManager* deviceUI, TrackedImageSpawner* arAnchor,
+    void AssignDevice(RackDevicePanel* deviceUI, TrackedImageSpawner* arAnchor,
                       const Item& spatialRecordItem);
     // Attaches a stored layout's item to the device of its seed; nothing without such a device.
     void AssignSpatialRecord(const Item& spatialRecordItem);
@@ -149,7 +149,7 @@ class ARRack : public AR::Common::Singleton<ARRack> {
     void UpdatePose(TrackedImageManager::Trackable& trackable);
     // The device of the key (the anchor's seed, else the item's), made when missing. Null, with
     // an error log, when neither gives a seed.
-    Device* FindOrCreateDevice(DeviceUIManager* deviceUI, TrackedImageSpawner* arAnchor,
+    Device* FindOrCreateDevice(RackDevicePanel* deviceUI, TrackedImageSpawner* arAnchor,
                                const Item& spatialRecordItem);
     // The device of the trackable's seed, bound to the trackable when it has none or another
     // spawner's; or null.

@@ -1,6 +1,7 @@
 #include "rack/spatial/DataProcessorManager.hpp"
 
 #include "engine/core/Debug.hpp"
+#include "rack/data/SearchProcessor.hpp"
 
 namespace Halvorn::VazizuvIR {
 
@@ -12,11 +13,20 @@ std::unique_ptr<DataProcessorManager>& sharedHolder() {
 }  // namespace
 
 DataProcessorManager& DataProcessorManager::Shared() {
-    return *sharedHolder();
+    DataProcessorManager& shared = *sharedHolder();
+    if (Current() != &shared) SetCurrent(&shared);
+    return shared;
 }
 
 void DataProcessorManager::ResetShared() {
-    sharedHolder() = std::make_unique<DataProcessorManager>();
+    auto fresh = std::make_unique<DataProcessorManager>();
+    SetCurrent(fresh.get());
+    sharedHolder() = std::move(fresh);
+}
+
+std::optional<std::vector<std::optional<std::string>>> DataProcessorManager::LoadedLayoutMacs()
+    const {
+    return SearchProcessor::LayoutMacsOf(spatialRecordProcessor.LoadedRecord());
 }
 
 bool DataProcessorManager::validateSeed(const std::optional<std::string>& seed,

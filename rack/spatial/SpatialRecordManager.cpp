@@ -7,10 +7,9 @@
 #include "engine/core/Transform.hpp"
 #include "rack/data/JSONSerializer.hpp"
 #include "rack/data/LocalDB.hpp"
-#include "rack/hud/TransitionUIManager.hpp"
-#include "rack/overlay/DeviceUIManager.hpp"
 #include "rack/spatial/ARRack.hpp"
 #include "rack/spatial/DataProcessorManager.hpp"
+#include "rack/spatial/RackDevicePanel.hpp"
 #include "rack/tracking/ARPatternPoolManager.hpp"
 
 #include <fmt/format.h>
@@ -133,8 +132,7 @@ void SpatialRecordManager::reloadSpatialRecord(const std::string& spatialRecordJ
                 return;
             }
             Halvorn::engine::Debug::Log("Spatial record corrupted " + spatialRecordJson);
-            if (TransitionUIManager* transition = TransitionUIManager::Instance())
-                transition->updateActionMsg(TransitionUIManager::ActionMessages::AlignmentConfirm);
+            askAlignmentConfirm.Raise();
             return;
         }
     }
@@ -147,9 +145,7 @@ void SpatialRecordManager::reloadSpatialRecord(const std::string& spatialRecordJ
                                       items.size());
 
     updateSetupFlowSign(false);
-    if (justFinishSetup)
-        if (TransitionUIManager* transition = TransitionUIManager::Instance())
-            transition->hideCanvas();
+    if (justFinishSetup) setupRecordReloaded.Raise();
     scheduleScanPattern(&SpatialRecordManager::SwitchScanPattern_ExistingRecord);
 }
 
@@ -304,7 +300,7 @@ Halvorn::engine::GameObject* SpatialRecordManager::locateTrackerRelativePos(
             return nullptr;
         }
         if (completed) continue;
-        if (auto* ui = panel->GetComponent<DeviceUIManager>()) {
+        if (auto* ui = panel->GetComponent<RackDevicePanel>()) {
             if (rack) rack->AssignDevice(ui, nullptr, item);
             ui->setupDevice(deviceData, seed);
         }
@@ -325,9 +321,7 @@ void SpatialRecordManager::deleteSpatialRecord() {
     else
         Halvorn::engine::Debug::LogError(
             "SpatialRecordManager found no host bridge: the stored record is not deleted");
-    if (TransitionUIManager* transition = TransitionUIManager::Instance())
-        transition->updateTransitionMsg(
-            TransitionUIManager::TransitionMessages::DeleteSpatialRecord);
+    deletingSpatialRecord.Raise();
 }
 
 void SpatialRecordManager::deleteSpatialRecordAndDelayReload() {

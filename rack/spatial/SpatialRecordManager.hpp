@@ -59,6 +59,13 @@ class SpatialRecordManager : public AR::Common::Singleton<SpatialRecordManager> 
     // The automatic unfolding switch (the new value): the rack devices manager subscribes when
     // it wakes and leaves when it goes. Without a subscriber there is nothing to switch.
     static inline Halvorn::engine::Event<bool> setAutoDeviceToggle;
+    // What the transition canvas shows, raised here and shown by the HUD's transition manager,
+    // which subscribes while it is the scene's one: a stored layout that cannot be read asks the
+    // user to confirm the rack's alignment; the record of a set-up just finished has come back
+    // (the canvas goes); the stored record is being deleted.
+    static inline Halvorn::engine::Event<> askAlignmentConfirm;
+    static inline Halvorn::engine::Event<> setupRecordReloaded;
+    static inline Halvorn::engine::Event<> deletingSpatialRecord;
 
     // A new rack is being set up (panels are spawned fresh rather than placed from the record).
     bool setupFlow = false;
