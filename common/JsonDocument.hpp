@@ -20,7 +20,7 @@
 #include "common/JsonCodec.hpp"
 #include "common/JsonReader.hpp"
 #include "common/JsonWriter.hpp"
-#include "engine/Debug.hpp"
+#include "engine/core/Debug.hpp"
 
 #include <cstddef>
 #include <optional>
@@ -36,8 +36,9 @@ class JsonDocument {
     // failureLevel: the level of the one failure line (formats whose failure is an error log it
     // as one).
     template <typename T>
-    static bool Deserialize(std::string_view data, std::optional<T>& result,
-                            engine::LogLevel failureLevel = engine::LogLevel::Warning);
+    static bool Deserialize(
+        std::string_view data, std::optional<T>& result,
+        Halvorn::engine::LogLevel failureLevel = Halvorn::engine::LogLevel::Warning);
     template <typename T>
     static bool Serialize(const T& obj, std::optional<std::string>& json);
 
@@ -45,13 +46,13 @@ class JsonDocument {
     static JsonReader& reader();
     // Gives back the parser's memory after an unusually large document.
     static void afterRead(size_t documentSize);
-    static void warn(const JsonReader::Error& error, engine::LogLevel level);
+    static void warn(const JsonReader::Error& error, Halvorn::engine::LogLevel level);
     static void warnDuplicate(const JsonReader::Error& error, JsonValue root);
 };
 
 template <typename T>
 bool JsonDocument::Deserialize(std::string_view data, std::optional<T>& result,
-                               engine::LogLevel failureLevel) {
+                               Halvorn::engine::LogLevel failureLevel) {
     result.reset();
     if (data.empty()) return false;
     JsonReader& r = reader();
