@@ -241,11 +241,11 @@ TEST(SSDRuntime, InvokesFromSeveralThreadsAreSerialised) {
     EXPECT_FALSE(runtime->Invoke());
 }
 
-TEST(ShippedModel, TakesA96PixelSquareAndReportsTheAccessPointAsToilet) {
+TEST(ShippedModel, TakesA128PixelSquareAndReportsTheAccessPointAsToilet) {
     SSD ssd(kShippedModelPath);
     ASSERT_TRUE(ssd.ready());
-    EXPECT_EQ(ssd.width(), 96);
-    EXPECT_EQ(ssd.height(), 96);
+    EXPECT_EQ(ssd.width(), 128);
+    EXPECT_EQ(ssd.height(), 128);
     EXPECT_EQ(ssd.channels(), 3);
     const std::vector<uint8_t> bytes = readFile(kShippedLabelsPath);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "???\ntoilet\n");
