@@ -11,6 +11,7 @@
 
 #include "engine/Debug.hpp"
 #include "rack/data/DeviceDataProcessor.hpp"
+#include "rack/data/DeviceListStorage.hpp"
 #include "rack/data/JSONSerializer.hpp"
 #include "rack/data/SearchProcessor.hpp"
 
@@ -80,70 +81,79 @@ const std::string& largeList() {
     return list;
 }
 
-// The plain baseline: nlohmann-json's DOM, exact keys, into the same records, then the same index
-// rule (devices without a MAC dropped).
-std::optional<std::string> str(const nlohmann::json& o, const char* key) {
-    const auto it = o.find(key);
-    if (it == o.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
-}
-bool flag(const nlohmann::json& o, const char* key) {
-    const auto it = o.find(key);
-    return it != o.end() && it->is_boolean() && it->get<bool>();
-}
-std::shared_ptr<const DeviceData> toDevice(const nlohmann::json& o);
-std::shared_ptr<const PortData> toPort(const nlohmann::json& o) {
-    auto port = std::make_shared<PortData>();
-    if (auto it = o.find("port_idx"); it != o.end() && it->is_number_integer())
-        port->port_idx = it->get<int32_t>();
-    if (auto it = o.find("client"); it != o.end() && it->is_object()) {
-        auto c = std::make_shared<ClientData>();
-        c->_id = str(*it, "_id");
-        c->mac = str(*it, "mac");
-        c->model = str(*it, "model");
-        c->name = str(*it, "name");
-        c->img = str(*it, "img");
-        c->active = flag(*it, "active");
-        port->client = std::move(c);
+// The plain baseline: nlohmann-json's DOM, exact keys, into the same records (texts copied into
+// one storage, as the module's reader keeps them), then the same index rule (devices without a MAC
+// dropped).
+class NlohmannReader {
+  public:
+    DeviceList Read(const std::string& text) {
+        storage_ = std::make_shared<DeviceListStorage>(text.size());
+        DeviceList kept;
+        const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+        if (!doc.is_array()) return kept;
+        kept.reserve(doc.size());
+        for (const auto& o : doc) {
+            if (!o.is_object()) continue;
+            const DeviceData* d = toDevice(o);
+            if (d->IsInitiated()) kept.emplace_back(storage_, d);
+        }
+        return kept;
     }
-    if (auto it = o.find("device"); it != o.end() && it->is_object()) port->device = toDevice(*it);
-    if (auto it = o.find("isp"); it != o.end() && it->is_object()) {
-        auto i = std::make_shared<ISPData>();
-        i->name = str(*it, "name");
-        i->icon = str(*it, "icon");
-        port->isp = std::move(i);
+
+  private:
+    RecordText str(const nlohmann::json& o, const char* key) {
+        const auto it = o.find(key);
+        if (it == o.end() || !it->is_string()) return std::nullopt;
+        return storage_->Keep(it->get_ref<const std::string&>());
     }
-    return port;
-}
-std::shared_ptr<const DeviceData> toDevice(const nlohmann::json& o) {
-    auto d = std::make_shared<DeviceData>();
-    d->_id = str(o, "_id");
-    d->mac = str(o, "mac");
-    d->model = str(o, "model");
-    d->name = str(o, "name");
-    d->img = str(o, "img");
-    d->ip = str(o, "ip");
-    d->active = flag(o, "active");
-    if (auto it = o.find("port_table"); it != o.end() && it->is_array()) {
-        DeviceData::PortTable table;
-        table.reserve(it->size());
-        for (const auto& p : *it) table.push_back(p.is_object() ? toPort(p) : nullptr);
-        d->port_table = std::move(table);
+    static bool flag(const nlohmann::json& o, const char* key) {
+        const auto it = o.find(key);
+        return it != o.end() && it->is_boolean() && it->get<bool>();
     }
-    return d;
-}
-DeviceList readWithNlohmann(const std::string& text) {
-    DeviceList kept;
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (!doc.is_array()) return kept;
-    kept.reserve(doc.size());
-    for (const auto& o : doc) {
-        if (!o.is_object()) continue;
-        auto d = toDevice(o);
-        if (d->IsInitiated()) kept.push_back(std::move(d));
+    const PortData* toPort(const nlohmann::json& o) {
+        PortData& port = storage_->New<PortData>();
+        if (auto it = o.find("port_idx"); it != o.end() && it->is_number_integer())
+            port.port_idx = it->get<int32_t>();
+        if (auto it = o.find("client"); it != o.end() && it->is_object()) {
+            ClientData& c = storage_->New<ClientData>();
+            c._id = str(*it, "_id");
+            c.mac = str(*it, "mac");
+            c.model = str(*it, "model");
+            c.name = str(*it, "name");
+            c.img = str(*it, "img");
+            c.active = flag(*it, "active");
+            port.client = &c;
+        }
+        if (auto it = o.find("device"); it != o.end() && it->is_object())
+            port.device = toDevice(*it);
+        if (auto it = o.find("isp"); it != o.end() && it->is_object()) {
+            ISPData& i = storage_->New<ISPData>();
+            i.name = str(*it, "name");
+            i.icon = str(*it, "icon");
+            port.isp = &i;
+        }
+        return &port;
     }
-    return kept;
-}
+    const DeviceData* toDevice(const nlohmann::json& o) {
+        DeviceData& d = storage_->New<DeviceData>();
+        d._id = str(o, "_id");
+        d.mac = str(o, "mac");
+        d.model = str(o, "model");
+        d.name = str(o, "name");
+        d.img = str(o, "img");
+        d.ip = str(o, "ip");
+        d.active = flag(o, "active");
+        if (auto it = o.find("port_table"); it != o.end() && it->is_array()) {
+            const PortData** table = storage_->NewArray<const PortData*>(it->size());
+            size_t n = 0;
+            for (const auto& p : *it) table[n++] = p.is_object() ? toPort(p) : nullptr;
+            d.port_table.emplace(table, n);
+        }
+        return &d;
+    }
+
+    std::shared_ptr<DeviceListStorage> storage_;
+};
 
 void BM_ReadDeviceList(benchmark::State& state) {
     const std::string& text = largeList();
@@ -162,8 +172,10 @@ BENCHMARK(BM_ReadDeviceList)->Unit(benchmark::kMillisecond);
 void BM_ReadDeviceListNlohmannBaseline(benchmark::State& state) {
     const std::string& text = largeList();
     size_t count = 0;
+    NlohmannReader reader;
+    DeviceList list;
     for (auto _ : state) {
-        DeviceList list = readWithNlohmann(text);
+        list = reader.Read(text);
         count = list.size();
         benchmark::DoNotOptimize(list);
     }
@@ -192,7 +204,7 @@ void BM_SearchQuery(benchmark::State& state) {
     processor.parseDevices(generateDeviceList(20, 7));
     const DeviceList devices = processor.DetectedDevices();
     std::vector<std::optional<std::string>> layout;
-    for (const auto& d : devices) layout.push_back(d->mac);
+    for (const auto& d : devices) layout.push_back(OwnedText(d->mac));
     size_t matches = 0;
     for (auto _ : state) {
         // A fresh processor per query, as the search field does.

@@ -1,0 +1,76 @@
+#pragma once
+// The memory of one device list as read: its records and their texts in a few large blocks, freed
+// together when the last record of the list is let go (DeviceList's pointers share the storage).
+// A list of a thousand devices is some 100,000 records and 250,000 texts; one allocation per
+// record and text made reading it slow and freeing the previous list slower.
+//
+// Records placed here are never destroyed one by one, so they must be trivially destructible
+// (texts are std::string_view, links between records raw pointers into the same storage).
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace Halvorn::VazizuvIR {
+
+class DeviceListStorage {
+  public:
+    // firstBlockBytes: room to reserve at once (a guess from the document's size).
+    explicit DeviceListStorage(size_t firstBlockBytes = 0);
+    DeviceListStorage(const DeviceListStorage&) = delete;
+    DeviceListStorage& operator=(const DeviceListStorage&) = delete;
+
+    // A copy of text that lives as long as the storage.
+    std::string_view Keep(std::string_view text) {
+        if (text.empty()) return std::string_view("", 0);
+        char* copy = static_cast<char*>(allocate(text.size(), 1));
+        std::char_traits<char>::copy(copy, text.data(), text.size());
+        return {copy, text.size()};
+    }
+
+    // A new default-initialised T (its member initialisers apply).
+    template <typename T>
+    T& New() {
+        static_assert(std::is_trivially_destructible_v<T>);
+        return *::new (allocate(sizeof(T), alignof(T))) T;
+    }
+
+    // Room for count values of T, default-initialised.
+    template <typename T>
+    T* NewArray(size_t count) {
+        static_assert(std::is_trivially_destructible_v<T>);
+        if (count == 0) return nullptr;
+        T* values = static_cast<T*>(allocate(sizeof(T) * count, alignof(T)));
+        std::uninitialized_default_construct_n(values, count);
+        return values;
+    }
+
+    // Bytes handed out and bytes held (for the benchmark and tests).
+    size_t BytesUsed() const { return used_ + static_cast<size_t>(next_ - blockStart_); }
+    size_t BytesReserved() const { return reserved_; }
+
+  private:
+    void* allocate(size_t bytes, size_t alignment) {
+        const uintptr_t at = (reinterpret_cast<uintptr_t>(next_) + (alignment - 1)) &
+                             ~static_cast<uintptr_t>(alignment - 1);
+        if (at + bytes > reinterpret_cast<uintptr_t>(end_)) return grow(bytes, alignment);
+        next_ = reinterpret_cast<std::byte*>(at + bytes);
+        return reinterpret_cast<void*>(at);
+    }
+    void* grow(size_t bytes, size_t alignment);
+    void addBlock(size_t size);
+
+    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    std::byte* blockStart_ = nullptr;
+    std::byte* next_ = nullptr;
+    std::byte* end_ = nullptr;
+    // Bytes used in the blocks before the current one, and the size of every block.
+    size_t used_ = 0;
+    size_t reserved_ = 0;
+};
+
+}  // namespace Halvorn::VazizuvIR
