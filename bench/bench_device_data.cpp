@@ -1,9 +1,10 @@
 // Reading the device list and searching the rack.
 //
 // BM_ReadDeviceList parses and indexes a generated list of 1,000 devices with 48 ports each
-// (clients, devices and providers mixed) the way every host message is handled; the same document
-// read into the same records by a plain nlohmann-json mapping runs beside it, and the ratio is
-// printed at the end. BM_SearchQuery is one keystroke of the search field over a rack of 20
+// (clients, devices and providers mixed) the way every host message is handled, the previous
+// list let go each time; the same document read into the same records by a plain nlohmann-json
+// mapping, and simdjson's DOM parse of it alone, run beside it, and both ratios are printed at the
+// end with their targets. BM_SearchQuery is one keystroke of the search field over a rack of 20
 // devices with 48 ports each.
 #include <benchmark/benchmark.h>
 
@@ -234,11 +235,22 @@ int main(int argc, char** argv) {
     const double ours = find("BM_ReadDeviceList");
     const double baseline = find("BM_ReadDeviceListNlohmannBaseline");
     const double dom = find("BM_SimdjsonDomOnly");
-    if (ours > 0) std::printf("device list (%.1f MB): ours %.0f MB/s", mb, mb / ours);
+    const auto verdict = [](double ratio, double target) {
+        return ratio >= target ? "met" : "NOT met";
+    };
+    if (ours > 0)
+        std::printf(
+            "device list (%.1f MB, 1,000 devices x 48 ports) read and indexed: %.2f ms, %.0f "
+            "MB/s\n",
+            mb, ours * 1e3, mb / ours);
     if (ours > 0 && baseline > 0)
-        std::printf(", nlohmann-json baseline %.0f MB/s, ours / baseline: %.2fx", mb / baseline,
-                    baseline / ours);
-    if (ours > 0 && dom > 0) std::printf(", parser alone %.0f MB/s", mb / dom);
-    if (ours > 0) std::printf("\n");
+        std::printf(
+            "  against a plain nlohmann-json reader (%.1f ms): %.1f x as fast, target >= 10 x: "
+            "%s\n",
+            baseline * 1e3, baseline / ours, verdict(baseline / ours, 10.0));
+    if (ours > 0 && dom > 0)
+        std::printf(
+            "  against simdjson's own DOM parse (%.2f ms): %.2f x its speed, target >= 0.5 x: %s\n",
+            dom * 1e3, dom / ours, verdict(dom / ours, 0.5));
     return reporter.failed ? 1 : 0;
 }

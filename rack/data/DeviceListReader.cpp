@@ -145,8 +145,10 @@ class PlainWalker {
         constexpr auto indices = std::make_index_sequence<names.size()>{};
         uint32_t seen = 0;
         const simdjson::dom::object members = object.get_object().value_unsafe();
-        for (const auto [key, value] : members) {
-            const int read = readMember(out, key, value, seen, indices);
+        // The iterator's own key and value, not its pair: the compiler keeps them in registers.
+        for (auto member = members.begin(), end = members.end(); member != end; ++member) {
+            const std::string_view key = member.key();
+            const int read = readMember(out, key, member.value(), seen, indices);
             if (read < 0) return false;
             if (read == 0 && foldsToFieldName(key, names.data(), names.size())) return false;
         }
@@ -160,16 +162,18 @@ class PlainWalker {
         constexpr auto fields = Record::JsonFields();
         constexpr auto& names = FieldNames<Record>;
         int result = 0;
-        const auto take = [&](auto& member, uint32_t bit) {
-            if (seen & bit) return -1;
-            seen |= bit;
-            return Read(member, value) ? 1 : -1;
-        };
         (void)((key.size() == names[I].size() && key == names[I]
-                    ? (result = take(out.*(std::get<I>(fields).member), 1u << I), true)
+                    ? (result = take(out.*(std::get<I>(fields).member), value, seen, 1u << I), true)
                     : false) ||
                ...);
         return result;
+    }
+
+    template <typename Member>
+    [[gnu::always_inline]] int take(Member& member, element value, uint32_t& seen, uint32_t bit) {
+        if (seen & bit) return -1;
+        seen |= bit;
+        return Read(member, value) ? 1 : -1;
     }
 
     DeviceListStorage& storage_;

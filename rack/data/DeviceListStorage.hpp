@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -26,10 +27,25 @@ class DeviceListStorage {
 
     // A copy of text that lives as long as the storage.
     std::string_view Keep(std::string_view text) {
-        if (text.empty()) return std::string_view("", 0);
-        char* copy = static_cast<char*>(allocate(text.size(), 1));
-        std::char_traits<char>::copy(copy, text.data(), text.size());
-        return {copy, text.size()};
+        const size_t n = text.size();
+        if (n == 0) return std::string_view("", 0);
+        char* copy = static_cast<char*>(allocate(n, 1));
+        const char* from = text.data();
+        // Most texts are short (MACs, names, identifiers, picture addresses): copied in two
+        // overlapping moves of a fixed size each, without a call.
+        if (n > 32 && n <= 64) {
+            std::memcpy(copy, from, 32);
+            std::memcpy(copy + n - 32, from + n - 32, 32);
+        } else if (n >= 16 && n <= 32) {
+            std::memcpy(copy, from, 16);
+            std::memcpy(copy + n - 16, from + n - 16, 16);
+        } else if (n >= 8 && n < 16) {
+            std::memcpy(copy, from, 8);
+            std::memcpy(copy + n - 8, from + n - 8, 8);
+        } else {
+            std::memcpy(copy, from, n);
+        }
+        return {copy, n};
     }
 
     // A new default-initialised T (its member initialisers apply).

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "rack/tracking/PatternRasterizer.hpp"
 
@@ -16,6 +17,38 @@ namespace Halvorn::VazizuvIR {
 namespace {
 // The reference generator's seed when it is read before being seeded.
 constexpr uint32_t kUnseededDefault = 5489u;
+
+// cos and sin of every whole angle a dot can take (1..360 degrees), each computed once with the
+// same single-precision expression as a dot's own.
+struct AngleTable {
+    float cosine[361];
+    float sine[361];
+    AngleTable() {
+        for (int a = 0; a <= 360; ++a) {
+            const float theta = static_cast<float>(a) * 3.14159274f / 180.0f;
+            cosine[a] = std::cos(theta);
+            sine[a] = std::sin(theta);
+        }
+    }
+};
+
+const AngleTable& angles() {
+    static const AngleTable table;
+    return table;
+}
+
+// The colours as the texture stores them.
+struct DotColors {
+    engine::Color32 lightBlue = PatternGenerator::TrackerColorSet::LIGHT_BLUE.ToColor32();
+    engine::Color32 white = PatternGenerator::TrackerColorSet::WHITE.ToColor32();
+    engine::Color32 darkBlue = PatternGenerator::TrackerColorSet::DARK_BLUE.ToColor32();
+    engine::Color32 purple = PatternGenerator::TrackerColorSet::PURPLE.ToColor32();
+};
+
+const DotColors& dotColors() {
+    static const DotColors colors;
+    return colors;
+}
 }  // namespace
 
 std::vector<std::shared_ptr<engine::Texture2D>> PatternGenerator::GeneratePatterns(int seedCount) {
@@ -41,14 +74,15 @@ void PatternGenerator::draw(engine::Texture2D& texture, int seed) {
 
     rand = std::make_unique<MT19937>(static_cast<uint32_t>(seed));
 
+    const DotColors& colors = dotColors();
     // The bound is drawn afresh before every pass, the first one included.
     for (int i = 0; i < distribution(60, 70); ++i) {
-        fillCircle(texture, 50, 120, TrackerColorSet::LIGHT_BLUE, 1, 5);
-        fillCircle(texture, 70, 130, TrackerColorSet::WHITE, 1, 6);
+        fillCircle(texture, 50, 120, colors.lightBlue, 1, 5);
+        fillCircle(texture, 70, 130, colors.white, 1, 6);
     }
     for (int i = 0; i < distribution(70, 80); ++i) {
-        fillCircle(texture, 20, 65, TrackerColorSet::DARK_BLUE, 1, 2);
-        fillCircle(texture, 40, 110, TrackerColorSet::PURPLE, 1, 3);
+        fillCircle(texture, 20, 65, colors.darkBlue, 1, 2);
+        fillCircle(texture, 40, 110, colors.purple, 1, 3);
     }
 
     texture.Apply();
@@ -65,20 +99,34 @@ int PatternGenerator::distribution(int min, int max) {
 
 void PatternGenerator::fillCircle(engine::Texture2D& texture, int radiusMin, int radiusMax,
                                   engine::Color color, int sizeMin, int sizeMax) {
+    fillCircle(texture, radiusMin, radiusMax, color.ToColor32(), sizeMin, sizeMax);
+}
+
+void PatternGenerator::fillCircle(engine::Texture2D& texture, int radiusMin, int radiusMax,
+                                  engine::Color32 color, int sizeMin, int sizeMax) {
     const int r = distribution(radiusMin, radiusMax);
     const int a = distribution(1, 360);
     const int s = distribution(sizeMin, sizeMax);
     const Point centre = dotCentre(r, a);
-    PatternRasterizer::DrawFilledCircle(texture, centre.x, centre.y, 2 * s, color.ToColor32());
+    PatternRasterizer::DrawFilledCircle(texture, centre.x, centre.y, 2 * s, color);
 }
 
 PatternGenerator::Point PatternGenerator::dotCentre(int r, int angleDegrees) {
-    const float theta = static_cast<float>(angleDegrees) * 3.14159274f / 180.0f;
+    float cosine = 0.0f;
+    float sine = 0.0f;
+    if (angleDegrees >= 0 && angleDegrees <= 360) {
+        cosine = angles().cosine[angleDegrees];
+        sine = angles().sine[angleDegrees];
+    } else {
+        const float theta = static_cast<float>(angleDegrees) * 3.14159274f / 180.0f;
+        cosine = std::cos(theta);
+        sine = std::sin(theta);
+    }
     const float distance = static_cast<float>(r + r);
     const float cx = static_cast<float>(DimensionsX / 2);
     const float cy = static_cast<float>(DimensionsY / 2);
-    const float x = distance * std::cos(theta) + cx;
-    const float y = distance * std::sin(theta) + cy;
+    const float x = distance * cosine + cx;
+    const float y = distance * sine + cy;
     return {roundHalfToEven(x), roundHalfToEven(y)};
 }
 
@@ -86,12 +134,17 @@ int PatternGenerator::roundHalfToEven(float value) {
     // On the value widened to double, independent of the current floating-point rounding mode.
     const double v = static_cast<double>(value);
     if (std::isnan(v)) return 0;
-    const double lower = std::floor(v);
-    const double fraction = v - lower;
-    double rounded = lower;
-    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(lower, 2.0) != 0.0)) rounded = lower + 1.0;
-    if (rounded <= static_cast<double>(INT_MIN)) return INT_MIN;
-    if (rounded >= static_cast<double>(INT_MAX)) return INT_MAX;
+    // Beyond the int range (where every float is a whole number) the result is clamped.
+    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+    // floor through a conversion that truncates towards zero; both are exact here.
+    int64_t lower = static_cast<int64_t>(v);
+    if (static_cast<double>(lower) > v) --lower;
+    const double fraction = v - static_cast<double>(lower);
+    const bool up = fraction > 0.5 || (fraction == 0.5 && (lower & 1) != 0);
+    const int64_t rounded = lower + (up ? 1 : 0);
+    if (rounded <= INT_MIN) return INT_MIN;
+    if (rounded >= INT_MAX) return INT_MAX;
     return static_cast<int>(rounded);
 }
 

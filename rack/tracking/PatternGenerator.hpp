@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Color.hpp"
+#include "engine/Color32.hpp"
 #include "engine/Texture2D.hpp"
 #include "rack/tracking/MT19937.hpp"
 
@@ -54,6 +55,9 @@ class PatternGenerator {
     // size s (in that order), then fills a circle of radius 2 * s at distance 2 * r.
     static void fillCircle(engine::Texture2D& texture, int radiusMin, int radiusMax,
                            engine::Color color, int sizeMin, int sizeMax);
+    // The same with the colour as the texture stores it.
+    static void fillCircle(engine::Texture2D& texture, int radiusMin, int radiusMax,
+                           engine::Color32 color, int sizeMin, int sizeMax);
 
     // The dot centre for ring radius r and angle a (degrees), in single precision, each coordinate
     // rounded half to even.

@@ -2,10 +2,22 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 #include <utility>
 
 namespace Halvorn::VazizuvIR {
+
+namespace {
+
+// count pixels of one colour from first on, four at a time.
+void fillSpan(engine::Color32* first, size_t count, engine::Color32 color) {
+    const engine::Color32 four[4] = {color, color, color, color};
+    for (; count >= 4; count -= 4, first += 4) std::memcpy(first, four, sizeof four);
+    for (; count > 0; --count) *first++ = color;
+}
+
+}  // namespace
 
 void PatternRasterizer::Plot(engine::Texture2D& texture, int px, int py, engine::Color32 color) {
     const int w = texture.width();
@@ -30,9 +42,8 @@ void PatternRasterizer::DrawLine(engine::Texture2D& texture, int x0, int y0, int
         const int row = std::min(h - y0, h - 1);
         const std::span<engine::Color32> pixels = texture.pixels();
         const size_t start = static_cast<size_t>(row) * static_cast<size_t>(w);
-        std::fill(pixels.begin() + static_cast<std::ptrdiff_t>(start + std::min(lo, w - 1)),
-                  pixels.begin() + static_cast<std::ptrdiff_t>(start + std::min(hi, w - 1)) + 1,
-                  color);
+        fillSpan(pixels.data() + start + static_cast<size_t>(std::min(lo, w - 1)),
+                 static_cast<size_t>(std::min(hi, w - 1) - std::min(lo, w - 1)) + 1, color);
         return;
     }
     const bool steep = std::abs(y1 - y0) > std::abs(x1 - x0);

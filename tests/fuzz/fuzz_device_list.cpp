@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         processor.parseDevices(text);
         const DeviceList devices = processor.DetectedDevices();
         std::vector<std::optional<std::string>> layout;
-        for (const auto& device : devices) layout.push_back(device->mac);
+        for (const auto& device : devices) layout.push_back(OwnedText(device->mac));
         const SearchProcessor search(devices, layout);
         for (const char* filter : {"", " ", "a", "\xc3\x84"}) (void)search.getSearchResult(filter);
         (void)processor.ToString();
