@@ -3,14 +3,14 @@
 // from the dot product d of its up axis with the world's: |d| < 0.1 Vertical, d > 0.9
 // HorizontalDown, d < -0.9 HorizontalUp, anything else Unknown.
 
-#include "engine/Component.hpp"
+#include "engine/core/Component.hpp"
 
 #include <cstdint>
 #include <string_view>
 
 namespace Halvorn::AP_RF_AR {
 
-class APAnchor : public engine::Component {
+class APAnchor : public Halvorn::engine::Component {
   public:
     enum class APOrientation : int32_t {
         Unknown = 0,

@@ -1,6 +1,6 @@
 #include "ap/APAnchorDebugAxis.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/core/GameObject.hpp"
 
 namespace Halvorn::AP_RF_AR {
 

@@ -2,11 +2,11 @@
 // Debug axes in the content: the object hides itself when it is created and stays hidden unless
 // something shows it.
 
-#include "engine/Component.hpp"
+#include "engine/core/Component.hpp"
 
 namespace Halvorn::AP_RF_AR {
 
-class APAnchorDebugAxis : public engine::Component {
+class APAnchorDebugAxis : public Halvorn::engine::Component {
   public:
     void Awake() override;
 };

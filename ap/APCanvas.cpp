@@ -2,9 +2,9 @@
 
 #include "ap/APDeviceExtensions.hpp"
 #include "ap/AppManager.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/RectTransform.hpp"
-#include "engine/Text.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/RectTransform.hpp"
+#include "engine/ui/Text.hpp"
 
 #include <fmt/format.h>
 
@@ -12,7 +12,7 @@ namespace Halvorn::AP_RF_AR {
 
 namespace {
 
-void setText(engine::Text* label, std::string text) {
+void setText(Halvorn::engine::Text* label, std::string text) {
     if (label != nullptr) label->SetText(std::move(text));
 }
 

@@ -3,13 +3,13 @@
 #include "ap/Version.hpp"
 #include "common/Analytics.hpp"
 #include "common/NativeComManagerBase.hpp"
-#include "engine/Application.hpp"
-#include "engine/Button.hpp"
-#include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/RectTransform.hpp"
-#include "engine/Screen.hpp"
-#include "engine/Text.hpp"
+#include "engine/core/Application.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/RectTransform.hpp"
+#include "engine/core/Screen.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Text.hpp"
 
 #include <memory>
 #include <optional>
@@ -94,7 +94,7 @@ void AppManager::OnAPDetected() {
     if (currentAppState_ == State::None || currentAppState_ == State::FetchingAPInfo) return;
     leaveDetector();
     if (!inSearchState()) return;  // calibration has started already
-    engine::Debug::Log("AP Detected - starting calibration");
+    Halvorn::engine::Debug::Log("AP Detected - starting calibration");
     SetCurrentAppState(State::Calibration);
 }
 
@@ -103,13 +103,13 @@ void AppManager::UserStill() {
         leaveStillnessWatcher();
         return;
     }
-    engine::Debug::Log("User standing still - starting calibration");
+    Halvorn::engine::Debug::Log("User standing still - starting calibration");
     leaveStillnessWatcher();
     SetCurrentAppState(State::Calibration);
 }
 
 void AppManager::UpdateState(State state) {
-    engine::Debug::Log(std::string("Update state: ").append(StateName(state)));
+    Halvorn::engine::Debug::Log(std::string("Update state: ").append(StateName(state)));
     // Nothing hides the calibration stage here: it hides itself when placement starts.
     if (state == State::Calibration && calibrationContainer != nullptr)
         calibrationContainer->SetActive(true);
@@ -146,14 +146,16 @@ std::string_view AppManager::GetNotificationText() const {
     return {};
 }
 
-void AppManager::ConnectDetector(engine::Component& detector, engine::Event<>& onAPDetected) {
+void AppManager::ConnectDetector(Halvorn::engine::Component& detector,
+                                 Halvorn::engine::Event<>& onAPDetected) {
     leaveDetector();
     detector_ = Source{&detector, &onAPDetected, nullptr};
     if (wantsDetections_) listenToDetector();
 }
 
-void AppManager::ConnectStillnessWatcher(engine::Component& watcher,
-                                         engine::Event<>& onUserStandingStill, bool& initiated) {
+void AppManager::ConnectStillnessWatcher(Halvorn::engine::Component& watcher,
+                                         Halvorn::engine::Event<>& onUserStandingStill,
+                                         bool& initiated) {
     leaveStillnessWatcher();
     stillnessWatcher_ = Source{&watcher, &onUserStandingStill, &initiated};
     if (inSearchState()) listenToStillnessWatcher();
@@ -161,21 +163,21 @@ void AppManager::ConnectStillnessWatcher(engine::Component& watcher,
 
 void AppManager::listenToDetector() {
     if (detectorSubscribed_ && detector_.live() != nullptr) return;
-    if (engine::Event<>* e = detector_.live()) {
+    if (Halvorn::engine::Event<>* e = detector_.live()) {
         e->Subscribe(this, &AppManager::OnAPDetected);
         detectorSubscribed_ = true;
     }
 }
 
 void AppManager::leaveDetector() {
-    if (engine::Event<>* e = detector_.live(); e != nullptr && detectorSubscribed_)
+    if (Halvorn::engine::Event<>* e = detector_.live(); e != nullptr && detectorSubscribed_)
         e->Unsubscribe(this, &AppManager::OnAPDetected);
     detectorSubscribed_ = false;
 }
 
 void AppManager::listenToStillnessWatcher() {
     if (stillnessSubscribed_ && stillnessWatcher_.live() != nullptr) return;
-    if (engine::Event<>* e = stillnessWatcher_.live()) {
+    if (Halvorn::engine::Event<>* e = stillnessWatcher_.live()) {
         *stillnessWatcher_.initiated = true;
         e->Subscribe(this, &AppManager::UserStill);
         stillnessSubscribed_ = true;
@@ -183,7 +185,8 @@ void AppManager::listenToStillnessWatcher() {
 }
 
 void AppManager::leaveStillnessWatcher() {
-    if (engine::Event<>* e = stillnessWatcher_.live(); e != nullptr && stillnessSubscribed_)
+    if (Halvorn::engine::Event<>* e = stillnessWatcher_.live();
+        e != nullptr && stillnessSubscribed_)
         e->Unsubscribe(this, &AppManager::UserStill);
     stillnessSubscribed_ = false;
 }
@@ -200,20 +203,20 @@ void AppManager::Start() {
     StartRoutine(startUp());
 }
 
-engine::Routine AppManager::startUp() {
+Halvorn::engine::Routine AppManager::startUp() {
     OnStateChanged.Subscribe(this, &AppManager::UpdateState);
     wantsDetections_ = true;
     listenToDetector();
 
-    co_await engine::WaitForSeconds(StartUpDelay);
+    co_await Halvorn::engine::WaitForSeconds(StartUpDelay);
 
     SetCurrentAppState(State::FetchingAPInfo);
-    engine::Screen::SetSleepTimeout(engine::Screen::NeverSleep);
-    engine::Application::SetTargetFrameRate(60);
+    Halvorn::engine::Screen::SetSleepTimeout(Halvorn::engine::Screen::NeverSleep);
+    Halvorn::engine::Application::SetTargetFrameRate(60);
     if (NativeComManagerBase* bridge = NativeComManagerBase::Instance())
         bridge->OnAPInforUpdate.Subscribe(this, &AppManager::OnAPInfoUpdate);
     else
-        engine::Debug::LogError("AppManager found no host bridge in the scene");
+        Halvorn::engine::Debug::LogError("AppManager found no host bridge in the scene");
     StartRoutine(AskForAPInfoRoutine());
     AR::Common::Analytics::Start(Version::ARClientVersion,
                                  AR::Common::Analytics::AnalyticsType::APRFAR);
@@ -223,15 +226,15 @@ engine::Routine AppManager::startUp() {
     }
 }
 
-engine::Routine AppManager::AskForAPInfoRoutine() {
+Halvorn::engine::Routine AppManager::AskForAPInfoRoutine() {
     for (;;) {
         AskForAPInfo();
-        co_await engine::WaitForSeconds(APInfoPollInterval);
+        co_await Halvorn::engine::WaitForSeconds(APInfoPollInterval);
     }
 }
 
-engine::Routine AppManager::DelayUserPromptRoutine() {
-    co_await engine::WaitForSecondsRealtime(ShowUserPromptTime);
+Halvorn::engine::Routine AppManager::DelayUserPromptRoutine() {
+    co_await Halvorn::engine::WaitForSecondsRealtime(ShowUserPromptTime);
     if (currentAppState_ == State::FindAP) SetCurrentAppState(State::FindAP_UserPrompt);
 }
 
@@ -242,7 +245,7 @@ void AppManager::OnDestroy() {
         bridge->OnAPInforUpdate.Unsubscribe(this, &AppManager::OnAPInfoUpdate);
     leaveDetector();
     leaveStillnessWatcher();
-    if (engine::Button* button = subscribedQuitButton_.get())
+    if (Halvorn::engine::Button* button = subscribedQuitButton_.get())
         button->onClick.Unsubscribe(this, &AppManager::Quit);
 }
 

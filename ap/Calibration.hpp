@@ -8,19 +8,19 @@
 // On Placement or Experience it stops listening and hides its own object, which ends sampling.
 
 #include "ap/AppManager.hpp"
-#include "engine/Component.hpp"
-#include "engine/Routine.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Routine.hpp"
 
 namespace Halvorn::AP_RF_AR {
 
-class Calibration : public engine::Component {
+class Calibration : public Halvorn::engine::Component {
   public:
     static constexpr int RequiredFeaturePoints = 256;
     // Seconds of game time between two samples.
     static constexpr float SampleInterval = 0.5f;
 
     void UpdateState(AppManager::State state);
-    engine::Routine AccumulateFeaturePoints();
+    Halvorn::engine::Routine AccumulateFeaturePoints();
 
     // The running sum of the samples so far.
     int accumulatedPoints() const { return accumulated_; }

@@ -1,7 +1,7 @@
 #include "ap/Cursor.hpp"
 
-#include "engine/GameObject.hpp"
-#include "engine/Object.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Object.hpp"
 
 namespace Halvorn::AP_RF_AR {
 
@@ -13,7 +13,7 @@ void Cursor::Start() {
 }
 
 void Cursor::onStateChanged(AppManager::State state) {
-    if (state == AppManager::State::Experience) engine::Object::Destroy(&gameObject());
+    if (state == AppManager::State::Experience) Halvorn::engine::Object::Destroy(&gameObject());
 }
 
 void Cursor::OnDestroy() {

@@ -3,11 +3,11 @@
 // destroys its own object.
 
 #include "ap/AppManager.hpp"
-#include "engine/Component.hpp"
+#include "engine/core/Component.hpp"
 
 namespace Halvorn::AP_RF_AR {
 
-class Cursor : public engine::Component {
+class Cursor : public Halvorn::engine::Component {
   public:
     void Start() override;
     void OnDestroy() override;

@@ -4,76 +4,76 @@
 #include "ap/Anchorer.hpp"
 #include "ap/AppManager.hpp"
 #include "ap/ProgressLoader.hpp"
-#include "engine/Camera.hpp"
-#include "engine/Collider.hpp"
-#include "engine/Debug.hpp"
-#include "engine/Quaternion.hpp"
-#include "engine/Ray.hpp"
-#include "engine/RaycastHit.hpp"
-#include "engine/Screen.hpp"
-#include "engine/Time.hpp"
-#include "engine/Transform.hpp"
-#include "engine/Vector2.hpp"
+#include "engine/core/Camera.hpp"
+#include "engine/core/Collider.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/Quaternion.hpp"
+#include "engine/core/Ray.hpp"
+#include "engine/core/RaycastHit.hpp"
+#include "engine/core/Screen.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/core/Vector2.hpp"
 
 namespace Halvorn::AP_RF_AR {
 
 PlacementController::PlacementController()
-    : ScreenMidPoint(static_cast<float>(engine::Screen::width() / 2),
-                     static_cast<float>(engine::Screen::height() / 2), 0.0f) {}
+    : ScreenMidPoint(static_cast<float>(Halvorn::engine::Screen::width() / 2),
+                     static_cast<float>(Halvorn::engine::Screen::height() / 2), 0.0f) {}
 
-engine::Vector3 PlacementController::LastDetectedAPScreenMidPoint() const {
+Halvorn::engine::Vector3 PlacementController::LastDetectedAPScreenMidPoint() const {
     if (const AP_Detector* detector = AP_Detector::Instance()) {
-        const engine::Vector2 p = detector->LastDetectedScreenSpacePosition();
+        const Halvorn::engine::Vector2 p = detector->LastDetectedScreenSpacePosition();
         return {p.x, p.y, 0.0f};
     }
-    return engine::Vector3::zero();
+    return Halvorn::engine::Vector3::zero();
 }
 
-engine::Vector3 PlacementController::ScreenPointToUse() const {
+Halvorn::engine::Vector3 PlacementController::ScreenPointToUse() const {
     const AppManager* app = AppManager::Instance();
     return app != nullptr && app->UseScreenMidPoint() ? ScreenMidPoint
                                                       : LastDetectedAPScreenMidPoint();
 }
 
-engine::Camera* PlacementController::camera() {
-    if (!_camera) _camera = engine::Camera::main();
+Halvorn::engine::Camera* PlacementController::camera() {
+    if (!_camera) _camera = Halvorn::engine::Camera::main();
     return _camera.get();
 }
 
-engine::Raycasts& PlacementController::raycasts() const {
-    return _raycastManager ? *_raycastManager : engine::Raycasts::Instance();
+Halvorn::engine::Raycasts& PlacementController::raycasts() const {
+    return _raycastManager ? *_raycastManager : Halvorn::engine::Raycasts::Instance();
 }
 
 void PlacementController::Start() {
-    _camera = engine::Camera::main();
-    if (!_camera) engine::Debug::LogWarning("PlacementController found no main camera");
-    _raycastManager = engine::Raycasts::InstalledBackend();
+    _camera = Halvorn::engine::Camera::main();
+    if (!_camera) Halvorn::engine::Debug::LogWarning("PlacementController found no main camera");
+    _raycastManager = Halvorn::engine::Raycasts::InstalledBackend();
     StartRoutine(TryFindValidPlacement());
 }
 
-engine::Pose PlacementController::candidatePose(const engine::Pose& hitPose,
-                                                const engine::Camera& cam) const {
-    const engine::Vector3 cameraForward = cam.transform().forward();
-    const float d = engine::Vector3::Dot(hitPose.forward(), cameraForward);
+Halvorn::engine::Pose PlacementController::candidatePose(const Halvorn::engine::Pose& hitPose,
+                                                         const Halvorn::engine::Camera& cam) const {
+    const Halvorn::engine::Vector3 cameraForward = cam.transform().forward();
+    const float d = Halvorn::engine::Vector3::Dot(hitPose.forward(), cameraForward);
     if (d >= MinForwardDot) {
-        engine::Debug::Log("Using hit pose");
+        Halvorn::engine::Debug::Log("Using hit pose");
         return hitPose;
     }
-    engine::Debug::LogFormat(
+    Halvorn::engine::Debug::LogFormat(
         "Too big of a diff {0} between hit pose and camera. Overriding rotation", d);
-    return {hitPose.position,
-            engine::Quaternion::LookRotation(cameraForward, engine::Vector3::up())};
+    return {hitPose.position, Halvorn::engine::Quaternion::LookRotation(
+                                  cameraForward, Halvorn::engine::Vector3::up())};
 }
 
-engine::Routine PlacementController::TryFindValidPlacement() {
+Halvorn::engine::Routine PlacementController::TryFindValidPlacement() {
     int framesInRow = 0;
     for (;;) {
-        const engine::Vector3 point = ScreenPointToUse();
-        if (!raycasts().Raycast(engine::Vector2(point.x, point.y), hits_, SearchTypes)) {
+        const Halvorn::engine::Vector3 point = ScreenPointToUse();
+        if (!raycasts().Raycast(Halvorn::engine::Vector2(point.x, point.y), hits_, SearchTypes)) {
             framesInRow = 0;
         } else if (++framesInRow >= RequiredFramesInRow) {
             // Without a camera there is nothing to compare with or to aim from: keep searching.
-            if (const engine::Camera* cam = camera()) {
+            if (const Halvorn::engine::Camera* cam = camera()) {
                 StartRoutine(CheckForProxy(candidatePose(hits_.front().pose, *cam)));
                 co_return;
             }
@@ -82,24 +82,25 @@ engine::Routine PlacementController::TryFindValidPlacement() {
     }
 }
 
-engine::Routine PlacementController::CheckForProxy(engine::Pose pose) {
-    engine::Debug::Log("Checking for proxy");
+Halvorn::engine::Routine PlacementController::CheckForProxy(Halvorn::engine::Pose pose) {
+    Halvorn::engine::Debug::Log("Checking for proxy");
     checkingProxy_ = true;
     float accumulatedTime = 0.0f;
     Anchorer* anchorer = Anchorer::Instance();
     if (anchorer == nullptr) {
-        engine::Debug::LogError("Placement needs the Anchorer in the scene");
+        Halvorn::engine::Debug::LogError("Placement needs the Anchorer in the scene");
         checkingProxy_ = false;
         co_return;
     }
-    const engine::Ref<engine::Collider> collider = anchorer->AddProxyAnchor(pose);
+    const Halvorn::engine::Ref<Halvorn::engine::Collider> collider = anchorer->AddProxyAnchor(pose);
     if (!collider) {
         const bool anchored = static_cast<bool>(anchorer->_anchor);
         anchorer->RemoveAnchor();
         checkingProxy_ = false;
         if (anchored) {
             // A proxy without a collider can never be confirmed: retrying would loop for ever.
-            engine::Debug::LogError("The placement proxy has no collider - placement stopped");
+            Halvorn::engine::Debug::LogError(
+                "The placement proxy has no collider - placement stopped");
             co_return;
         }
         // The platform refused the anchor (logged by the Anchorer): look for another pose.
@@ -110,20 +111,20 @@ engine::Routine PlacementController::CheckForProxy(engine::Pose pose) {
     for (;;) {
         co_await WaitUntilEndOfFrame;
 
-        engine::RaycastHit hit;
-        engine::Camera* cam = camera();
+        Halvorn::engine::RaycastHit hit;
+        Halvorn::engine::Camera* cam = camera();
         const bool hitProxy = cam != nullptr && collider &&
                               collider->Raycast(cam->ScreenPointToRay(ScreenPointToUse()), hit);
         if (!hitProxy) {
             if (Anchorer* a = Anchorer::Instance()) a->RemoveAnchor();
             checkingProxy_ = false;
             StartRoutine(TryFindValidPlacement());
-            engine::Debug::Log("Lost proxy - Retrying placement...");
+            Halvorn::engine::Debug::Log("Lost proxy - Retrying placement...");
             co_return;
         }
         if (hit.distance <= ProxyMinDistance) continue;
 
-        accumulatedTime += engine::Time::deltaTime();
+        accumulatedTime += Halvorn::engine::Time::deltaTime();
         if (ProgressLoader* progress = ProgressLoader::Instance())
             progress->UpdatePlacementProgress(accumulatedTime * 0.5f);
         if (accumulatedTime > RequiredProxyAccumulatedTime) {
@@ -131,7 +132,7 @@ engine::Routine PlacementController::CheckForProxy(engine::Pose pose) {
             checkingProxy_ = false;
             if (AppManager* app = AppManager::Instance())
                 app->SetCurrentAppState(AppManager::State::Experience);
-            engine::Debug::Log("Placement successful");
+            Halvorn::engine::Debug::Log("Placement successful");
             if (AP_Detector* detector = AP_Detector::Instance()) detector->Dispose();
             co_return;
         }

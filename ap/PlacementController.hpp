@@ -19,25 +19,25 @@
 // An anchor the platform refuses starts the search again; a proxy without a collider cannot be
 // confirmed and ends placement with an error.
 
-#include "engine/ARRaycastHit.hpp"
-#include "engine/Component.hpp"
-#include "engine/Object.hpp"
-#include "engine/Pose.hpp"
-#include "engine/Raycasts.hpp"
-#include "engine/Routine.hpp"
-#include "engine/TrackableType.hpp"
-#include "engine/Vector3.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/core/Pose.hpp"
+#include "engine/core/Routine.hpp"
+#include "engine/core/Vector3.hpp"
+#include "engine/platform/ARRaycastHit.hpp"
+#include "engine/platform/Raycasts.hpp"
+#include "engine/platform/TrackableType.hpp"
 
 #include <memory>
 #include <vector>
 
-namespace engine {
+namespace Halvorn::engine {
 class Camera;
 }
 
 namespace Halvorn::AP_RF_AR {
 
-class PlacementController : public engine::Component {
+class PlacementController : public Halvorn::engine::Component {
   public:
     // Seconds of proxy hits needed to confirm a placement.
     static constexpr float RequiredProxyAccumulatedTime = 2.0f;
@@ -48,27 +48,27 @@ class PlacementController : public engine::Component {
     static constexpr float MinForwardDot = 0.35f;
     // Proxy hits this close (metres) or closer do not count.
     static constexpr float ProxyMinDistance = 0.1f;
-    static constexpr engine::TrackableType SearchTypes =
-        engine::TrackableType::Planes | engine::TrackableType::FeaturePoint;
-    static constexpr engine::WaitForEndOfFrame WaitUntilEndOfFrame{};
+    static constexpr Halvorn::engine::TrackableType SearchTypes =
+        Halvorn::engine::TrackableType::Planes | Halvorn::engine::TrackableType::FeaturePoint;
+    static constexpr Halvorn::engine::WaitForEndOfFrame WaitUntilEndOfFrame{};
 
     // (screen width / 2, screen height / 2, 0), halves truncated to whole pixels; taken once,
     // when the controller is created.
-    engine::Vector3 ScreenMidPoint;
+    Halvorn::engine::Vector3 ScreenMidPoint;
 
-    engine::Ref<engine::Camera> _camera;
-    engine::Vector3 _detectedAPScreenMidPoint;
-    std::shared_ptr<engine::Raycasts> _raycastManager;
+    Halvorn::engine::Ref<Halvorn::engine::Camera> _camera;
+    Halvorn::engine::Vector3 _detectedAPScreenMidPoint;
+    std::shared_ptr<Halvorn::engine::Raycasts> _raycastManager;
 
     PlacementController();
 
     // (x, y, 0) of the detector's last detected position; (0, 0, 0) without a detector.
-    engine::Vector3 LastDetectedAPScreenMidPoint() const;
+    Halvorn::engine::Vector3 LastDetectedAPScreenMidPoint() const;
     // ScreenMidPoint when the app manager aims at the screen centre, else the detected position.
-    engine::Vector3 ScreenPointToUse() const;
+    Halvorn::engine::Vector3 ScreenPointToUse() const;
 
-    engine::Routine TryFindValidPlacement();
-    engine::Routine CheckForProxy(engine::Pose pose);
+    Halvorn::engine::Routine TryFindValidPlacement();
+    Halvorn::engine::Routine CheckForProxy(Halvorn::engine::Pose pose);
 
     // Whether the proxy check runs (false while searching and after the end).
     bool checkingProxy() const { return checkingProxy_; }
@@ -76,11 +76,12 @@ class PlacementController : public engine::Component {
     void Start() override;
 
   private:
-    engine::Camera* camera();
-    engine::Raycasts& raycasts() const;
-    engine::Pose candidatePose(const engine::Pose& hitPose, const engine::Camera& cam) const;
+    Halvorn::engine::Camera* camera();
+    Halvorn::engine::Raycasts& raycasts() const;
+    Halvorn::engine::Pose candidatePose(const Halvorn::engine::Pose& hitPose,
+                                        const Halvorn::engine::Camera& cam) const;
 
-    std::vector<engine::ARRaycastHit> hits_;
+    std::vector<Halvorn::engine::ARRaycastHit> hits_;
     bool checkingProxy_ = false;
 };
 

@@ -1,14 +1,14 @@
 #include "ap/ProgressLoader.hpp"
 
-#include "engine/GameObject.hpp"
-#include "engine/Image.hpp"
-#include "engine/Mathf.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Mathf.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/ui/Image.hpp"
 
 namespace Halvorn::AP_RF_AR {
 
 void ProgressLoader::Start() {
-    _progressSlider = gameObject().GetComponent<engine::Image>();
+    _progressSlider = gameObject().GetComponent<Halvorn::engine::Image>();
     if (_progressSlider != nullptr) _progressSlider->SetEnabled(false);
     if (AppManager* app = AppManager::Instance()) {
         app->OnStateChanged.Subscribe(this, &ProgressLoader::UpdateState);
@@ -28,22 +28,24 @@ float ProgressLoader::Progress() const {
 }
 
 void ProgressLoader::SetProgress(float value) {
-    if (_progressSlider != nullptr) _progressSlider->SetFillAmount(engine::Mathf::Clamp01(value));
+    if (_progressSlider != nullptr)
+        _progressSlider->SetFillAmount(Halvorn::engine::Mathf::Clamp01(value));
 }
 
 void ProgressLoader::UpdateCalibrationProgress(float t) {
-    SetProgress(0.5f * engine::Mathf::Clamp01(t));
+    SetProgress(0.5f * Halvorn::engine::Mathf::Clamp01(t));
 }
 
 void ProgressLoader::UpdatePlacementProgress(float t) {
-    SetProgress(0.5f + 0.5f * engine::Mathf::Clamp01(t));
+    SetProgress(0.5f + 0.5f * Halvorn::engine::Mathf::Clamp01(t));
 }
 
 void ProgressLoader::UpdateState(AppManager::State state) {
     if (state == AppManager::State::Calibration) {
         if (_progressSlider != nullptr) _progressSlider->SetEnabled(true);
     } else if (state == AppManager::State::Experience) {
-        if (engine::Transform* parent = transform().parent()) parent->gameObject().SetActive(false);
+        if (Halvorn::engine::Transform* parent = transform().parent())
+            parent->gameObject().SetActive(false);
     }
 }
 

@@ -8,7 +8,7 @@
 #include "ap/AppManager.hpp"
 #include "common/Singleton.hpp"
 
-namespace engine {
+namespace Halvorn::engine {
 class Image;
 }
 
@@ -17,7 +17,7 @@ namespace Halvorn::AP_RF_AR {
 class ProgressLoader : public AR::Common::Singleton<ProgressLoader> {
   public:
     // The fill image on this object, taken at start-up.
-    engine::Image* _progressSlider = nullptr;
+    Halvorn::engine::Image* _progressSlider = nullptr;
 
     float Progress() const;
     // Fill amount = value clamped to 0..1.

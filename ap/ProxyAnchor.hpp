@@ -2,17 +2,17 @@
 // Marks the proxy placed under the anchor while a placement is confirmed. debugObject is what
 // the proxy template shows for debugging; nothing reads it.
 
-#include "engine/Component.hpp"
+#include "engine/core/Component.hpp"
 
-namespace engine {
+namespace Halvorn::engine {
 class GameObject;
 }
 
 namespace Halvorn::AP_RF_AR {
 
-class ProxyAnchor : public engine::Component {
+class ProxyAnchor : public Halvorn::engine::Component {
   public:
-    engine::GameObject* debugObject = nullptr;
+    Halvorn::engine::GameObject* debugObject = nullptr;
 };
 
 }  // namespace Halvorn::AP_RF_AR

@@ -2,12 +2,13 @@
 
 namespace Halvorn::AP_RF_AR {
 
-engine::Vector4 QuaternionUtils::ToVector4(engine::Quaternion q) {
+Halvorn::engine::Vector4 QuaternionUtils::ToVector4(Halvorn::engine::Quaternion q) {
     return {q.x, q.y, q.z, q.w};
 }
 
-engine::Quaternion QuaternionUtils::RelativeRotationTo(engine::Quaternion a, engine::Quaternion b) {
-    return engine::Quaternion::Inverse(a) * b;
+Halvorn::engine::Quaternion QuaternionUtils::RelativeRotationTo(Halvorn::engine::Quaternion a,
+                                                                Halvorn::engine::Quaternion b) {
+    return Halvorn::engine::Quaternion::Inverse(a) * b;
 }
 
 }  // namespace Halvorn::AP_RF_AR

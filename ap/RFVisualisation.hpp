@@ -4,18 +4,18 @@
 // sizeXZEnd (top layer), each an instance of the layer template. Nothing is built or drawn here;
 // Layers() gives the stack as data for whatever shows it.
 
-#include "engine/Component.hpp"
+#include "engine/core/Component.hpp"
 
 #include <cstdint>
 #include <vector>
 
-namespace engine {
+namespace Halvorn::engine {
 struct Template;
 }
 
 namespace Halvorn::AP_RF_AR {
 
-class RFVisualisation : public engine::Component {
+class RFVisualisation : public Halvorn::engine::Component {
   public:
     struct Form {
         uint32_t amountY = 0;
@@ -23,7 +23,7 @@ class RFVisualisation : public engine::Component {
         float sizeXZEnd = 0.0f;
         float sizeY = 0.0f;
         // The layer template (named with a trailing underscore: `template` is a C++ keyword).
-        const engine::Template* template_ = nullptr;
+        const Halvorn::engine::Template* template_ = nullptr;
     };
 
     // One layer of the stack, in the visualisation's local space (metres).

@@ -2,27 +2,27 @@
 // Turns its object about the vertical axis, every frame, so that it faces the main camera: its
 // forward axis points at the camera's position moved to the object's own height.
 
-#include "engine/Component.hpp"
-#include "engine/Object.hpp"
-#include "engine/Vector3.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/core/Vector3.hpp"
 
-namespace engine {
+namespace Halvorn::engine {
 class Camera;
 }
 
 namespace Halvorn::AP_RF_AR {
 
-class RotateTowardsCamera : public engine::Component {
+class RotateTowardsCamera : public Halvorn::engine::Component {
   public:
     // The main camera, looked up on first use (and again once it is gone); null when none.
-    engine::Camera* Camera();
+    Halvorn::engine::Camera* Camera();
     // (camera x, own y, camera z).
-    engine::Vector3 LookAtTarget();
+    Halvorn::engine::Vector3 LookAtTarget();
 
     void Update() override;
 
   private:
-    engine::Ref<engine::Camera> _camera;
+    Halvorn::engine::Ref<Halvorn::engine::Camera> _camera;
 };
 
 }  // namespace Halvorn::AP_RF_AR

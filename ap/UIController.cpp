@@ -1,7 +1,7 @@
 #include "ap/UIController.hpp"
 
-#include "engine/Button.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/ui/Button.hpp"
 
 namespace Halvorn::AP_RF_AR {
 
@@ -28,7 +28,7 @@ void UIController::placeAnchor() {
 }
 
 void UIController::OnDestroy() {
-    if (engine::Button* button = subscribedButton_.get())
+    if (Halvorn::engine::Button* button = subscribedButton_.get())
         button->onClick.Unsubscribe(this, &UIController::placeAnchor);
     if (AppManager* app = AppManager::Instance(); app != nullptr && subscribed_)
         app->OnStateChanged.Unsubscribe(this, &UIController::OnStateChanged);

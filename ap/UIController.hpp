@@ -3,18 +3,18 @@
 // the screen centre (AppManager::PlaceAnchor).
 
 #include "ap/AppManager.hpp"
-#include "engine/Component.hpp"
+#include "engine/core/Component.hpp"
 
-namespace engine {
+namespace Halvorn::engine {
 class Button;
 }
 
 namespace Halvorn::AP_RF_AR {
 
-class UIController : public engine::Component {
+class UIController : public Halvorn::engine::Component {
   public:
     // Set in the scene.
-    engine::Button* placeAnchorButton = nullptr;
+    Halvorn::engine::Button* placeAnchorButton = nullptr;
 
     // Shows the button's object exactly in FindAP_UserPrompt.
     void OnStateChanged(AppManager::State currentState);
@@ -25,7 +25,7 @@ class UIController : public engine::Component {
   private:
     void placeAnchor();
 
-    engine::Ref<engine::Button> subscribedButton_;
+    Halvorn::engine::Ref<Halvorn::engine::Button> subscribedButton_;
     bool subscribed_ = false;
 };
 

@@ -1,9 +1,9 @@
 #include "ap/WaveController.hpp"
 
-#include "engine/Mathf.hpp"
-#include "engine/Time.hpp"
-#include "engine/Transform.hpp"
-#include "engine/Vector3.hpp"
+#include "engine/core/Mathf.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/core/Vector3.hpp"
 
 namespace Halvorn::AP_RF_AR {
 
@@ -11,13 +11,13 @@ void WaveController::Start() {
     StartRoutine(grow());
 }
 
-engine::Routine WaveController::grow() {
+Halvorn::engine::Routine WaveController::grow() {
     float t = 0.0f;
     while (t < 1.0f) {
-        t += engine::Time::deltaTime() / GrowSeconds;
-        const float s = animationCurve.Evaluate(engine::Mathf::Clamp01(t));
-        transform().SetLocalScale(engine::Vector3::one() * s);
-        co_await engine::NextFrame{};
+        t += Halvorn::engine::Time::deltaTime() / GrowSeconds;
+        const float s = animationCurve.Evaluate(Halvorn::engine::Mathf::Clamp01(t));
+        transform().SetLocalScale(Halvorn::engine::Vector3::one() * s);
+        co_await Halvorn::engine::NextFrame{};
     }
 }
 

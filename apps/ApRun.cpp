@@ -12,19 +12,19 @@
 #include "ap/UIController.hpp"
 #include "ap/scene/ApScene.hpp"
 #include "common/NativeComManagerBase.hpp"
-#include "engine/Application.hpp"
-#include "engine/AssetPath.hpp"
-#include "engine/Button.hpp"
-#include "engine/CrashReporting.hpp"
-#include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Player.hpp"
-#include "engine/RectTransform.hpp"
-#include "engine/SceneManager.hpp"
-#include "engine/ScopedAssetPath.hpp"
-#include "engine/ScopedLogSink.hpp"
-#include "engine/Text.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Application.hpp"
+#include "engine/core/CrashReporting.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/RectTransform.hpp"
+#include "engine/core/SceneManager.hpp"
+#include "engine/core/ScopedLogSink.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/platform/AssetPath.hpp"
+#include "engine/platform/ScopedAssetPath.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Text.hpp"
 #include "sim/ApScreenTexts.hpp"
 #include "sim/ScriptedHost.hpp"
 #include "sim/Transcript.hpp"
@@ -59,10 +59,10 @@ int ApRun::Run(const Options& options, std::ostream& out, std::ostream& err) {
         return kExitUsage;
     }
 
-    engine::Player player;
+    Halvorn::engine::Player player;
     // The console's "version": the module's own, as a host that sets no app version gets.
-    engine::Application::SetVersion(HALVORN_LIBRARY_VERSION);
-    engine::CrashReporting::Reset();
+    Halvorn::engine::Application::SetVersion(HALVORN_LIBRARY_VERSION);
+    Halvorn::engine::CrashReporting::Reset();
     ApScene::Register();
 
     Transcript transcript;
@@ -71,16 +71,19 @@ int ApRun::Run(const Options& options, std::ostream& out, std::ostream& err) {
     });
 
     // The module's log: warnings and errors always, info lines on request.
-    const engine::ScopedLogSink logSink([&](engine::LogLevel level, std::string_view text) {
-        if (level == engine::LogLevel::Log && !options.logInfo) return;
-        transcript.Add(Kind::Log, fmt::format("{}: {}", engine::LogLevelName(level), text));
-    });
+    const Halvorn::engine::ScopedLogSink logSink(
+        [&](Halvorn::engine::LogLevel level, std::string_view text) {
+            if (level == Halvorn::engine::LogLevel::Log && !options.logInfo) return;
+            transcript.Add(Kind::Log,
+                           fmt::format("{}: {}", Halvorn::engine::LogLevelName(level), text));
+        });
 
-    const engine::ScopedAssetPath assetPath(options.assetsPath);
+    const Halvorn::engine::ScopedAssetPath assetPath(options.assetsPath);
 
     ScriptedHost host(player, transcript);
-    const std::string apInfo =
-        options.apInfoPath.empty() ? engine::AssetPath::Resolve(ApInfoFile) : options.apInfoPath;
+    const std::string apInfo = options.apInfoPath.empty()
+                                   ? Halvorn::engine::AssetPath::Resolve(ApInfoFile)
+                                   : options.apInfoPath;
     std::string error;
     if (!host.AnswerApInfoFromFile(apInfo, error)) {
         err << "halvorn-ar ap: " << error << '\n';
@@ -90,7 +93,7 @@ int ApRun::Run(const Options& options, std::ostream& out, std::ostream& err) {
     transcript.Add(Kind::Note, fmt::format("ap run: {} s of simulated time, frames of {:.4f} s, "
                                            "\"fetch_ap_info\" answered with {}",
                                            options.seconds, options.frameSeconds, apInfo));
-    engine::SceneManager::LoadScene(std::string(ApScene::Name));
+    Halvorn::engine::SceneManager::LoadScene(std::string(ApScene::Name));
     host.Refresh();
 
     AppManager* app = AppManager::Instance();
@@ -108,8 +111,8 @@ int ApRun::Run(const Options& options, std::ostream& out, std::ostream& err) {
     bool placeAnchorPressed = false;
     bool quitPressed = false;
     auto pressAt = [&](const std::optional<double>& at, bool& done, const char* what,
-                       engine::Button* button) {
-        if (done || !at || engine::Time::time() < *at) return;
+                       Halvorn::engine::Button* button) {
+        if (done || !at || Halvorn::engine::Time::time() < *at) return;
         done = true;
         transcript.Add(Kind::Note, fmt::format("user presses the {} button", what));
         if (button == nullptr || !button->Click())
@@ -122,10 +125,11 @@ int ApRun::Run(const Options& options, std::ostream& out, std::ostream& err) {
     const auto suspended = [&host] {
         return host.requestCount(Halvorn::AR::Common::NativeComManagerBase::Queries::SuspendAR) > 0;
     };
-    while (engine::Time::time() < options.seconds && !engine::Application::quitRequested() &&
-           !engine::Application::unloadRequested() && !suspended()) {
+    while (Halvorn::engine::Time::time() < options.seconds &&
+           !Halvorn::engine::Application::quitRequested() &&
+           !Halvorn::engine::Application::unloadRequested() && !suspended()) {
         if (AppManager* a = AppManager::Instance()) {
-            auto* ui = engine::GameObject::FindObjectOfType<UIController>(true);
+            auto* ui = Halvorn::engine::GameObject::FindObjectOfType<UIController>(true);
             pressAt(options.placeAnchorAt, placeAnchorPressed, "place-anchor",
                     ui != nullptr ? ui->placeAnchorButton : nullptr);
             pressAt(options.quitAt, quitPressed, "quit", a->quitButton);
@@ -141,9 +145,10 @@ int ApRun::Run(const Options& options, std::ostream& out, std::ostream& err) {
 
     std::string why = "time is up";
     if (suspended()) why = "the module asked the host to suspend AR";
-    if (engine::Application::quitRequested()) why = "the module asked to quit";
-    if (engine::Application::unloadRequested()) why = "the module asked to unload";
-    transcript.Add(Kind::Note, fmt::format("stopped: {} after {:.3f} s, {} frames", why,
-                                           engine::Time::time(), engine::Time::frameCount()));
+    if (Halvorn::engine::Application::quitRequested()) why = "the module asked to quit";
+    if (Halvorn::engine::Application::unloadRequested()) why = "the module asked to unload";
+    transcript.Add(Kind::Note,
+                   fmt::format("stopped: {} after {:.3f} s, {} frames", why,
+                               Halvorn::engine::Time::time(), Halvorn::engine::Time::frameCount()));
     return kExitOk;
 }

@@ -20,8 +20,9 @@ class ApRun {
 
     struct Options {
         std::string apInfoPath;  // empty: ApInfoFile of the asset folder
-        std::string assetsPath;  // the module's asset folder; empty: engine::AssetPath's default
-        double seconds = 12.0;   // simulated time to run, > 0
+        std::string
+            assetsPath;  // the module's asset folder; empty: Halvorn::engine::AssetPath's default
+        double seconds = 12.0;  // simulated time to run, > 0
         float frameSeconds = 1.0f / 60.0f;
         bool realtime = false;  // pace the frames by the wall clock
         bool logInfo = false;   // print the module's info log lines too (warnings and errors are

@@ -8,7 +8,7 @@
 #include "apps/DetectorDataset.hpp"
 #include "apps/DetectorEvaluation.hpp"
 #include "apps/ExitCode.hpp"
-#include "engine/AssetPath.hpp"
+#include "engine/platform/AssetPath.hpp"
 
 void AddDetectorCommand(CLI::App& app) {
     auto* cmd = app.add_subcommand(
@@ -69,7 +69,7 @@ void AddDetectorCommand(CLI::App& app) {
     evaluate->callback([eval, labels] {
         using Halvorn::AP_RF_AR::AP_Detector;
         if (eval->model.empty())
-            eval->model = engine::AssetPath::Resolve(AP_Detector::ShippedModelFileName);
+            eval->model = Halvorn::engine::AssetPath::Resolve(AP_Detector::ShippedModelFileName);
         eval->labels = labels->empty()
                            ? AP_Detector::ReadAssetText(AP_Detector::ShippedLabelMapFileName)
                            : AP_Detector::ReadAssetText(*labels);

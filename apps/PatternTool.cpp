@@ -12,7 +12,7 @@
 #include <system_error>
 
 #include "apps/CliChecks.hpp"
-#include "engine/ImageConversion.hpp"
+#include "engine/core/ImageConversion.hpp"
 #include "rack/tracking/PatternGenerator.hpp"
 
 using Halvorn::VazizuvIR::PatternGenerator;
@@ -130,7 +130,7 @@ int PatternTool::Write(const std::filesystem::path& folder, const std::vector<in
     for (int n : numbers) {
         const std::filesystem::path path = folder / FileName(n);
         const auto pattern = PatternGenerator::GeneratePattern(n);
-        const std::vector<uint8_t> png = engine::ImageConversion::EncodeToPNG(*pattern);
+        const std::vector<uint8_t> png = Halvorn::engine::ImageConversion::EncodeToPNG(*pattern);
         std::string error;
         if (png.empty()) {
             fmt::print(err, "error: cannot encode the pattern of tracker {}\n", n);
@@ -163,13 +163,13 @@ int PatternTool::Check(const std::filesystem::path& folder, const std::vector<in
         }
         std::vector<uint8_t> bytes;
         std::string error;
-        engine::ImageConversion::Image image;
+        Halvorn::engine::ImageConversion::Image image;
         if (!readFile(path, bytes, error)) {
             fmt::print(err, "unreadable {}: {}\n", path.string(), error);
             ++failed;
             continue;
         }
-        if (!engine::ImageConversion::DecodePNG(bytes, image, &error)) {
+        if (!Halvorn::engine::ImageConversion::DecodePNG(bytes, image, &error)) {
             fmt::print(err, "unreadable {}: {}\n", path.string(), error);
             ++failed;
             continue;
@@ -183,7 +183,7 @@ int PatternTool::Check(const std::filesystem::path& folder, const std::vector<in
             continue;
         }
         // Both are bottom row first; report positions as an image viewer shows them.
-        const std::span<const engine::Color32> expected = pattern->GetPixels32();
+        const std::span<const Halvorn::engine::Color32> expected = pattern->GetPixels32();
         size_t differing = 0;
         size_t first = 0;
         for (size_t i = 0; i < expected.size(); ++i) {

@@ -12,19 +12,19 @@
 #include <thread>
 
 #include "apps/ConsoleInput.hpp"
-#include "engine/Application.hpp"
-#include "engine/AssetPath.hpp"
-#include "engine/CrashReporting.hpp"
-#include "engine/CurlWebTransport.hpp"
-#include "engine/Debug.hpp"
-#include "engine/DeveloperConsole.hpp"
-#include "engine/Player.hpp"
-#include "engine/SceneManager.hpp"
-#include "engine/ScopedAssetPath.hpp"
-#include "engine/ScopedBackend.hpp"
-#include "engine/ScopedLogSink.hpp"
-#include "engine/Time.hpp"
-#include "engine/WebTransport.hpp"
+#include "engine/core/Application.hpp"
+#include "engine/core/CrashReporting.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/DeveloperConsole.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/SceneManager.hpp"
+#include "engine/core/ScopedLogSink.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/platform/AssetPath.hpp"
+#include "engine/platform/CurlWebTransport.hpp"
+#include "engine/platform/ScopedAssetPath.hpp"
+#include "engine/platform/ScopedBackend.hpp"
+#include "engine/platform/WebTransport.hpp"
 #include "rack/app/AppManager.hpp"
 #include "rack/scene/RackScene.hpp"
 #include "sim/RackScreenTexts.hpp"
@@ -64,14 +64,14 @@ ConsoleLine parseLine(const std::string& line) {
 // Runs one console line and records it with the console's output.
 void runConsoleLine(const std::string& command, Transcript& transcript, bool& inConsole) {
     transcript.Add(Kind::ConsoleInput, command);
-    engine::DeveloperConsole::ClearLines();
+    Halvorn::engine::DeveloperConsole::ClearLines();
     inConsole = true;
-    engine::DeveloperConsole::Execute(command);
+    Halvorn::engine::DeveloperConsole::Execute(command);
     inConsole = false;
-    for (const engine::ConsoleLine& l : engine::DeveloperConsole::lines()) {
-        if (l.kind == engine::ConsoleLineKind::Output)
+    for (const Halvorn::engine::ConsoleLine& l : Halvorn::engine::DeveloperConsole::lines()) {
+        if (l.kind == Halvorn::engine::ConsoleLineKind::Output)
             transcript.Add(Kind::ConsoleOutput, l.text);
-        else if (l.kind == engine::ConsoleLineKind::Error)
+        else if (l.kind == Halvorn::engine::ConsoleLineKind::Error)
             transcript.Add(Kind::ConsoleError, l.text);
     }
 }
@@ -101,14 +101,14 @@ int RackRun::Run(const Options& options, ConsoleInput* console, std::ostream& ou
         return kExitUsage;
     }
 
-    engine::Player player;
+    Halvorn::engine::Player player;
     // The console's "version": the module's own, as a host that sets no app version gets.
-    engine::Application::SetVersion(HALVORN_LIBRARY_VERSION);
+    Halvorn::engine::Application::SetVersion(HALVORN_LIBRARY_VERSION);
     // Picture downloads go over the network for the length of the run.
-    engine::ScopedBackend<engine::WebTransport> webTransport(
-        std::make_shared<engine::CurlWebTransport>());
-    engine::CrashReporting::Reset();
-    engine::DeveloperConsole::Reset();
+    Halvorn::engine::ScopedBackend<Halvorn::engine::WebTransport> webTransport(
+        std::make_shared<Halvorn::engine::CurlWebTransport>());
+    Halvorn::engine::CrashReporting::Reset();
+    Halvorn::engine::DeveloperConsole::Reset();
     Halvorn::VazizuvIR::AppManager::ResetSharedState();
     Halvorn::VazizuvIR::RackScene::Register();
 
@@ -120,13 +120,15 @@ int RackRun::Run(const Options& options, ConsoleInput* console, std::ostream& ou
     // The module's log: warnings and errors always, info lines on request. Console commands'
     // own lines are recorded from the console.
     bool inConsole = false;
-    const engine::ScopedLogSink logSink([&](engine::LogLevel level, std::string_view text) {
-        if (inConsole || (level == engine::LogLevel::Log && !options.logInfo)) return;
-        transcript.Add(Kind::Log, fmt::format("{}: {}", engine::LogLevelName(level), text));
-    });
+    const Halvorn::engine::ScopedLogSink logSink(
+        [&](Halvorn::engine::LogLevel level, std::string_view text) {
+            if (inConsole || (level == Halvorn::engine::LogLevel::Log && !options.logInfo)) return;
+            transcript.Add(Kind::Log,
+                           fmt::format("{}: {}", Halvorn::engine::LogLevelName(level), text));
+        });
 
     // The asset folder for this run; the setting goes back to what it was afterwards.
-    const engine::ScopedAssetPath assetPath(options.assetsPath);
+    const Halvorn::engine::ScopedAssetPath assetPath(options.assetsPath);
 
     ScriptedHost host(player, transcript);
     std::string deviceList = options.deviceListPath;
@@ -143,7 +145,7 @@ int RackRun::Run(const Options& options, ConsoleInput* console, std::ostream& ou
     transcript.Add(Kind::Note, fmt::format("rack run: {} s of simulated time, frames of {:.4f} s, "
                                            "\"device_list\" answered with {}",
                                            options.seconds, options.frameSeconds, deviceList));
-    engine::SceneManager::LoadScene(std::string(Halvorn::VazizuvIR::RackScene::Name));
+    Halvorn::engine::SceneManager::LoadScene(std::string(Halvorn::VazizuvIR::RackScene::Name));
     host.Refresh();
 
     Halvorn::Sim::RackScreenTexts screen(transcript);
@@ -151,13 +153,14 @@ int RackRun::Run(const Options& options, ConsoleInput* console, std::ostream& ou
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
     int64_t frames = 0;
-    while (engine::Time::time() < options.seconds && !engine::Application::quitRequested() &&
-           !engine::Application::unloadRequested()) {
+    while (Halvorn::engine::Time::time() < options.seconds &&
+           !Halvorn::engine::Application::quitRequested() &&
+           !Halvorn::engine::Application::unloadRequested()) {
         if (console != nullptr) {
             for (const std::string& line : console->TakeLines()) waiting.push_back(parseLine(line));
             host.Refresh();
             while (!waiting.empty() &&
-                   (!waiting.front().at || engine::Time::time() >= *waiting.front().at)) {
+                   (!waiting.front().at || Halvorn::engine::Time::time() >= *waiting.front().at)) {
                 if (waiting.front().error.empty())
                     runConsoleLine(waiting.front().command, transcript, inConsole);
                 else
@@ -175,10 +178,11 @@ int RackRun::Run(const Options& options, ConsoleInput* console, std::ostream& ou
     }
 
     std::string why = "time is up";
-    if (engine::Application::quitRequested()) why = "the module asked to quit";
-    if (engine::Application::unloadRequested()) why = "the module asked to unload";
-    transcript.Add(Kind::Note, fmt::format("stopped: {} after {:.3f} s, {} frames", why,
-                                           engine::Time::time(), engine::Time::frameCount()));
+    if (Halvorn::engine::Application::quitRequested()) why = "the module asked to quit";
+    if (Halvorn::engine::Application::unloadRequested()) why = "the module asked to unload";
+    transcript.Add(Kind::Note,
+                   fmt::format("stopped: {} after {:.3f} s, {} frames", why,
+                               Halvorn::engine::Time::time(), Halvorn::engine::Time::frameCount()));
     if (!waiting.empty())
         transcript.Add(Kind::Note, fmt::format("{} console line(s) not run", waiting.size()));
     return kExitOk;

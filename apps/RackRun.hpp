@@ -22,8 +22,9 @@ class RackRun {
     struct Options {
         // empty: device_list_sample.json of assetsPath when given, else DefaultDeviceListPath()
         std::string deviceListPath;
-        std::string assetsPath;  // the module's asset folder; empty: engine::AssetPath's default
-        double seconds = 10.0;   // simulated time to run, > 0
+        std::string
+            assetsPath;  // the module's asset folder; empty: Halvorn::engine::AssetPath's default
+        double seconds = 10.0;  // simulated time to run, > 0
         float frameSeconds = 1.0f / 60.0f;
         bool realtime = false;      // pace the frames by the wall clock
         bool logInfo = false;       // print the module's info log lines too (warnings and errors

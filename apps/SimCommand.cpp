@@ -8,7 +8,7 @@
 #include "apps/CliChecks.hpp"
 #include "apps/ExitCode.hpp"
 #include "apps/SimWindow.hpp"
-#include "engine/AssetPath.hpp"
+#include "engine/platform/AssetPath.hpp"
 #include "sim/RunReport.hpp"
 #include "sim/Scenario.hpp"
 #include "sim/Simulation.hpp"
@@ -114,10 +114,10 @@ void AddSimCommand(CLI::App& app) {
             scenario.imageTracking.backend =
                 Halvorn::Sim::Scenario::ImageTracking::Backend::Geometric;
         struct RestoreAssetPath {
-            std::string previous = engine::AssetPath::Override();
-            ~RestoreAssetPath() { engine::AssetPath::Set(previous); }
+            std::string previous = Halvorn::engine::AssetPath::Override();
+            ~RestoreAssetPath() { Halvorn::engine::AssetPath::Set(previous); }
         } restoreAssetPath;
-        if (!args->assets.empty()) engine::AssetPath::Set(args->assets);
+        if (!args->assets.empty()) Halvorn::engine::AssetPath::Set(args->assets);
 
         using Halvorn::Sim::TranscriptPrinter;
         TranscriptPrinter::Options printing;

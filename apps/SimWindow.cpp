@@ -11,21 +11,21 @@
 #include <ostream>
 #include <vector>
 
-#include "engine/Color32.hpp"
-#include "engine/EventSystem.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/ImageConversion.hpp"
-#include "engine/Input.hpp"
-#include "engine/InputField.hpp"
-#include "engine/Pose.hpp"
-#include "engine/Quaternion.hpp"
-#include "engine/Screen.hpp"
-#include "engine/ScreenCapture.hpp"
-#include "engine/Selectable.hpp"
-#include "engine/Texture2D.hpp"
-#include "engine/Time.hpp"
-#include "engine/Vector2.hpp"
-#include "engine/Vector3.hpp"
+#include "engine/core/Color32.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/ImageConversion.hpp"
+#include "engine/core/Input.hpp"
+#include "engine/core/Pose.hpp"
+#include "engine/core/Quaternion.hpp"
+#include "engine/core/Screen.hpp"
+#include "engine/core/ScreenCapture.hpp"
+#include "engine/core/Texture2D.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/core/Vector2.hpp"
+#include "engine/core/Vector3.hpp"
+#include "engine/ui/EventSystem.hpp"
+#include "engine/ui/InputField.hpp"
+#include "engine/ui/Selectable.hpp"
 #include "sim/Simulation.hpp"
 #include "sim/Transcript.hpp"
 
@@ -41,33 +41,37 @@ constexpr float TurnDegreesPerSecond = 60.0f;
 constexpr int MaxFramesPerPass = 30;
 
 bool anyFieldFocused() {
-    for (const engine::InputField* f : engine::GameObject::FindObjectsOfType<engine::InputField>())
+    for (const Halvorn::engine::InputField* f :
+         Halvorn::engine::GameObject::FindObjectsOfType<Halvorn::engine::InputField>())
         if (f->isFocused()) return true;
     return false;
 }
 
 void endEditing() {
-    for (engine::InputField* f : engine::GameObject::FindObjectsOfType<engine::InputField>())
+    for (Halvorn::engine::InputField* f :
+         Halvorn::engine::GameObject::FindObjectsOfType<Halvorn::engine::InputField>())
         if (f->isFocused()) f->DeactivateInputField();
 }
 
-std::string controlName(engine::Vector2 at) {
-    const engine::Selectable* control = engine::EventSystem::ControlAt(at);
+std::string controlName(Halvorn::engine::Vector2 at) {
+    const Halvorn::engine::Selectable* control = Halvorn::engine::EventSystem::ControlAt(at);
     return control ? fmt::format(" on \"{}\"", control->gameObject().name()) : std::string();
 }
 
 // The camera as the person walks it: a position, a heading and a pitch.
 struct Walker {
-    engine::Vector3 position;
+    Halvorn::engine::Vector3 position;
     float yaw = 0.0f;
     float pitch = 0.0f;
 
-    static Walker From(const engine::Pose& pose) {
-        const engine::Vector3 e = pose.rotation.eulerAngles();
+    static Walker From(const Halvorn::engine::Pose& pose) {
+        const Halvorn::engine::Vector3 e = pose.rotation.eulerAngles();
         float pitch = e.x > 180.0f ? e.x - 360.0f : e.x;
         return {pose.position, e.y, std::clamp(pitch, -85.0f, 85.0f)};
     }
-    engine::Pose pose() const { return {position, engine::Quaternion::Euler(pitch, yaw, 0.0f)}; }
+    Halvorn::engine::Pose pose() const {
+        return {position, Halvorn::engine::Quaternion::Euler(pitch, yaw, 0.0f)};
+    }
 };
 
 // Moves the walker by the keys held (or pressed since the last pass, however briefly) for dt
@@ -89,10 +93,11 @@ bool walk(Walker& w, const Uint8* keys, const std::vector<bool>& pressed, float 
     if (forward == 0.0f && side == 0.0f && up == 0.0f && turn == 0.0f && look == 0.0f) return false;
     w.yaw += turn * TurnDegreesPerSecond * dt;
     w.pitch = std::clamp(w.pitch + look * TurnDegreesPerSecond * dt, -85.0f, 85.0f);
-    const engine::Quaternion heading = engine::Quaternion::Euler(0.0f, w.yaw, 0.0f);
-    const engine::Vector3 step = heading * engine::Vector3::forward() * forward +
-                                 heading * engine::Vector3::right() * side +
-                                 engine::Vector3::up() * up;
+    const Halvorn::engine::Quaternion heading =
+        Halvorn::engine::Quaternion::Euler(0.0f, w.yaw, 0.0f);
+    const Halvorn::engine::Vector3 step = heading * Halvorn::engine::Vector3::forward() * forward +
+                                          heading * Halvorn::engine::Vector3::right() * side +
+                                          Halvorn::engine::Vector3::up() * up;
     w.position = w.position + step * (WalkMetresPerSecond * dt);
     return true;
 }
@@ -118,8 +123,8 @@ class Window {
             error = "no window can be opened: no display to show it on (is DISPLAY set?)";
             return false;
         }
-        screenW_ = std::max(1, engine::Screen::width());
-        screenH_ = std::max(1, engine::Screen::height());
+        screenW_ = std::max(1, Halvorn::engine::Screen::width());
+        screenH_ = std::max(1, Halvorn::engine::Screen::height());
         SDL_Rect usable{0, 0, 1280, 800};
         if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 1280, 800};
         scale_ = std::min({1.0, 0.9 * usable.w / screenW_, 0.9 * usable.h / screenH_});
@@ -144,17 +149,17 @@ class Window {
     }
 
     // Window pixels (origin top left) to screen pixels (origin lower left).
-    engine::Vector2 ToScreen(int x, int y) const {
+    Halvorn::engine::Vector2 ToScreen(int x, int y) const {
         return {static_cast<float>(x / scale_), static_cast<float>(screenH_ - y / scale_)};
     }
 
     void Draw() {
-        const engine::Texture2D screen =
-            engine::ScreenCapture::CaptureScreenshotAsTexture(pictureW_, pictureH_);
+        const Halvorn::engine::Texture2D screen =
+            Halvorn::engine::ScreenCapture::CaptureScreenshotAsTexture(pictureW_, pictureH_);
         if (screen.width() == pictureW_ && screen.height() == pictureH_) {
             const auto pixels = screen.GetPixels32();
             SDL_UpdateTexture(texture_, nullptr, pixels.data(),
-                              pictureW_ * static_cast<int>(sizeof(engine::Color32)));
+                              pictureW_ * static_cast<int>(sizeof(Halvorn::engine::Color32)));
         }
         SDL_RenderClear(renderer_);
         // Texture rows run from the bottom.
@@ -166,18 +171,18 @@ class Window {
     bool Save(const std::filesystem::path& path, std::string& error) const {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
-        std::vector<engine::Color32> rows(static_cast<size_t>(w) * static_cast<size_t>(h));
+        std::vector<Halvorn::engine::Color32> rows(static_cast<size_t>(w) * static_cast<size_t>(h));
         if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rows.data(),
-                                 w * static_cast<int>(sizeof(engine::Color32))) != 0) {
+                                 w * static_cast<int>(sizeof(Halvorn::engine::Color32))) != 0) {
             error = SDL_GetError();
             return false;
         }
-        engine::Texture2D picture(w, h);
-        std::span<engine::Color32> out = picture.pixels();
+        Halvorn::engine::Texture2D picture(w, h);
+        std::span<Halvorn::engine::Color32> out = picture.pixels();
         for (int y = 0; y < h; ++y)
             std::copy_n(rows.begin() + static_cast<ptrdiff_t>(y) * w, w,
                         out.begin() + static_cast<ptrdiff_t>(h - 1 - y) * w);
-        const std::vector<uint8_t> png = engine::ImageConversion::EncodeToPNG(picture);
+        const std::vector<uint8_t> png = Halvorn::engine::ImageConversion::EncodeToPNG(picture);
         std::ofstream file(path, std::ios::binary);
         file.write(reinterpret_cast<const char*>(png.data()),
                    static_cast<std::streamsize>(png.size()));
@@ -215,9 +220,9 @@ bool SimWindow::Run(Simulation& simulation, const Options& options, std::ostream
     auto lastDraw = opened - std::chrono::hours(1);
     double drawCost = 0.0;  // seconds the last draw took
     double lag = 0.0;       // wall seconds the simulation has fallen behind for good
-    const double simStart = engine::Time::time();
+    const double simStart = Halvorn::engine::Time::time();
     bool pressed = false, closed = false;
-    engine::Vector2 pressedAt;
+    Halvorn::engine::Vector2 pressedAt;
     Walker walker = Walker::From(simulation.cameraPose());
     std::vector<bool> keysPressed(SDL_NUM_SCANCODES, false);
     bool walking = false;
@@ -238,19 +243,19 @@ bool SimWindow::Run(Simulation& simulation, const Options& options, std::ostream
                 pressedAt = window.ToScreen(e.button.x, e.button.y);
                 transcript.Add(Kind::World, fmt::format("click at ({:.0f}, {:.0f}){}", pressedAt.x,
                                                         pressedAt.y, controlName(pressedAt)));
-                engine::Input::QueuePointerDown(pressedAt);
+                Halvorn::engine::Input::QueuePointerDown(pressedAt);
             } else if (e.type == SDL_MOUSEMOTION && pressed) {
-                engine::Input::QueuePointerMove(window.ToScreen(e.motion.x, e.motion.y));
+                Halvorn::engine::Input::QueuePointerMove(window.ToScreen(e.motion.x, e.motion.y));
             } else if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT &&
                        pressed) {
                 pressed = false;
-                const engine::Vector2 at = window.ToScreen(e.button.x, e.button.y);
+                const Halvorn::engine::Vector2 at = window.ToScreen(e.button.x, e.button.y);
                 if ((at - pressedAt).magnitude() >= 10.0f)
                     transcript.Add(Kind::World,
                                    fmt::format("drag from ({:.0f}, {:.0f}) to ({:.0f}, {:.0f})",
                                                pressedAt.x, pressedAt.y, at.x, at.y));
-                engine::Input::QueuePointerMove(at);
-                engine::Input::QueuePointerUp(at);
+                Halvorn::engine::Input::QueuePointerMove(at);
+                Halvorn::engine::Input::QueuePointerUp(at);
             } else if (e.type == SDL_TEXTINPUT && anyFieldFocused()) {
                 simulation.TypeIntoFocusedField(e.text.text);
             } else if (e.type == SDL_KEYDOWN && anyFieldFocused()) {
@@ -279,12 +284,12 @@ bool SimWindow::Run(Simulation& simulation, const Options& options, std::ostream
         // rather than racing to catch up.
         const double wall = std::chrono::duration<double>(now - opened).count();
         int frames = 0;
-        while (engine::Time::time() - simStart < wall - lag && frames < MaxFramesPerPass &&
+        while (Halvorn::engine::Time::time() - simStart < wall - lag && frames < MaxFramesPerPass &&
                !simulation.Done()) {
             simulation.Step();
             ++frames;
         }
-        if (frames == MaxFramesPerPass) lag = wall - (engine::Time::time() - simStart);
+        if (frames == MaxFramesPerPass) lag = wall - (Halvorn::engine::Time::time() - simStart);
 
         // Drawing takes at most about a quarter of the time, so that the visit keeps real time.
         const double interval = std::max(1.0 / options.drawsPerSecond, 3.0 * drawCost);

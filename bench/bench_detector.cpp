@@ -6,7 +6,7 @@
 #include "ap/AP_Detector.hpp"
 #include "ap/Interpreter.hpp"
 #include "ap/SSD.hpp"
-#include "engine/MemoryCpuImage.hpp"
+#include "engine/platform/MemoryCpuImage.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -31,25 +31,26 @@ using Halvorn::AP_RF_AR::SSD;
 const std::string kModel = std::string(HALVORN_SOURCE_DIR) + "/assets/models/ap_detector.tflite";
 
 // A camera picture: a dark ceiling with a white access point off centre.
-std::shared_ptr<const std::vector<engine::Color32>> cameraPicture(int width, int height) {
-    auto px = std::make_shared<std::vector<engine::Color32>>(
-        static_cast<size_t>(width) * static_cast<size_t>(height), engine::Color32{60, 62, 70, 255});
+std::shared_ptr<const std::vector<Halvorn::engine::Color32>> cameraPicture(int width, int height) {
+    auto px = std::make_shared<std::vector<Halvorn::engine::Color32>>(
+        static_cast<size_t>(width) * static_cast<size_t>(height),
+        Halvorn::engine::Color32{60, 62, 70, 255});
     const int side = height / 4;
     for (int y = height / 3; y < height / 3 + side; ++y)
         for (int x = width / 2; x < width / 2 + side; ++x)
             (*px)[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
-                engine::Color32{240, 240, 235, 255};
+                Halvorn::engine::Color32{240, 240, 235, 255};
     return px;
 }
 
 // The feed image step of the detector: the whole image, rows reversed, into the texture.
-bool convert(const engine::CpuImage& image, engine::Texture2D& feed) {
-    engine::CpuImageConversionParams params;
-    params.inputRect = engine::RectInt(0, 0, image.width(), image.height());
+bool convert(const Halvorn::engine::CpuImage& image, Halvorn::engine::Texture2D& feed) {
+    Halvorn::engine::CpuImageConversionParams params;
+    params.inputRect = Halvorn::engine::RectInt(0, 0, image.width(), image.height());
     params.outputWidth = image.width();
     params.outputHeight = image.height();
     params.transformation = AP_Detector::FeedTransformation;
-    const std::span<engine::Color32> pixels = feed.pixels();
+    const std::span<Halvorn::engine::Color32> pixels = feed.pixels();
     const bool ok = image.Convert(
         params, std::span<uint8_t>(reinterpret_cast<uint8_t*>(pixels.data()), pixels.size_bytes()));
     feed.Apply();
@@ -59,9 +60,9 @@ bool convert(const engine::CpuImage& image, engine::Texture2D& feed) {
 void BM_DetectorFrame(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0));
     const int h = static_cast<int>(state.range(1));
-    const engine::MemoryCpuImage image(w, h, cameraPicture(w, h));
-    engine::Texture2D feed(w, h);
-    feed.wrapMode = engine::TextureWrapMode::Clamp;
+    const Halvorn::engine::MemoryCpuImage image(w, h, cameraPicture(w, h));
+    Halvorn::engine::Texture2D feed(w, h);
+    feed.wrapMode = Halvorn::engine::TextureWrapMode::Clamp;
     SSD ssd(kModel);
     if (!ssd.ready()) {
         state.SkipWithError("the shipped model did not load");
@@ -81,8 +82,8 @@ BENCHMARK(BM_DetectorFrame)->Args({640, 480})->Args({1920, 1440})->Unit(benchmar
 void BM_ConvertCameraImage(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0));
     const int h = static_cast<int>(state.range(1));
-    const engine::MemoryCpuImage image(w, h, cameraPicture(w, h));
-    engine::Texture2D feed(w, h);
+    const Halvorn::engine::MemoryCpuImage image(w, h, cameraPicture(w, h));
+    Halvorn::engine::Texture2D feed(w, h);
     for (auto _ : state) benchmark::DoNotOptimize(convert(image, feed));
     state.SetBytesProcessed(state.iterations() * int64_t{w} * h * 4);
 }
@@ -94,9 +95,9 @@ BENCHMARK(BM_ConvertCameraImage)
 void BM_CropResizeToTensor(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0));
     const int h = static_cast<int>(state.range(1));
-    const engine::MemoryCpuImage image(w, h, cameraPicture(w, h));
-    engine::Texture2D feed(w, h);
-    feed.wrapMode = engine::TextureWrapMode::Clamp;
+    const Halvorn::engine::MemoryCpuImage image(w, h, cameraPicture(w, h));
+    Halvorn::engine::Texture2D feed(w, h);
+    feed.wrapMode = Halvorn::engine::TextureWrapMode::Clamp;
     convert(image, feed);
     // The shipped model's input size, without a runtime.
     Halvorn::AP_RF_AR::ImageToTensor step(64, 64, 3);
@@ -115,9 +116,9 @@ BENCHMARK(BM_CropResizeToTensor)
 void BM_Preprocess(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0));
     const int h = static_cast<int>(state.range(1));
-    const engine::MemoryCpuImage image(w, h, cameraPicture(w, h));
-    engine::Texture2D feed(w, h);
-    feed.wrapMode = engine::TextureWrapMode::Clamp;
+    const Halvorn::engine::MemoryCpuImage image(w, h, cameraPicture(w, h));
+    Halvorn::engine::Texture2D feed(w, h);
+    feed.wrapMode = Halvorn::engine::TextureWrapMode::Clamp;
     Halvorn::AP_RF_AR::ImageToTensor step(64, 64, 3);
     for (auto _ : state) {
         convert(image, feed);
@@ -132,7 +133,7 @@ void BM_CopyFrame(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0));
     const int h = static_cast<int>(state.range(1));
     const auto pixels = cameraPicture(w, h);
-    engine::Texture2D feed(w, h);
+    Halvorn::engine::Texture2D feed(w, h);
     for (auto _ : state) {
         std::memcpy(feed.pixels().data(), pixels->data(), feed.pixels().size_bytes());
         benchmark::DoNotOptimize(feed.pixels().data());

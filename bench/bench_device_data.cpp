@@ -10,7 +10,7 @@
 
 #include "bench/RecordingReporter.hpp"
 
-#include "engine/Debug.hpp"
+#include "engine/core/Debug.hpp"
 #include "rack/data/DeviceDataProcessor.hpp"
 #include "rack/data/DeviceListStorage.hpp"
 #include "rack/data/JSONSerializer.hpp"
@@ -223,7 +223,7 @@ BENCHMARK(BM_SearchQuery)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    engine::Debug::SetSink({});
+    Halvorn::engine::Debug::SetSink({});
     RecordingReporter reporter;
     if (!reporter.RunBenchmarks(argc, argv)) return 1;
 

@@ -1,24 +1,24 @@
 // Cost of the frame loop: per-frame hooks of many components and many routines waiting a frame.
 #include <benchmark/benchmark.h>
 
-#include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Player.hpp"
-#include "engine/Routine.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/Routine.hpp"
 
 namespace {
 
-class Ticker : public engine::Component {
+class Ticker : public Halvorn::engine::Component {
   public:
     void Update() override { ++ticks; }
     long ticks = 0;
 };
 
-class Waiter : public engine::Component {
+class Waiter : public Halvorn::engine::Component {
   public:
-    engine::Routine run() {
+    Halvorn::engine::Routine run() {
         for (;;) {
-            co_await engine::NextFrame{};
+            co_await Halvorn::engine::NextFrame{};
             ++resumes;
         }
     }
@@ -28,8 +28,9 @@ class Waiter : public engine::Component {
 constexpr int kCount = 1000;
 
 void BM_FrameWithUpdates(benchmark::State& state) {
-    engine::Player player;
-    for (int i = 0; i < kCount; ++i) engine::GameObject::Create("T")->AddComponent<Ticker>();
+    Halvorn::engine::Player player;
+    for (int i = 0; i < kCount; ++i)
+        Halvorn::engine::GameObject::Create("T")->AddComponent<Ticker>();
     player.Step();
     for (auto _ : state) player.Step();
     state.counters["time_per_component"] =
@@ -39,8 +40,8 @@ void BM_FrameWithUpdates(benchmark::State& state) {
 BENCHMARK(BM_FrameWithUpdates);
 
 void BM_FrameWithRoutines(benchmark::State& state) {
-    engine::Player player;
-    auto* w = engine::GameObject::Create("W")->AddComponent<Waiter>();
+    Halvorn::engine::Player player;
+    auto* w = Halvorn::engine::GameObject::Create("W")->AddComponent<Waiter>();
     for (int i = 0; i < kCount; ++i) w->StartRoutine(w->run());
     player.Step();
     for (auto _ : state) player.Step();
@@ -51,7 +52,7 @@ void BM_FrameWithRoutines(benchmark::State& state) {
 BENCHMARK(BM_FrameWithRoutines);
 
 void BM_EmptyFrame(benchmark::State& state) {
-    engine::Player player;
+    Halvorn::engine::Player player;
     for (auto _ : state) player.Step();
 }
 BENCHMARK(BM_EmptyFrame);

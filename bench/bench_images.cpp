@@ -3,9 +3,9 @@
 // frame. Throughput is in MB/s of RGBA pixel data; after the runs the wrapper's overhead against
 // the bare library call on the same bytes is printed as a ratio.
 
-#include "engine/Base64.hpp"
-#include "engine/Graphics.hpp"
-#include "engine/ImageConversion.hpp"
+#include "engine/core/Graphics.hpp"
+#include "engine/core/ImageConversion.hpp"
+#include "engine/platform/Base64.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -22,9 +22,9 @@
 
 namespace {
 
-using engine::Color32;
-using engine::ImageConversion;
-using engine::Texture2D;
+using Halvorn::engine::Color32;
+using Halvorn::engine::ImageConversion;
+using Halvorn::engine::Texture2D;
 
 constexpr int kSide = 480;
 
@@ -118,8 +118,8 @@ void BM_JpegDecodeBareLibrary(benchmark::State& state) {
 BENCHMARK(BM_JpegDecodeBareLibrary)->Unit(benchmark::kMillisecond);
 
 void BM_Base64DecodePng(benchmark::State& state) {
-    const std::string text = engine::Base64::Encode(patternPng());
-    for (auto _ : state) benchmark::DoNotOptimize(engine::Base64::Decode(text));
+    const std::string text = Halvorn::engine::Base64::Encode(patternPng());
+    for (auto _ : state) benchmark::DoNotOptimize(Halvorn::engine::Base64::Decode(text));
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_Base64DecodePng)->Unit(benchmark::kMicrosecond);
@@ -131,11 +131,11 @@ void BM_BlitCameraFrameToModelInput(benchmark::State& state) {
     for (Color32& p : frame.pixels())
         p = {static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
              255};
-    engine::RenderTexture target(300, 300);
+    Halvorn::engine::RenderTexture target(300, 300);
     const float keep = (300.0f / 300.0f) / (1280.0f / 720.0f);
     for (auto _ : state) {
-        engine::Graphics::Blit(frame, target, engine::Vector2(keep, 1.0f),
-                               engine::Vector2((1.0f - keep) / 2.0f, 0.0f));
+        Halvorn::engine::Graphics::Blit(frame, target, Halvorn::engine::Vector2(keep, 1.0f),
+                                        Halvorn::engine::Vector2((1.0f - keep) / 2.0f, 0.0f));
         benchmark::DoNotOptimize(target.pixels().data());
     }
     state.SetBytesProcessed(state.iterations() * int64_t{300} * 300 * 4);

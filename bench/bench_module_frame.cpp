@@ -11,11 +11,11 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/ImageTracking.hpp"
-#include "engine/ScopedLogSink.hpp"
-#include "engine/World.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/ScopedLogSink.hpp"
+#include "engine/core/World.hpp"
+#include "engine/platform/ImageTracking.hpp"
 #include "rack/overlay/DeviceUIManager.hpp"
 #include "sim/AllocationCounter.hpp"
 #include "sim/Simulation.hpp"
@@ -31,7 +31,7 @@ using Halvorn::Sim::SteadyScenes;
 constexpr double kFrameMicroseconds = 1e6 / 60.0;
 
 void runSteadyFrames(benchmark::State& state, const Scenario& scenario) {
-    engine::ScopedLogSink quiet([](engine::LogLevel, std::string_view) {});
+    Halvorn::engine::ScopedLogSink quiet([](Halvorn::engine::LogLevel, std::string_view) {});
     Simulation sim(scenario, {});
     std::string error;
     if (!sim.Start(error) || !SteadyScenes::RunToExperience(sim, 40.0, error)) {
@@ -47,10 +47,12 @@ void runSteadyFrames(benchmark::State& state, const Scenario& scenario) {
     const auto frames = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
     state.counters["panels"] = static_cast<double>(
-        engine::GameObject::FindObjectsOfType<Halvorn::VazizuvIR::DeviceUIManager>().size());
+        Halvorn::engine::GameObject::FindObjectsOfType<Halvorn::VazizuvIR::DeviceUIManager>()
+            .size());
     state.counters["tracked"] =
-        static_cast<double>(engine::ImageTracking::Instance().trackables().size());
-    state.counters["objects"] = static_cast<double>(engine::World::instance().objects().size());
+        static_cast<double>(Halvorn::engine::ImageTracking::Instance().trackables().size());
+    state.counters["objects"] =
+        static_cast<double>(Halvorn::engine::World::instance().objects().size());
 }
 
 void BM_RackFrame(benchmark::State& state) {

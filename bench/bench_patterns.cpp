@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Texture2D.hpp"
+#include "engine/core/Texture2D.hpp"
 #include "rack/tracking/PatternGenerator.hpp"
 
 namespace {
@@ -22,8 +22,9 @@ using Halvorn::VazizuvIR::PatternGenerator;
 
 void BM_FillImage(benchmark::State& state) {
     for (auto _ : state) {
-        engine::Texture2D texture(PatternGenerator::DimensionsX, PatternGenerator::DimensionsY,
-                                  engine::TextureFormat::ARGB32, false, {0, 0, 0, 255});
+        Halvorn::engine::Texture2D texture(
+            PatternGenerator::DimensionsX, PatternGenerator::DimensionsY,
+            Halvorn::engine::TextureFormat::ARGB32, false, {0, 0, 0, 255});
         texture.Apply();
         benchmark::DoNotOptimize(texture.GetPixels32().data());
     }
@@ -33,9 +34,9 @@ BENCHMARK(BM_FillImage)->Unit(benchmark::kMicrosecond);
 // The floor of the batch: 20 such images in one batch, as the pool's patterns are made.
 void BM_FillImages20(benchmark::State& state) {
     for (auto _ : state) {
-        auto images = engine::Texture2D::CreateBatch(
+        auto images = Halvorn::engine::Texture2D::CreateBatch(
             20, PatternGenerator::DimensionsX, PatternGenerator::DimensionsY,
-            engine::TextureFormat::ARGB32, false, engine::Color32{0, 0, 0, 255});
+            Halvorn::engine::TextureFormat::ARGB32, false, Halvorn::engine::Color32{0, 0, 0, 255});
         for (auto& image : images) image->Apply();
         benchmark::DoNotOptimize(images.data());
     }

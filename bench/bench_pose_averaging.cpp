@@ -3,8 +3,8 @@
 // a fixed array of ten samples with no window to keep.
 #include <benchmark/benchmark.h>
 
-#include "engine/Quaternion.hpp"
-#include "engine/Vector3.hpp"
+#include "engine/core/Quaternion.hpp"
+#include "engine/core/Vector3.hpp"
 #include "rack/spatial/QuaternionAveraged.hpp"
 #include "rack/spatial/Vector3Averaged.hpp"
 
@@ -19,11 +19,11 @@ using Halvorn::VazizuvIR::Vector3Averaged;
 constexpr int kWindow = 10;
 
 // A pose that jitters a little from frame to frame.
-engine::Vector3 JitteredPosition(int frame) {
+Halvorn::engine::Vector3 JitteredPosition(int frame) {
     const float d = static_cast<float>(frame % 7) * 0.001f;
     return {0.1f + d, 1.2f - d, 0.5f + d};
 }
-engine::Quaternion JitteredRotation(int frame) {
+Halvorn::engine::Quaternion JitteredRotation(int frame) {
     const float d = static_cast<float>(frame % 5) * 0.002f;
     return {0.01f + d, 0.7f - d, 0.02f, 0.71f + d};
 }
@@ -65,8 +65,8 @@ BENCHMARK(BM_DevicePoseFrame);
 
 // The floor: the two averages over fixed arrays, nothing appended or removed.
 void BM_FloorFixedArrays(benchmark::State& state) {
-    std::array<engine::Vector3, kWindow> positions{};
-    std::array<engine::Quaternion, kWindow> rotations{};
+    std::array<Halvorn::engine::Vector3, kWindow> positions{};
+    std::array<Halvorn::engine::Quaternion, kWindow> rotations{};
     for (int i = 0; i < kWindow; ++i) {
         positions[static_cast<size_t>(i)] = JitteredPosition(i);
         rotations[static_cast<size_t>(i)] = JitteredRotation(i);
@@ -74,7 +74,7 @@ void BM_FloorFixedArrays(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(positions.data());
         benchmark::DoNotOptimize(rotations.data());
-        engine::Vector3 sum;
+        Halvorn::engine::Vector3 sum;
         for (const auto& p : positions) sum += p;
         benchmark::DoNotOptimize(sum / static_cast<float>(kWindow));
         benchmark::DoNotOptimize(QuaternionAveraged::GetAverageQuaternion(rotations));

@@ -7,13 +7,13 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/RecordingReporter.hpp"
-#include "engine/Canvas.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/ScopedAssetPath.hpp"
-#include "engine/ScreenCapture.hpp"
-#include "engine/Texture2D.hpp"
-#include "engine/Time.hpp"
-#include "engine/UIRenderPass.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/ScreenCapture.hpp"
+#include "engine/core/Texture2D.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/platform/ScopedAssetPath.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/UIRenderPass.hpp"
 #include "render/CairoUIRenderer.hpp"
 #include "sim/Scenario.hpp"
 #include "sim/SimWorld.hpp"
@@ -42,24 +42,26 @@ struct Inspection {
         scenario.screen.height = 2340;
         sim = std::make_unique<Simulation>(scenario, Simulation::Options{});
         if (!sim->Start(error)) std::fprintf(stderr, "%s\n", error.c_str());
-        while (engine::Time::time() < 14.0) sim->Step();
-        const engine::Pose pose = sim->world().BuildCameraPath().Evaluate(engine::Time::time());
-        std::vector<engine::Color32> pixels;
+        while (Halvorn::engine::Time::time() < 14.0) sim->Step();
+        const Halvorn::engine::Pose pose =
+            sim->world().BuildCameraPath().Evaluate(Halvorn::engine::Time::time());
+        std::vector<Halvorn::engine::Color32> pixels;
         sim->world().Render(pose, 1080, 2340, pixels);
         depth = sim->world().depth();
-        picture = std::make_unique<engine::Texture2D>(1080, 2340);
-        std::span<engine::Color32> out = picture->pixels();
+        picture = std::make_unique<Halvorn::engine::Texture2D>(1080, 2340);
+        std::span<Halvorn::engine::Color32> out = picture->pixels();
         for (int y = 0; y < 2340; ++y)
             std::copy_n(pixels.begin() + static_cast<ptrdiff_t>(2339 - y) * 1080, 1080,
                         out.begin() + static_cast<ptrdiff_t>(y) * 1080);
-        for (engine::Canvas* c : engine::GameObject::FindObjectsOfType<engine::Canvas>())
+        for (Halvorn::engine::Canvas* c :
+             Halvorn::engine::GameObject::FindObjectsOfType<Halvorn::engine::Canvas>())
             if (c->isActiveAndEnabled() && c->isRootCanvas() && !c->isScreenSpace()) ++panels;
     }
 
-    engine::ScopedAssetPath assets;
+    Halvorn::engine::ScopedAssetPath assets;
     Scenario scenario;
     std::unique_ptr<Simulation> sim;
-    std::unique_ptr<engine::Texture2D> picture;
+    std::unique_ptr<Halvorn::engine::Texture2D> picture;
     std::vector<float> depth;
     int panels = 0;
 };
@@ -70,7 +72,7 @@ Inspection& inspection() {
 }
 
 void BM_ClearScreen(benchmark::State& state) {
-    engine::Texture2D screen(1080, 2340);
+    Halvorn::engine::Texture2D screen(1080, 2340);
     for (auto _ : state) {
         screen.Fill({0, 0, 0, 255});
         benchmark::DoNotOptimize(screen.pixels().data());
@@ -81,9 +83,9 @@ BENCHMARK(BM_ClearScreen)->Unit(benchmark::kMillisecond);
 void BM_DrawScreenUI(benchmark::State& state) {
     Inspection& s = inspection();
     Halvorn::Render::CairoUIRenderer renderer;
-    engine::UIRenderPass pass;
-    engine::Texture2D screen(1080, 2340);
-    const engine::UIRenderPass::WorldDepth depth{1080, 2340, s.depth};
+    Halvorn::engine::UIRenderPass pass;
+    Halvorn::engine::Texture2D screen(1080, 2340);
+    const Halvorn::engine::UIRenderPass::WorldDepth depth{1080, 2340, s.depth};
     for (auto _ : state) {
         state.PauseTiming();
         screen.SetPixels32(s.picture->GetPixels32());
@@ -98,7 +100,7 @@ BENCHMARK(BM_DrawScreenUI)->Unit(benchmark::kMillisecond);
 void BM_Screenshot(benchmark::State& state) {
     inspection();
     for (auto _ : state)
-        benchmark::DoNotOptimize(engine::ScreenCapture::CaptureScreenshotAsTexture());
+        benchmark::DoNotOptimize(Halvorn::engine::ScreenCapture::CaptureScreenshotAsTexture());
 }
 BENCHMARK(BM_Screenshot)->Unit(benchmark::kMillisecond);
 

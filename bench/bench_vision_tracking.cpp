@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "bench/RecordingReporter.hpp"
-#include "engine/Player.hpp"
-#include "engine/Quaternion.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/Quaternion.hpp"
 #include "rack/tracking/PrebuiltPatternLibrary.hpp"
 #include "sim/Scenario.hpp"
 #include "sim/SimWorld.hpp"
@@ -26,9 +26,9 @@
 
 namespace {
 
-using engine::Pose;
-using engine::Quaternion;
-using engine::Vector3;
+using Halvorn::engine::Pose;
+using Halvorn::engine::Quaternion;
+using Halvorn::engine::Vector3;
 
 constexpr int kWidth = 720, kHeight = 1560;
 
@@ -57,14 +57,14 @@ Halvorn::Sim::Scenario rack() {
 struct Pictures {
     Halvorn::Sim::SimWorld world{rack()};
     Pose poses[2];
-    std::shared_ptr<std::vector<engine::Color32>> pixels[2];
+    std::shared_ptr<std::vector<Halvorn::engine::Color32>> pixels[2];
     Pictures() {
         world.SetTrackersShown(true);
         const Halvorn::Sim::SimWorld::Device& d = world.devices()[2];
         for (int i = 0; i < 2; ++i) {
             const Vector3 at = d.patternCenter + d.normal * 0.3f + d.right * (0.004f * i);
             poses[i] = {at, Quaternion::LookRotation(d.patternCenter - at, Vector3::up())};
-            pixels[i] = std::make_shared<std::vector<engine::Color32>>();
+            pixels[i] = std::make_shared<std::vector<Halvorn::engine::Color32>>();
             world.Render(poses[i], kWidth, kHeight, *pixels[i]);
         }
     }
@@ -80,7 +80,7 @@ vision::CameraIntrinsics intrinsics() {
 }
 
 void BM_MainThreadPerFrame(benchmark::State& state) {
-    engine::Player player;
+    Halvorn::engine::Player player;
     Pictures& p = pictures();
     vision::VisionImageTracking::Settings settings;
     settings.fixedLatency = false;
@@ -115,7 +115,7 @@ BENCHMARK(BM_MainThreadPerFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 std::unique_ptr<vision::PatternDetector> prebuiltDetector() {
     const auto library = Halvorn::VazizuvIR::PrebuiltPatternLibrary::Get();
     std::vector<vision::PatternDetector::Entry> entries;
-    for (const engine::ReferenceImage& image : library->images())
+    for (const Halvorn::engine::ReferenceImage& image : library->images())
         entries.push_back(
             {image.guid, image.name, image.size, vision::PatternReference::Build(*image.texture)});
     return std::make_unique<vision::PatternDetector>(std::move(entries));
@@ -144,7 +144,7 @@ void BM_FlowStep(benchmark::State& state) {
         return;
     }
     const auto& ref = *detector->entries()[static_cast<size_t>(found[0].entry)].reference;
-    engine::Pose pose;
+    Halvorn::engine::Pose pose;
     for (auto _ : state) {
         state.PauseTiming();
         vision::PatternFlow flow(found[0], first, ref.width, ref.height);

@@ -14,12 +14,12 @@ uint8_t clampByte(int v) {
 }
 
 // Full-range BT.601, in 16.16 fixed point.
-engine::Color32 yuvToRgba(int y, int u, int v) {
+Halvorn::engine::Color32 yuvToRgba(int y, int u, int v) {
     const int d = u - 128, e = v - 128;
     const int r = y + ((91881 * e) >> 16);
     const int g = y - ((22554 * d + 46802 * e) >> 16);
     const int b = y + ((116130 * d) >> 16);
-    return engine::Color32{clampByte(r), clampByte(g), clampByte(b), 255};
+    return Halvorn::engine::Color32{clampByte(r), clampByte(g), clampByte(b), 255};
 }
 
 // Whether a plane of `size` bytes holds `rows` rows of `rowBytes` at `rowStride`: every row but
@@ -73,15 +73,15 @@ std::string CameraImageConversion::Check(const halvorn_camera_image& image) {
 }
 
 void CameraImageConversion::ToRgba(const halvorn_camera_image& image,
-                                   std::vector<engine::Color32>& out) {
+                                   std::vector<Halvorn::engine::Color32>& out) {
     const size_t w = static_cast<size_t>(image.width), h = static_cast<size_t>(image.height);
     out.resize(w * h);
     if (image.format == HALVORN_IMAGE_RGBA) {
         for (size_t y = 0; y < h; ++y) {
             const uint8_t* row = image.planes[0] + y * image.row_stride[0];
             for (size_t x = 0; x < w; ++x)
-                out[y * w + x] =
-                    engine::Color32{row[4 * x], row[4 * x + 1], row[4 * x + 2], row[4 * x + 3]};
+                out[y * w + x] = Halvorn::engine::Color32{row[4 * x], row[4 * x + 1],
+                                                          row[4 * x + 2], row[4 * x + 3]};
         }
         return;
     }

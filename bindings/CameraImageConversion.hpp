@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bindings/halvorn_ar.h"
-#include "engine/Color32.hpp"
+#include "engine/core/Color32.hpp"
 
 namespace Halvorn::AR::Bindings {
 
@@ -20,7 +20,8 @@ class CameraImageConversion {
     // Checks `image`; empty when it can be converted, else why not.
     static std::string Check(const halvorn_camera_image& image);
     // Converts a checked image; `out` becomes width * height pixels.
-    static void ToRgba(const halvorn_camera_image& image, std::vector<engine::Color32>& out);
+    static void ToRgba(const halvorn_camera_image& image,
+                       std::vector<Halvorn::engine::Color32>& out);
 };
 
 }  // namespace Halvorn::AR::Bindings

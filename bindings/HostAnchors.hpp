@@ -6,24 +6,26 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/SceneAnchors.hpp"
-#include "engine/TrackingState.hpp"
+#include "engine/platform/SceneAnchors.hpp"
+#include "engine/platform/TrackingState.hpp"
 
 namespace Halvorn::AR::Bindings {
 
-class HostAnchors : public engine::SceneAnchors {
+class HostAnchors : public Halvorn::engine::SceneAnchors {
   public:
     // added: true when the module made the anchor, false when it removed it.
-    using Tell = std::function<void(uint64_t anchorId, bool added, const engine::Pose& pose)>;
+    using Tell =
+        std::function<void(uint64_t anchorId, bool added, const Halvorn::engine::Pose& pose)>;
     void SetTell(Tell tell) { tell_ = std::move(tell); }
 
-    engine::ARAnchor* AddAnchor(const engine::Pose& pose) override;
-    bool RemoveAnchor(engine::ARAnchor* anchor) override;
+    Halvorn::engine::ARAnchor* AddAnchor(const Halvorn::engine::Pose& pose) override;
+    bool RemoveAnchor(Halvorn::engine::ARAnchor* anchor) override;
 
     // Null when the module has no live anchor of that id.
-    engine::ARAnchor* Find(uint64_t anchorId) const;
+    Halvorn::engine::ARAnchor* Find(uint64_t anchorId) const;
     // False for an unknown anchor.
-    bool Update(uint64_t anchorId, const engine::Pose& pose, engine::TrackingState state);
+    bool Update(uint64_t anchorId, const Halvorn::engine::Pose& pose,
+                Halvorn::engine::TrackingState state);
 
   private:
     Tell tell_;

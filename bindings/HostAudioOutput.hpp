@@ -4,11 +4,11 @@
 #include <functional>
 #include <string_view>
 
-#include "engine/AudioOutput.hpp"
+#include "engine/platform/AudioOutput.hpp"
 
 namespace Halvorn::AR::Bindings {
 
-class HostAudioOutput : public engine::AudioOutput {
+class HostAudioOutput : public Halvorn::engine::AudioOutput {
   public:
     std::function<void(std::string_view)> tell;
     void PlayOneShot(std::string_view clip) override {

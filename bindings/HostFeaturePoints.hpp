@@ -8,27 +8,27 @@
 #include <span>
 #include <vector>
 
-#include "engine/FeaturePoints.hpp"
-#include "engine/Object.hpp"
-#include "engine/Vector3.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/core/Vector3.hpp"
+#include "engine/platform/FeaturePoints.hpp"
 
 namespace Halvorn::AR::Bindings {
 
-class HostFeaturePoints : public engine::FeaturePoints {
+class HostFeaturePoints : public Halvorn::engine::FeaturePoints {
   public:
     static constexpr const char* CloudObjectName = "Feature Points";
 
-    std::vector<engine::ARPointCloud*> pointClouds() const override;
+    std::vector<Halvorn::engine::ARPointCloud*> pointClouds() const override;
 
-    void Update(uint64_t cloudId, std::span<const engine::Vector3> points);
+    void Update(uint64_t cloudId, std::span<const Halvorn::engine::Vector3> points);
     void Remove(uint64_t cloudId);
 
   private:
     struct Cloud {
         uint64_t id = 0;
-        engine::Ref<engine::ARPointCloud> cloud;
+        Halvorn::engine::Ref<Halvorn::engine::ARPointCloud> cloud;
     };
-    engine::ARPointCloud* alive(const Cloud& c) const;
+    Halvorn::engine::ARPointCloud* alive(const Cloud& c) const;
 
     std::vector<Cloud> clouds_;  // in creation order
 };

@@ -14,15 +14,15 @@
 #include "bindings/HostRaycasts.hpp"
 #include "bindings/HostStateObserver.hpp"
 #include "bindings/HostWorldTracking.hpp"
-#include "engine/Camera.hpp"
-#include "engine/CameraFrames.hpp"
-#include "engine/Debug.hpp"
-#include "engine/MemoryCameraFrames.hpp"
-#include "engine/Player.hpp"
-#include "engine/ReferenceImageLibrary.hpp"
-#include "engine/SceneManager.hpp"
-#include "engine/Screen.hpp"
-#include "engine/SystemInfo.hpp"
+#include "engine/core/Camera.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/SceneManager.hpp"
+#include "engine/core/Screen.hpp"
+#include "engine/core/SystemInfo.hpp"
+#include "engine/platform/CameraFrames.hpp"
+#include "engine/platform/MemoryCameraFrames.hpp"
+#include "engine/platform/ReferenceImageLibrary.hpp"
 
 namespace Halvorn::AR::Bindings {
 
@@ -33,7 +33,7 @@ bool finite(float v) {
 }
 
 // A pose with finite numbers and a rotation of unit length (within rounding), normalised.
-bool readPose(const halvorn_pose& p, engine::Pose& out) {
+bool readPose(const halvorn_pose& p, Halvorn::engine::Pose& out) {
     const float v[] = {p.px, p.py, p.pz, p.qx, p.qy, p.qz, p.qw};
     if (!std::all_of(std::begin(v), std::end(v), finite)) return false;
     if (std::fabs(p.px) > 1e6f || std::fabs(p.py) > 1e6f || std::fabs(p.pz) > 1e6f) return false;
@@ -41,8 +41,9 @@ bool readPose(const halvorn_pose& p, engine::Pose& out) {
         double{p.qx} * p.qx + double{p.qy} * p.qy + double{p.qz} * p.qz + double{p.qw} * p.qw;
     if (std::fabs(n2 - 1.0) > 0.01) return false;
     const float n = static_cast<float>(std::sqrt(n2));
-    out = engine::Pose{engine::Vector3(p.px, p.py, p.pz),
-                       engine::Quaternion(p.qx / n, p.qy / n, p.qz / n, p.qw / n)};
+    out =
+        Halvorn::engine::Pose{Halvorn::engine::Vector3(p.px, p.py, p.pz),
+                              Halvorn::engine::Quaternion(p.qx / n, p.qy / n, p.qz / n, p.qw / n)};
     return true;
 }
 
@@ -58,8 +59,8 @@ const char* poseFault = "not finite, too far, or its rotation is not a unit quat
 struct HostFeed::Installed {
     bool tracking = false, frames = false, points = false, raycasts = false, anchors = false,
          images = false, haptics = false, audio = false;
-    std::shared_ptr<engine::MemoryCameraFrames> cameraFrames =
-        std::make_shared<engine::MemoryCameraFrames>();
+    std::shared_ptr<Halvorn::engine::MemoryCameraFrames> cameraFrames =
+        std::make_shared<Halvorn::engine::MemoryCameraFrames>();
 };
 
 HostFeed::HostFeed(HostCallDepth& depth)
@@ -72,25 +73,26 @@ HostFeed::HostFeed(HostCallDepth& depth)
       haptics_(std::make_shared<HostHaptics>()),
       audio_(std::make_shared<HostAudioOutput>()),
       installed_(std::make_unique<Installed>()) {
-    raycasts_->SetAsk([this](uint64_t id, engine::Vector2 p, engine::TrackableType types) {
-        if (!raycastCallback) return;
-        HostCallDepth::Callback inCallback(depth_);
-        raycastCallback(raycastUser, id, p.x, p.y, static_cast<unsigned>(types));
-    });
-    anchors_->SetTell([this](uint64_t id, bool added, const engine::Pose& pose) {
+    raycasts_->SetAsk(
+        [this](uint64_t id, Halvorn::engine::Vector2 p, Halvorn::engine::TrackableType types) {
+            if (!raycastCallback) return;
+            HostCallDepth::Callback inCallback(depth_);
+            raycastCallback(raycastUser, id, p.x, p.y, static_cast<unsigned>(types));
+        });
+    anchors_->SetTell([this](uint64_t id, bool added, const Halvorn::engine::Pose& pose) {
         if (!anchorCallback) return;
         const halvorn_pose p{pose.position.x, pose.position.y, pose.position.z, pose.rotation.x,
                              pose.rotation.y, pose.rotation.z, pose.rotation.w};
         HostCallDepth::Callback inCallback(depth_);
         anchorCallback(anchorUser, id, added ? 1 : 0, &p);
     });
-    haptics_->tell = [this](engine::HapticImpulse impulse) {
+    haptics_->tell = [this](Halvorn::engine::HapticImpulse impulse) {
         if (!hapticCallback) return;
         HostCallDepth::Callback inCallback(depth_);
         hapticCallback(hapticUser, static_cast<int>(impulse));
     };
-    video_ = engine::VideoPlayer::PlaybackChanged().Subscribe(
-        [this](engine::VideoPlayer& player, engine::VideoPlayer::Playback what) {
+    video_ = Halvorn::engine::VideoPlayer::PlaybackChanged().Subscribe(
+        [this](Halvorn::engine::VideoPlayer& player, Halvorn::engine::VideoPlayer::Playback what) {
             onVideo(player, what);
         });
     audio_->tell = [this](std::string_view clip) {
@@ -102,39 +104,39 @@ HostFeed::HostFeed(HostCallDepth& depth)
 }
 
 HostFeed::~HostFeed() {
-    engine::VideoPlayer::PlaybackChanged().Unsubscribe(video_);
+    Halvorn::engine::VideoPlayer::PlaybackChanged().Unsubscribe(video_);
     Detach();
     Installed& in = *installed_;
     auto reset = [](bool mine, auto installedNow, const auto& ours, auto resetFn) {
         if (mine && installedNow == ours) resetFn();
     };
-    reset(in.tracking, engine::WorldTracking::InstalledBackend(),
-          std::static_pointer_cast<engine::WorldTracking>(tracking_),
-          [] { engine::WorldTracking::ResetBackend(); });
-    reset(in.frames, engine::CameraFrames::InstalledBackend(),
-          std::static_pointer_cast<engine::CameraFrames>(in.cameraFrames),
-          [] { engine::CameraFrames::ResetBackend(); });
-    reset(in.points, engine::FeaturePoints::InstalledBackend(),
-          std::static_pointer_cast<engine::FeaturePoints>(points_),
-          [] { engine::FeaturePoints::ResetBackend(); });
-    reset(in.raycasts, engine::Raycasts::InstalledBackend(),
-          std::static_pointer_cast<engine::Raycasts>(raycasts_),
-          [] { engine::Raycasts::ResetBackend(); });
-    reset(in.anchors, engine::Anchors::InstalledBackend(),
-          std::static_pointer_cast<engine::Anchors>(anchors_),
-          [] { engine::Anchors::ResetBackend(); });
-    reset(in.images, engine::ImageTracking::InstalledBackend(),
-          std::static_pointer_cast<engine::ImageTracking>(images_),
-          [] { engine::ImageTracking::ResetBackend(); });
-    reset(in.haptics, engine::Haptics::InstalledBackend(),
-          std::static_pointer_cast<engine::Haptics>(haptics_),
-          [] { engine::Haptics::ResetBackend(); });
-    reset(in.audio, engine::AudioOutput::InstalledBackend(),
-          std::static_pointer_cast<engine::AudioOutput>(audio_),
-          [] { engine::AudioOutput::ResetBackend(); });
+    reset(in.tracking, Halvorn::engine::WorldTracking::InstalledBackend(),
+          std::static_pointer_cast<Halvorn::engine::WorldTracking>(tracking_),
+          [] { Halvorn::engine::WorldTracking::ResetBackend(); });
+    reset(in.frames, Halvorn::engine::CameraFrames::InstalledBackend(),
+          std::static_pointer_cast<Halvorn::engine::CameraFrames>(in.cameraFrames),
+          [] { Halvorn::engine::CameraFrames::ResetBackend(); });
+    reset(in.points, Halvorn::engine::FeaturePoints::InstalledBackend(),
+          std::static_pointer_cast<Halvorn::engine::FeaturePoints>(points_),
+          [] { Halvorn::engine::FeaturePoints::ResetBackend(); });
+    reset(in.raycasts, Halvorn::engine::Raycasts::InstalledBackend(),
+          std::static_pointer_cast<Halvorn::engine::Raycasts>(raycasts_),
+          [] { Halvorn::engine::Raycasts::ResetBackend(); });
+    reset(in.anchors, Halvorn::engine::Anchors::InstalledBackend(),
+          std::static_pointer_cast<Halvorn::engine::Anchors>(anchors_),
+          [] { Halvorn::engine::Anchors::ResetBackend(); });
+    reset(in.images, Halvorn::engine::ImageTracking::InstalledBackend(),
+          std::static_pointer_cast<Halvorn::engine::ImageTracking>(images_),
+          [] { Halvorn::engine::ImageTracking::ResetBackend(); });
+    reset(in.haptics, Halvorn::engine::Haptics::InstalledBackend(),
+          std::static_pointer_cast<Halvorn::engine::Haptics>(haptics_),
+          [] { Halvorn::engine::Haptics::ResetBackend(); });
+    reset(in.audio, Halvorn::engine::AudioOutput::InstalledBackend(),
+          std::static_pointer_cast<Halvorn::engine::AudioOutput>(audio_),
+          [] { Halvorn::engine::AudioOutput::ResetBackend(); });
 }
 
-void HostFeed::Install(engine::Player& player) {
+void HostFeed::Install(Halvorn::engine::Player& player) {
     Installed& in = *installed_;
     auto install = [](bool& mine, auto installedNow, auto ours, auto setFn) {
         if (!installedNow) {
@@ -142,22 +144,22 @@ void HostFeed::Install(engine::Player& player) {
             mine = true;
         }
     };
-    install(in.tracking, engine::WorldTracking::InstalledBackend(), tracking_,
-            [](auto b) { engine::WorldTracking::SetBackend(b); });
-    install(in.frames, engine::CameraFrames::InstalledBackend(), in.cameraFrames,
-            [](auto b) { engine::CameraFrames::SetBackend(b); });
-    install(in.points, engine::FeaturePoints::InstalledBackend(), points_,
-            [](auto b) { engine::FeaturePoints::SetBackend(b); });
-    install(in.raycasts, engine::Raycasts::InstalledBackend(), raycasts_,
-            [](auto b) { engine::Raycasts::SetBackend(b); });
-    install(in.anchors, engine::Anchors::InstalledBackend(), anchors_,
-            [](auto b) { engine::Anchors::SetBackend(b); });
-    install(in.images, engine::ImageTracking::InstalledBackend(), images_,
-            [](auto b) { engine::ImageTracking::SetBackend(b); });
-    install(in.haptics, engine::Haptics::InstalledBackend(), haptics_,
-            [](auto b) { engine::Haptics::SetBackend(b); });
-    install(in.audio, engine::AudioOutput::InstalledBackend(), audio_,
-            [](auto b) { engine::AudioOutput::SetBackend(b); });
+    install(in.tracking, Halvorn::engine::WorldTracking::InstalledBackend(), tracking_,
+            [](auto b) { Halvorn::engine::WorldTracking::SetBackend(b); });
+    install(in.frames, Halvorn::engine::CameraFrames::InstalledBackend(), in.cameraFrames,
+            [](auto b) { Halvorn::engine::CameraFrames::SetBackend(b); });
+    install(in.points, Halvorn::engine::FeaturePoints::InstalledBackend(), points_,
+            [](auto b) { Halvorn::engine::FeaturePoints::SetBackend(b); });
+    install(in.raycasts, Halvorn::engine::Raycasts::InstalledBackend(), raycasts_,
+            [](auto b) { Halvorn::engine::Raycasts::SetBackend(b); });
+    install(in.anchors, Halvorn::engine::Anchors::InstalledBackend(), anchors_,
+            [](auto b) { Halvorn::engine::Anchors::SetBackend(b); });
+    install(in.images, Halvorn::engine::ImageTracking::InstalledBackend(), images_,
+            [](auto b) { Halvorn::engine::ImageTracking::SetBackend(b); });
+    install(in.haptics, Halvorn::engine::Haptics::InstalledBackend(), haptics_,
+            [](auto b) { Halvorn::engine::Haptics::SetBackend(b); });
+    install(in.audio, Halvorn::engine::AudioOutput::InstalledBackend(), audio_,
+            [](auto b) { Halvorn::engine::AudioOutput::SetBackend(b); });
     if (player_ != &player) {
         Detach();
         player_ = &player;
@@ -173,7 +175,8 @@ void HostFeed::Install(engine::Player& player) {
     applyScreen();
 }
 
-void HostFeed::onVideo(engine::VideoPlayer& player, engine::VideoPlayer::Playback what) {
+void HostFeed::onVideo(Halvorn::engine::VideoPlayer& player,
+                       Halvorn::engine::VideoPlayer::Playback what) {
     if (!videoCallback) return;
     const std::string clip = player.clip() ? player.clip()->name : std::string();
     HostCallDepth::Callback inCallback(depth_);
@@ -181,7 +184,7 @@ void HostFeed::onVideo(engine::VideoPlayer& player, engine::VideoPlayer::Playbac
 }
 
 void HostFeed::AfterLoad() {
-    if (observer_ && !engine::Player::InFrame()) observer_->Refresh();
+    if (observer_ && !Halvorn::engine::Player::InFrame()) observer_->Refresh();
 }
 
 void HostFeed::Detach() {
@@ -192,7 +195,7 @@ void HostFeed::Detach() {
 }
 
 halvorn_result HostFeed::refuse(const std::string& why) const {
-    engine::Debug::LogWarning("halvorn feed: " + why);
+    Halvorn::engine::Debug::LogWarning("halvorn feed: " + why);
     return HALVORN_INVALID_ARGUMENT;
 }
 
@@ -206,13 +209,13 @@ halvorn_result HostFeed::FeedTracking(const halvorn_tracking* t) {
         t->not_tracking_reason > HALVORN_NOT_TRACKING_CAMERA_UNAVAILABLE)
         return refuse(
             fmt::format("tracking: unknown not-tracking reason {}", t->not_tracking_reason));
-    engine::Pose pose;
+    Halvorn::engine::Pose pose;
     if (!readPose(t->camera_pose, pose))
         return refuse(std::string("tracking: camera pose ") + poseFault);
-    state_ = static_cast<engine::ARSessionState>(t->session_state);
-    reason_ = state_ == engine::ARSessionState::SessionTracking
-                  ? engine::NotTrackingReason::None
-                  : static_cast<engine::NotTrackingReason>(t->not_tracking_reason);
+    state_ = static_cast<Halvorn::engine::ARSessionState>(t->session_state);
+    reason_ = state_ == Halvorn::engine::ARSessionState::SessionTracking
+                  ? Halvorn::engine::NotTrackingReason::None
+                  : static_cast<Halvorn::engine::NotTrackingReason>(t->not_tracking_reason);
     pose_ = pose;
     tracked_ = true;
     return HALVORN_OK;
@@ -242,7 +245,7 @@ halvorn_result HostFeed::FeedCameraImage(const halvorn_camera_image* image) {
         image->display_orientation > HALVORN_LANDSCAPE_RIGHT)
         return refuse(fmt::format("camera image: unknown display orientation {}",
                                   image->display_orientation));
-    auto pixels = std::make_shared<std::vector<engine::Color32>>();
+    auto pixels = std::make_shared<std::vector<Halvorn::engine::Color32>>();
     CameraImageConversion::ToRgba(*image, *pixels);
     frame_ = std::move(pixels);
     frameWidth_ = image->width;
@@ -280,7 +283,7 @@ halvorn_result HostFeed::FeedTrackedImages(const halvorn_tracked_image* images, 
         return refuse(fmt::format("tracked images: {}, more than {}", count, MaxTrackedImages));
     if (count > 0 && images == nullptr) return refuse("tracked images: none given");
     const size_t library = ReferenceImageCount();
-    std::vector<engine::TrackedImageReport> reports(count);
+    std::vector<Halvorn::engine::TrackedImageReport> reports(count);
     std::vector<size_t> indices(count);
     for (size_t i = 0; i < count; ++i) {
         const halvorn_tracked_image& t = images[i];
@@ -303,7 +306,7 @@ halvorn_result HostFeed::FeedTrackedImages(const halvorn_tracked_image* images, 
         if (!readPose(t.pose, reports[i].pose))
             return refuse(fmt::format("tracked image {}: pose {}", i, poseFault));
         reports[i].trackableId = t.trackable_id;
-        reports[i].trackingState = static_cast<engine::TrackingState>(t.tracking_state);
+        reports[i].trackingState = static_cast<Halvorn::engine::TrackingState>(t.tracking_state);
         indices[i] = t.reference_index;
     }
     reports_ = std::move(reports);
@@ -318,7 +321,7 @@ halvorn_result HostFeed::FeedRaycastHits(uint64_t requestId, const halvorn_rayca
         return refuse(fmt::format("raycast hits: no raycast {} to answer", requestId));
     if (count > MaxRaycastHits || (count > 0 && hits == nullptr))
         return refuse("raycast hits: none given, or too many");
-    std::vector<engine::ARRaycastHit> out(count);
+    std::vector<Halvorn::engine::ARRaycastHit> out(count);
     for (size_t i = 0; i < count; ++i) {
         const halvorn_raycast_hit& h = hits[i];
         if (h.struct_size < sizeof(halvorn_raycast_hit))
@@ -335,7 +338,7 @@ halvorn_result HostFeed::FeedRaycastHits(uint64_t requestId, const halvorn_rayca
             return refuse(
                 fmt::format("raycast hit {}: type {} is not one trackable kind", i, h.type));
         out[i].distance = h.distance;
-        out[i].hitType = static_cast<engine::TrackableType>(h.type);
+        out[i].hitType = static_cast<Halvorn::engine::TrackableType>(h.type);
         out[i].trackableId = h.trackable_id;
     }
     raycasts_->Answer(requestId, std::move(out));
@@ -344,14 +347,15 @@ halvorn_result HostFeed::FeedRaycastHits(uint64_t requestId, const halvorn_rayca
 
 halvorn_result HostFeed::FeedAnchor(uint64_t anchorId, const halvorn_pose* pose,
                                     int trackingState) {
-    engine::Pose p;
+    Halvorn::engine::Pose p;
     if (pose == nullptr || !readPose(*pose, p))
         return refuse(std::string("anchor: pose null or ") + poseFault);
     if (trackingState < HALVORN_TRACKING_NONE || trackingState > HALVORN_TRACKING_TRACKING)
         return refuse(fmt::format("anchor: unknown tracking state {}", trackingState));
     if (!anchors_->Find(anchorId))
         return refuse(fmt::format("anchor: the module has no anchor {}", anchorId));
-    anchorUpdates_.push_back({anchorId, p, static_cast<engine::TrackingState>(trackingState)});
+    anchorUpdates_.push_back(
+        {anchorId, p, static_cast<Halvorn::engine::TrackingState>(trackingState)});
     return HALVORN_OK;
 }
 
@@ -363,7 +367,7 @@ halvorn_result HostFeed::FeedTouch(const halvorn_touch* touch) {
         std::fabs(touch->y) > 1e6f)
         return refuse("touch: position not finite");
     touches_.Feed(touch->finger_id, static_cast<HostTouches::Phase>(touch->phase),
-                  engine::Vector2(touch->x, touch->y));
+                  Halvorn::engine::Vector2(touch->x, touch->y));
     return HALVORN_OK;
 }
 
@@ -380,28 +384,28 @@ halvorn_result HostFeed::FeedScreen(const halvorn_screen* s) {
                         s->safe_y + s->safe_height <= static_cast<float>(s->height) + 0.5f;
     if (!inside) return refuse("screen: safe area not inside the screen");
     screen_ = *s;
-    if (!engine::Player::InFrame()) applyScreen();
+    if (!Halvorn::engine::Player::InFrame()) applyScreen();
     return HALVORN_OK;
 }
 
 halvorn_result HostFeed::FeedDevice(const char* model, const char* os) {
     if (model) model_ = model;
     if (os) os_ = os;
-    if (!engine::Player::InFrame()) applyScreen();
+    if (!Halvorn::engine::Player::InFrame()) applyScreen();
     return HALVORN_OK;
 }
 
 void HostFeed::applyScreen() {
     if (screen_) {
-        engine::Screen::SetResolution(screen_->width, screen_->height);
-        engine::Screen::SetOrientation(
-            static_cast<engine::ScreenOrientation>(screen_->orientation));
-        engine::Screen::SetSafeArea(engine::Rect(screen_->safe_x, screen_->safe_y,
-                                                 screen_->safe_width, screen_->safe_height));
+        Halvorn::engine::Screen::SetResolution(screen_->width, screen_->height);
+        Halvorn::engine::Screen::SetOrientation(
+            static_cast<Halvorn::engine::ScreenOrientation>(screen_->orientation));
+        Halvorn::engine::Screen::SetSafeArea(Halvorn::engine::Rect(
+            screen_->safe_x, screen_->safe_y, screen_->safe_width, screen_->safe_height));
         screen_.reset();
     }
-    if (model_) engine::SystemInfo::SetDeviceModel(std::move(*model_));
-    if (os_) engine::SystemInfo::SetOperatingSystem(std::move(*os_));
+    if (model_) Halvorn::engine::SystemInfo::SetDeviceModel(std::move(*model_));
+    if (os_) Halvorn::engine::SystemInfo::SetOperatingSystem(std::move(*os_));
     model_.reset();
     os_.reset();
 }
@@ -409,12 +413,12 @@ void HostFeed::applyScreen() {
 // ---- The reference library ----
 
 size_t HostFeed::ReferenceImageCount() const {
-    const auto& library = engine::ImageTracking::Instance().referenceLibrary();
+    const auto& library = Halvorn::engine::ImageTracking::Instance().referenceLibrary();
     return library ? static_cast<size_t>(library->count()) : 0;
 }
 
 uint64_t HostFeed::ReferenceImageGeneration() {
-    const auto& library = engine::ImageTracking::Instance().referenceLibrary();
+    const auto& library = Halvorn::engine::ImageTracking::Instance().referenceLibrary();
     const size_t count = library ? static_cast<size_t>(library->count()) : 0;
     const bool replaced = seenLibrary_.lock() != library;
     if (replaced || count != seenCount_) {
@@ -430,16 +434,16 @@ uint64_t HostFeed::ReferenceImageGeneration() {
 halvorn_result HostFeed::ReferenceImageAt(size_t index, halvorn_reference_image* image) {
     if (!sized(image)) return HALVORN_INVALID_ARGUMENT;
     ReferenceImageGeneration();
-    const auto& library = engine::ImageTracking::Instance().referenceLibrary();
+    const auto& library = Halvorn::engine::ImageTracking::Instance().referenceLibrary();
     if (!library || index >= copies_.size()) return HALVORN_INVALID_ARGUMENT;
     ReferenceCopy& copy = *copies_[index];
     if (!copy.made) {
-        const engine::ReferenceImage& entry = (*library)[static_cast<int>(index)];
+        const Halvorn::engine::ReferenceImage& entry = (*library)[static_cast<int>(index)];
         copy.name = entry.name;
         copy.guid = entry.guid;
         copy.physicalWidth = entry.size.x;
         if (entry.texture) {
-            const engine::Texture2D& t = *entry.texture;
+            const Halvorn::engine::Texture2D& t = *entry.texture;
             copy.width = t.width();
             copy.height = t.height();
             const std::span<const uint8_t> raw = t.GetRawTextureData();
@@ -468,7 +472,8 @@ void HostFeed::frameSource() {
     applyScreen();
     if (installed_->tracking) tracking_->Apply(state_, reason_, pose_);
     if (fieldOfView_)
-        if (engine::Camera* camera = engine::Camera::main()) camera->fieldOfView = *fieldOfView_;
+        if (Halvorn::engine::Camera* camera = Halvorn::engine::Camera::main())
+            camera->fieldOfView = *fieldOfView_;
     for (CloudUpdate& u : clouds_) {
         if (!installed_->points) break;
         if (u.removed)
@@ -483,12 +488,12 @@ void HostFeed::frameSource() {
     frame_.reset();
     if (installed_->images) {
         const auto& library = images_->referenceLibrary();
-        std::vector<engine::TrackedImageReport> reports;
+        std::vector<Halvorn::engine::TrackedImageReport> reports;
         reports.reserve(reports_.size());
         for (size_t i = 0; i < reports_.size(); ++i) {
             // A scene load replaced the library since these were fed.
             if (!library || reportIndices_[i] >= static_cast<size_t>(library->count())) continue;
-            engine::TrackedImageReport r = reports_[i];
+            Halvorn::engine::TrackedImageReport r = reports_[i];
             r.referenceGuid = (*library)[static_cast<int>(reportIndices_[i])].guid;
             reports.push_back(std::move(r));
         }

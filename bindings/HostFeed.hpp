@@ -24,18 +24,18 @@
 #include "bindings/HostCallDepth.hpp"
 #include "bindings/HostTouches.hpp"
 #include "bindings/halvorn_ar.h"
-#include "engine/ARSessionState.hpp"
-#include "engine/Color32.hpp"
-#include "engine/NotTrackingReason.hpp"
-#include "engine/Pose.hpp"
-#include "engine/TrackedImageReport.hpp"
-#include "engine/Vector3.hpp"
-#include "engine/VideoPlayer.hpp"
+#include "engine/core/Color32.hpp"
+#include "engine/core/Pose.hpp"
+#include "engine/core/Vector3.hpp"
+#include "engine/platform/ARSessionState.hpp"
+#include "engine/platform/NotTrackingReason.hpp"
+#include "engine/platform/TrackedImageReport.hpp"
+#include "engine/platform/VideoPlayer.hpp"
 
-namespace engine {
+namespace Halvorn::engine {
 class Player;
 class ReferenceImageLibrary;
-}  // namespace engine
+}  // namespace Halvorn::engine
 
 namespace Halvorn::AR::Bindings {
 
@@ -55,7 +55,7 @@ class HostFeed {
     HostFeed(const HostFeed&) = delete;
     HostFeed& operator=(const HostFeed&) = delete;
 
-    void Install(engine::Player& player);
+    void Install(Halvorn::engine::Player& player);
     // After a scene load between frames: the host hears of it before the next frame.
     void AfterLoad();
     // Before the player goes: the frame source and the state observer go with it.
@@ -100,12 +100,12 @@ class HostFeed {
     struct CloudUpdate {
         uint64_t id = 0;
         bool removed = false;
-        std::vector<engine::Vector3> points;
+        std::vector<Halvorn::engine::Vector3> points;
     };
     struct AnchorUpdate {
         uint64_t id = 0;
-        engine::Pose pose;
-        engine::TrackingState state = engine::TrackingState::Tracking;
+        Halvorn::engine::Pose pose;
+        Halvorn::engine::TrackingState state = Halvorn::engine::TrackingState::Tracking;
     };
     struct ReferenceCopy {
         std::string name, guid;
@@ -116,7 +116,7 @@ class HostFeed {
     };
 
     void frameSource();
-    void onVideo(engine::VideoPlayer& player, engine::VideoPlayer::Playback what);
+    void onVideo(Halvorn::engine::VideoPlayer& player, Halvorn::engine::VideoPlayer::Playback what);
     void applyScreen();
     // Logs why an argument was refused.
     halvorn_result refuse(const std::string& why) const;
@@ -133,22 +133,22 @@ class HostFeed {
     HostTouches touches_;
     struct Installed;
     std::unique_ptr<Installed> installed_;
-    engine::Player* player_ = nullptr;
+    Halvorn::engine::Player* player_ = nullptr;
     int frameSource_ = 0;
-    engine::EventToken video_;
+    Halvorn::engine::EventToken video_;
 
     // Staged for the next frame.
-    engine::ARSessionState state_ = engine::ARSessionState::None;
-    engine::NotTrackingReason reason_ = engine::NotTrackingReason::None;
-    engine::Pose pose_ = engine::Pose::identity();
+    Halvorn::engine::ARSessionState state_ = Halvorn::engine::ARSessionState::None;
+    Halvorn::engine::NotTrackingReason reason_ = Halvorn::engine::NotTrackingReason::None;
+    Halvorn::engine::Pose pose_ = Halvorn::engine::Pose::identity();
     bool tracked_ = false;
     std::optional<float> fieldOfView_;
-    std::shared_ptr<std::vector<engine::Color32>> frame_;
+    std::shared_ptr<std::vector<Halvorn::engine::Color32>> frame_;
     int frameWidth_ = 0, frameHeight_ = 0;
     int64_t frameTimestamp_ = 0;
     int displayOrientation_ = HALVORN_PORTRAIT;
     std::vector<CloudUpdate> clouds_;
-    std::vector<engine::TrackedImageReport> reports_;
+    std::vector<Halvorn::engine::TrackedImageReport> reports_;
     std::vector<size_t> reportIndices_;
     bool reportsFed_ = false;
     std::vector<AnchorUpdate> anchorUpdates_;
@@ -156,7 +156,7 @@ class HostFeed {
     std::optional<std::string> model_, os_;
 
     // The reference library as last handed out.
-    std::weak_ptr<const engine::ReferenceImageLibrary> seenLibrary_;
+    std::weak_ptr<const Halvorn::engine::ReferenceImageLibrary> seenLibrary_;
     size_t seenCount_ = 0;
     uint64_t generation_ = 0;
     // Each copy stays where it is while the library grows: handed-out pointers stay good.

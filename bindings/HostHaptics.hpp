@@ -3,14 +3,14 @@
 
 #include <functional>
 
-#include "engine/Haptics.hpp"
+#include "engine/platform/Haptics.hpp"
 
 namespace Halvorn::AR::Bindings {
 
-class HostHaptics : public engine::Haptics {
+class HostHaptics : public Halvorn::engine::Haptics {
   public:
-    std::function<void(engine::HapticImpulse)> tell;
-    void Impulse(engine::HapticImpulse impulse) override {
+    std::function<void(Halvorn::engine::HapticImpulse)> tell;
+    void Impulse(Halvorn::engine::HapticImpulse impulse) override {
         if (tell) tell(impulse);
     }
 };

@@ -3,11 +3,11 @@
 // join at run time) and reports every image its platform tracks; the feed passes the reports to
 // ApplyFrame once per frame.
 
-#include "engine/ImageTracking.hpp"
+#include "engine/platform/ImageTracking.hpp"
 
 namespace Halvorn::AR::Bindings {
 
-class HostImageTracking : public engine::ImageTracking {
+class HostImageTracking : public Halvorn::engine::ImageTracking {
   public:
     bool supportsMutableLibrary() const override { return true; }
 };

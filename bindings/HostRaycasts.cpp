@@ -5,7 +5,7 @@
 namespace Halvorn::AR::Bindings {
 
 namespace {
-bool samePoint(engine::Vector2 a, engine::Vector2 b) {
+bool samePoint(Halvorn::engine::Vector2 a, Halvorn::engine::Vector2 b) {
     return std::abs(a.x - b.x) <= 0.5f && std::abs(a.y - b.y) <= 0.5f;
 }
 }  // namespace
@@ -15,9 +15,9 @@ bool HostRaycasts::IsAnswerable(uint64_t requestId) const {
            lastRequest_ - requestId < static_cast<uint64_t>(asked_.size());
 }
 
-bool HostRaycasts::Answer(uint64_t requestId, std::vector<engine::ARRaycastHit> hits) {
+bool HostRaycasts::Answer(uint64_t requestId, std::vector<Halvorn::engine::ARRaycastHit> hits) {
     if (!IsAnswerable(requestId)) return false;
-    const engine::Vector2 point =
+    const Halvorn::engine::Vector2 point =
         asked_[asked_.size() - 1 - static_cast<size_t>(lastRequest_ - requestId)];
     std::erase_if(answers_, [&](const Answered& a) { return samePoint(a.point, point); });
     answers_.push_back({requestId, point, std::move(hits)});
@@ -29,8 +29,9 @@ void HostRaycasts::Forget() {
     answers_.clear();
 }
 
-void HostRaycasts::CastRay(engine::Vector2 screenPoint, engine::TrackableType types,
-                           std::vector<engine::ARRaycastHit>& hits) {
+void HostRaycasts::CastRay(Halvorn::engine::Vector2 screenPoint,
+                           Halvorn::engine::TrackableType types,
+                           std::vector<Halvorn::engine::ARRaycastHit>& hits) {
     const uint64_t id = ++lastRequest_;
     asked_.push_back(screenPoint);
     if (asked_.size() > AnswerableRequests) asked_.pop_front();

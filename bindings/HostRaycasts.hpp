@@ -10,15 +10,15 @@
 #include <functional>
 #include <vector>
 
-#include "engine/ARRaycastHit.hpp"
-#include "engine/Raycasts.hpp"
+#include "engine/platform/ARRaycastHit.hpp"
+#include "engine/platform/Raycasts.hpp"
 
 namespace Halvorn::AR::Bindings {
 
-class HostRaycasts : public engine::Raycasts {
+class HostRaycasts : public Halvorn::engine::Raycasts {
   public:
-    using Ask = std::function<void(uint64_t requestId, engine::Vector2 screenPoint,
-                                   engine::TrackableType types)>;
+    using Ask = std::function<void(uint64_t requestId, Halvorn::engine::Vector2 screenPoint,
+                                   Halvorn::engine::TrackableType types)>;
     // How many answered points are kept for later raycasts, and how many request ids stay
     // answerable.
     static constexpr size_t KeptAnswers = 64;
@@ -26,24 +26,24 @@ class HostRaycasts : public engine::Raycasts {
 
     void SetAsk(Ask ask) { ask_ = std::move(ask); }
     // False for an id that was never asked or is too old to answer.
-    bool Answer(uint64_t requestId, std::vector<engine::ARRaycastHit> hits);
+    bool Answer(uint64_t requestId, std::vector<Halvorn::engine::ARRaycastHit> hits);
     bool IsAnswerable(uint64_t requestId) const;
     void Forget();
 
   protected:
-    void CastRay(engine::Vector2 screenPoint, engine::TrackableType types,
-                 std::vector<engine::ARRaycastHit>& hits) override;
+    void CastRay(Halvorn::engine::Vector2 screenPoint, Halvorn::engine::TrackableType types,
+                 std::vector<Halvorn::engine::ARRaycastHit>& hits) override;
 
   private:
     struct Answered {
         uint64_t requestId = 0;
-        engine::Vector2 point;
-        std::vector<engine::ARRaycastHit> hits;
+        Halvorn::engine::Vector2 point;
+        std::vector<Halvorn::engine::ARRaycastHit> hits;
     };
     Ask ask_;
     uint64_t lastRequest_ = 0;
-    std::deque<engine::Vector2> asked_;  // point of each answerable request, oldest first
-    std::deque<Answered> answers_;       // newest last
+    std::deque<Halvorn::engine::Vector2> asked_;  // point of each answerable request, oldest first
+    std::deque<Answered> answers_;                // newest last
 };
 
 }  // namespace Halvorn::AR::Bindings

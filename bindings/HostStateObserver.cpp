@@ -1,11 +1,11 @@
 #include "bindings/HostStateObserver.hpp"
 
-#include "engine/SceneManager.hpp"
+#include "engine/core/SceneManager.hpp"
 
 namespace Halvorn::AR::Bindings {
 
 HostStateObserver::HostStateObserver(Tell tell)
-    : tell_(std::move(tell)), seenLoads_(engine::SceneManager::loadCount()) {}
+    : tell_(std::move(tell)), seenLoads_(Halvorn::engine::SceneManager::loadCount()) {}
 
 HostStateObserver::~HostStateObserver() {
     if (VazizuvIR::AppManager* app = rackApp_.get())
@@ -15,9 +15,9 @@ HostStateObserver::~HostStateObserver() {
 }
 
 void HostStateObserver::Refresh() {
-    if (engine::SceneManager::loadCount() != seenLoads_) {
-        seenLoads_ = engine::SceneManager::loadCount();
-        tell_("", engine::SceneManager::activeSceneName());
+    if (Halvorn::engine::SceneManager::loadCount() != seenLoads_) {
+        seenLoads_ = Halvorn::engine::SceneManager::loadCount();
+        tell_("", Halvorn::engine::SceneManager::activeSceneName());
     }
     VazizuvIR::AppManager* app = VazizuvIR::AppManager::Instance();
     if (app != nullptr && rackApp_.get() != app) {

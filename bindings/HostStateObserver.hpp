@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "ap/AppManager.hpp"
-#include "engine/Object.hpp"
+#include "engine/core/Object.hpp"
 #include "rack/app/AppManager.hpp"
 
 namespace Halvorn::AR::Bindings {
@@ -31,8 +31,8 @@ class HostStateObserver {
 
     Tell tell_;
     int seenLoads_ = 0;
-    engine::Ref<VazizuvIR::AppManager> rackApp_;
-    engine::Ref<AP_RF_AR::AppManager> apApp_;
+    Halvorn::engine::Ref<VazizuvIR::AppManager> rackApp_;
+    Halvorn::engine::Ref<AP_RF_AR::AppManager> apApp_;
     AP_RF_AR::AppManager::State apState_ = AP_RF_AR::AppManager::State::None;
 };
 

@@ -6,14 +6,14 @@
 
 #include <optional>
 
-#include "engine/Vector2.hpp"
+#include "engine/core/Vector2.hpp"
 
 namespace Halvorn::AR::Bindings {
 
 class HostTouches {
   public:
     enum class Phase { Began, Moved, Stationary, Ended, Canceled };
-    void Feed(int fingerId, Phase phase, engine::Vector2 position);
+    void Feed(int fingerId, Phase phase, Halvorn::engine::Vector2 position);
     void Reset() { pointer_.reset(); }
 
   private:

@@ -2,15 +2,17 @@
 
 namespace Halvorn::AR::Bindings {
 
-void HostWorldTracking::Apply(engine::ARSessionState state, engine::NotTrackingReason reason,
-                              const engine::Pose& pose) {
+void HostWorldTracking::Apply(Halvorn::engine::ARSessionState state,
+                              Halvorn::engine::NotTrackingReason reason,
+                              const Halvorn::engine::Pose& pose) {
     pose_ = pose;
     if (state != state_ || reason != reason_) {
         state_ = state;
         reason_ = reason;
-        StateChanged().Raise(engine::ARSessionStateChangedEventArgs{state});
+        StateChanged().Raise(Halvorn::engine::ARSessionStateChangedEventArgs{state});
     }
-    if (state_ == engine::ARSessionState::SessionTracking) CameraPoseUpdated().Raise(pose_);
+    if (state_ == Halvorn::engine::ARSessionState::SessionTracking)
+        CameraPoseUpdated().Raise(pose_);
 }
 
 }  // namespace Halvorn::AR::Bindings

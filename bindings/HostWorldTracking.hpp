@@ -3,23 +3,23 @@
 // the camera's pose. Apply runs once per frame (the feed's frame source): it raises StateChanged
 // when the state or the reason changed, and CameraPoseUpdated while tracking.
 
-#include "engine/WorldTracking.hpp"
+#include "engine/platform/WorldTracking.hpp"
 
 namespace Halvorn::AR::Bindings {
 
-class HostWorldTracking : public engine::WorldTracking {
+class HostWorldTracking : public Halvorn::engine::WorldTracking {
   public:
-    engine::ARSessionState sessionState() const override { return state_; }
-    engine::NotTrackingReason notTrackingReason() const override { return reason_; }
-    engine::Pose cameraPose() const override { return pose_; }
+    Halvorn::engine::ARSessionState sessionState() const override { return state_; }
+    Halvorn::engine::NotTrackingReason notTrackingReason() const override { return reason_; }
+    Halvorn::engine::Pose cameraPose() const override { return pose_; }
 
-    void Apply(engine::ARSessionState state, engine::NotTrackingReason reason,
-               const engine::Pose& pose);
+    void Apply(Halvorn::engine::ARSessionState state, Halvorn::engine::NotTrackingReason reason,
+               const Halvorn::engine::Pose& pose);
 
   private:
-    engine::ARSessionState state_ = engine::ARSessionState::None;
-    engine::NotTrackingReason reason_ = engine::NotTrackingReason::None;
-    engine::Pose pose_ = engine::Pose::identity();
+    Halvorn::engine::ARSessionState state_ = Halvorn::engine::ARSessionState::None;
+    Halvorn::engine::NotTrackingReason reason_ = Halvorn::engine::NotTrackingReason::None;
+    Halvorn::engine::Pose pose_ = Halvorn::engine::Pose::identity();
 };
 
 }  // namespace Halvorn::AR::Bindings

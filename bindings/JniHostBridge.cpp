@@ -120,7 +120,7 @@ std::optional<std::string> takeException(JNIEnv* env) {
     return text;
 }
 
-engine::HostCallResult failure(std::string what) {
+Halvorn::engine::HostCallResult failure(std::string what) {
     return {false, std::move(what)};
 }
 
@@ -253,10 +253,10 @@ bool JniHostBridge::IsInitialized() {
     return capture().vm != nullptr;
 }
 
-engine::HostCallResult JniHostBridge::CallStaticVoid(std::string_view className,
-                                                     std::string_view methodName,
-                                                     std::string_view first,
-                                                     std::string_view second) {
+Halvorn::engine::HostCallResult JniHostBridge::CallStaticVoid(std::string_view className,
+                                                              std::string_view methodName,
+                                                              std::string_view first,
+                                                              std::string_view second) {
     JavaVM* vm = nullptr;
     {
         std::lock_guard lock(captureMutex());
@@ -305,7 +305,7 @@ engine::HostCallResult JniHostBridge::CallStaticVoid(std::string_view className,
 }
 
 void JniHostBridge::InstallAsBackend() {
-    engine::HostInterop::SetBackend(&JniHostBridge::CallStaticVoid);
+    Halvorn::engine::HostInterop::SetBackend(&JniHostBridge::CallStaticVoid);
 }
 
 }  // namespace Halvorn::AR::Bindings

@@ -15,7 +15,7 @@
 
 #include <string_view>
 
-#include "engine/HostInterop.hpp"
+#include "engine/platform/HostInterop.hpp"
 
 namespace Halvorn::AR::Bindings {
 
@@ -39,9 +39,10 @@ class JniHostBridge {
 
     // Calls the static void method `methodName(String, String)` of `className` (binary name with
     // dots, or with slashes) with the two UTF-8 strings. Thread-safe.
-    static engine::HostCallResult CallStaticVoid(std::string_view className,
-                                                 std::string_view methodName,
-                                                 std::string_view first, std::string_view second);
+    static Halvorn::engine::HostCallResult CallStaticVoid(std::string_view className,
+                                                          std::string_view methodName,
+                                                          std::string_view first,
+                                                          std::string_view second);
 
     // Makes CallStaticVoid the engine's host interop backend.
     static void InstallAsBackend();

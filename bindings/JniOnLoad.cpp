@@ -4,7 +4,7 @@
 #include <jni.h>
 
 #include "bindings/JniHostBridge.hpp"
-#include "engine/HostInterop.hpp"
+#include "engine/platform/HostInterop.hpp"
 
 using Halvorn::AR::Bindings::JniHostBridge;
 
@@ -19,6 +19,6 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
 }
 
 extern "C" JNIEXPORT void JNICALL JNI_OnUnload(JavaVM* /*vm*/, void* /*reserved*/) {
-    engine::HostInterop::ResetBackend();
+    Halvorn::engine::HostInterop::ResetBackend();
     JniHostBridge::Shutdown();
 }

@@ -17,16 +17,16 @@
 #include "bindings/HostCallDepth.hpp"
 #include "bindings/HostFeed.hpp"
 #include "bindings/ModuleAccess.hpp"
-#include "engine/Application.hpp"
-#include "engine/AssetPath.hpp"
-#include "engine/CrashReporting.hpp"
-#include "engine/CurlWebTransport.hpp"
-#include "engine/Debug.hpp"
-#include "engine/DeveloperConsole.hpp"
-#include "engine/HostInterop.hpp"
-#include "engine/Player.hpp"
-#include "engine/SceneManager.hpp"
-#include "engine/WebTransport.hpp"
+#include "engine/core/Application.hpp"
+#include "engine/core/CrashReporting.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/DeveloperConsole.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/SceneManager.hpp"
+#include "engine/platform/AssetPath.hpp"
+#include "engine/platform/CurlWebTransport.hpp"
+#include "engine/platform/HostInterop.hpp"
+#include "engine/platform/WebTransport.hpp"
 #include "rack/app/AppManager.hpp"
 #include "rack/scene/RackScene.hpp"
 
@@ -98,9 +98,9 @@ halvorn_result guarded(F body) {
     try {
         return body();
     } catch (const std::exception& e) {
-        engine::Debug::LogError(std::string("halvorn: internal error: ") + e.what());
+        Halvorn::engine::Debug::LogError(std::string("halvorn: internal error: ") + e.what());
     } catch (...) {
-        engine::Debug::LogError("halvorn: internal error");
+        Halvorn::engine::Debug::LogError("halvorn: internal error");
     }
     return HALVORN_INTERNAL_ERROR;
 }
@@ -111,7 +111,7 @@ using Halvorn::AR::Bindings::HostCallDepth;
 using Halvorn::AR::Bindings::HostFeed;
 
 struct halvorn_module {
-    std::optional<engine::Player> player{std::in_place};
+    std::optional<Halvorn::engine::Player> player{std::in_place};
     // Calls made from the module's callbacks are told apart from the host's own (see the header).
     HostCallDepth depth;
     // halvorn_destroy from a callback: done when the call that ran it returns.
@@ -124,7 +124,7 @@ struct halvorn_module {
     halvorn_log_fn log = nullptr;
     void* logUser = nullptr;
     bool inLogCallback = false;
-    std::optional<engine::Debug::Sink> previousSink;
+    std::optional<Halvorn::engine::Debug::Sink> previousSink;
     // The picture downloads go over the network, unless the process installed a transport of its
     // own before.
     bool ownsWebTransport = false;
@@ -134,13 +134,14 @@ struct halvorn_module {
 
     halvorn_module() {
         applyAppVersion();
-        engine::AssetPath::SetInstalledFolder(installedAssets());
-        if (!engine::WebTransport::InstalledBackend()) {
-            engine::WebTransport::SetBackend(std::make_shared<engine::CurlWebTransport>());
+        Halvorn::engine::AssetPath::SetInstalledFolder(installedAssets());
+        if (!Halvorn::engine::WebTransport::InstalledBackend()) {
+            Halvorn::engine::WebTransport::SetBackend(
+                std::make_shared<Halvorn::engine::CurlWebTransport>());
             ownsWebTransport = true;
         }
-        engine::CrashReporting::Reset();
-        engine::DeveloperConsole::Reset();
+        Halvorn::engine::CrashReporting::Reset();
+        Halvorn::engine::DeveloperConsole::Reset();
         Halvorn::VazizuvIR::AppManager::ResetSharedState();
         Halvorn::VazizuvIR::RackScene::Register();
 #if HALVORN_HAVE_AP
@@ -149,12 +150,13 @@ struct halvorn_module {
     }
 
     void applyAppVersion() const {
-        engine::Application::SetVersion(appVersion.empty() ? LibraryVersion : appVersion);
+        Halvorn::engine::Application::SetVersion(appVersion.empty() ? LibraryVersion : appVersion);
     }
 
     // The upstream hook standing in for com.qz.ar.ArPlexaBridge.receive.
-    engine::HostCallResult deliverUpstream(std::string_view className, std::string_view method,
-                                           std::string_view name, std::string_view payload) {
+    Halvorn::engine::HostCallResult deliverUpstream(std::string_view className,
+                                                    std::string_view method, std::string_view name,
+                                                    std::string_view payload) {
         if (className != HostClass || method != HostMethod)
             return {false,
                     "the host has no method " + std::string(className) + "." + std::string(method)};
@@ -188,11 +190,11 @@ void destroyNow(halvorn_module* module) {
         module->feed.reset();
     } catch (...) {
     }
-    if (module->ownsBackend) engine::HostInterop::ResetBackend();
-    if (module->ownsWebTransport) engine::WebTransport::ResetBackend();
-    if (module->previousSink) engine::Debug::SetSink(std::move(*module->previousSink));
-    engine::AssetPath::Set({});
-    engine::AssetPath::SetInstalledFolder({});
+    if (module->ownsBackend) Halvorn::engine::HostInterop::ResetBackend();
+    if (module->ownsWebTransport) Halvorn::engine::WebTransport::ResetBackend();
+    if (module->previousSink) Halvorn::engine::Debug::SetSink(std::move(*module->previousSink));
+    Halvorn::engine::AssetPath::Set({});
+    Halvorn::engine::AssetPath::SetInstalledFolder({});
     if (liveModule == module) liveModule = nullptr;
     delete module;
 }
@@ -216,8 +218,8 @@ class PendingDestroy {
 // A call the header forbids from a callback.
 bool refusedReentry(const halvorn_module* module, const char* call) {
     if (!module->depth.reentrant() && !module->destroying) return false;
-    engine::Debug::LogWarning(std::string("halvorn: ") + call +
-                              " cannot be called from a callback of the module");
+    Halvorn::engine::Debug::LogWarning(std::string("halvorn: ") + call +
+                                       " cannot be called from a callback of the module");
     return true;
 }
 
@@ -242,7 +244,7 @@ void RunPendingDestroy(halvorn_module* module) {
 extern "C" {
 
 halvorn_module* halvorn_create(void) {
-    if (liveModule != nullptr || engine::Player::Current() != nullptr) return nullptr;
+    if (liveModule != nullptr || Halvorn::engine::Player::Current() != nullptr) return nullptr;
     try {
         liveModule = new halvorn_module();
     } catch (...) {
@@ -266,10 +268,10 @@ halvorn_result halvorn_load_scene(halvorn_module* module, const char* scene_name
     PendingDestroy after(module);
     HostCallDepth::Frames frames(module->depth);
     return guarded([&] {
-        if (!engine::SceneManager::IsRegistered(scene_name)) return HALVORN_UNKNOWN_SCENE;
+        if (!Halvorn::engine::SceneManager::IsRegistered(scene_name)) return HALVORN_UNKNOWN_SCENE;
         // The platform feed serves every device service the process has not given a backend.
         module->feed->Install(*module->player);
-        if (!engine::SceneManager::LoadScene(scene_name)) return HALVORN_UNKNOWN_SCENE;
+        if (!Halvorn::engine::SceneManager::LoadScene(scene_name)) return HALVORN_UNKNOWN_SCENE;
         module->feed->AfterLoad();
         return HALVORN_OK;
     });
@@ -281,7 +283,7 @@ halvorn_result halvorn_send_message(halvorn_module* module, const char* object_n
         argument == nullptr)
         return HALVORN_INVALID_ARGUMENT;
     return guarded([&] {
-        using Post = engine::Player::PostResult;
+        using Post = Halvorn::engine::Player::PostResult;
         switch (module->player->PostMessage(object_name, entry_point, argument)) {
             case Post::Queued:
                 return HALVORN_OK;
@@ -290,8 +292,9 @@ halvorn_result halvorn_send_message(halvorn_module* module, const char* object_n
             case Post::TooLarge:
                 break;
         }
-        engine::Debug::LogWarning(std::string("halvorn: a message for ") + object_name + "." +
-                                  entry_point + " is larger than the whole message queue");
+        Halvorn::engine::Debug::LogWarning(std::string("halvorn: a message for ") + object_name +
+                                           "." + entry_point +
+                                           " is larger than the whole message queue");
         return HALVORN_INVALID_ARGUMENT;
     });
 }
@@ -301,11 +304,12 @@ halvorn_result halvorn_set_asset_path(halvorn_module* module, const char* path) 
     if (refusedReentry(module, "halvorn_set_asset_path")) return HALVORN_NOT_AVAILABLE;
     return guarded([&] {
         if (path != nullptr && *path != '\0' && !holdsAssets(path)) {
-            engine::Debug::LogError(std::string("halvorn_set_asset_path: ") + path + " holds no " +
-                                    std::string(AssetMarker) + "; the asset folder is unchanged");
+            Halvorn::engine::Debug::LogError(std::string("halvorn_set_asset_path: ") + path +
+                                             " holds no " + std::string(AssetMarker) +
+                                             "; the asset folder is unchanged");
             return HALVORN_INVALID_ARGUMENT;
         }
-        engine::AssetPath::Set(path ? path : "");
+        Halvorn::engine::AssetPath::Set(path ? path : "");
         return HALVORN_OK;
     });
 }
@@ -340,9 +344,9 @@ halvorn_result halvorn_set_upstream_callback(halvorn_module* module, halvorn_ups
         module->upstreamUser = user_data;
         module->ownsBackend = true;
         if (callback == nullptr) {
-            engine::HostInterop::ResetBackend();
+            Halvorn::engine::HostInterop::ResetBackend();
         } else {
-            engine::HostInterop::SetBackend(
+            Halvorn::engine::HostInterop::SetBackend(
                 [module](std::string_view c, std::string_view m, std::string_view a,
                          std::string_view b) { return module->deliverUpstream(c, m, a, b); });
         }
@@ -384,18 +388,18 @@ halvorn_result halvorn_set_log_callback(halvorn_module* module, halvorn_log_fn c
     return guarded([&] {
         module->log = callback;
         module->logUser = user_data;
-        engine::Debug::Sink previous;
+        Halvorn::engine::Debug::Sink previous;
         if (callback == nullptr) {
-            previous = engine::Debug::SetSink(nullptr);
-            engine::Debug::ResetSink();
+            previous = Halvorn::engine::Debug::SetSink(nullptr);
+            Halvorn::engine::Debug::ResetSink();
         } else {
-            previous =
-                engine::Debug::SetSink([module](engine::LogLevel level, std::string_view text) {
+            previous = Halvorn::engine::Debug::SetSink(
+                [module](Halvorn::engine::LogLevel level, std::string_view text) {
                     const std::string line(text);
-                    const halvorn_log_level l = level == engine::LogLevel::Error ? HALVORN_LOG_ERROR
-                                                : level == engine::LogLevel::Warning
-                                                    ? HALVORN_LOG_WARNING
-                                                    : HALVORN_LOG_INFO;
+                    const halvorn_log_level l =
+                        level == Halvorn::engine::LogLevel::Error     ? HALVORN_LOG_ERROR
+                        : level == Halvorn::engine::LogLevel::Warning ? HALVORN_LOG_WARNING
+                                                                      : HALVORN_LOG_INFO;
                     // A line logged by what the host's log callback calls is not handed back to
                     // it: the callback would go round for ever.
                     if (module->inLogCallback) return;
@@ -414,7 +418,8 @@ halvorn_result halvorn_step(halvorn_module* module, float delta_seconds) {
     if (module == nullptr) return HALVORN_INVALID_ARGUMENT;
     if (refusedReentry(module, "halvorn_step")) return HALVORN_NOT_AVAILABLE;
     if (!std::isfinite(delta_seconds) || delta_seconds < 0.0f) {
-        engine::Debug::LogWarning("halvorn: a step must be a finite number of seconds >= 0");
+        Halvorn::engine::Debug::LogWarning(
+            "halvorn: a step must be a finite number of seconds >= 0");
         return HALVORN_INVALID_ARGUMENT;
     }
     PendingDestroy after(module);
@@ -439,15 +444,16 @@ halvorn_result halvorn_run_realtime(halvorn_module* module, double max_seconds) 
 
 int halvorn_requests(const halvorn_module* module) {
     if (module == nullptr) return 0;
-    return (engine::Application::quitRequested() ? HALVORN_REQUEST_QUIT : 0) |
-           (engine::Application::unloadRequested() ? HALVORN_REQUEST_UNLOAD : 0);
+    return (Halvorn::engine::Application::quitRequested() ? HALVORN_REQUEST_QUIT : 0) |
+           (Halvorn::engine::Application::unloadRequested() ? HALVORN_REQUEST_UNLOAD : 0);
 }
 
 ptrdiff_t halvorn_crash_metadata(const halvorn_module* module, const char* key, char* buffer,
                                  size_t buffer_size) {
     if (module == nullptr || key == nullptr) return -1;
     try {
-        const std::optional<std::string> value = engine::CrashReporting::GetUserMetadata(key);
+        const std::optional<std::string> value =
+            Halvorn::engine::CrashReporting::GetUserMetadata(key);
         return value ? copyOut(*value, buffer, buffer_size) : -1;
     } catch (...) {
         return -1;
@@ -457,7 +463,7 @@ ptrdiff_t halvorn_crash_metadata(const halvorn_module* module, const char* key, 
 size_t halvorn_crash_metadata_count(const halvorn_module* module) {
     if (module == nullptr) return 0;
     try {
-        return engine::CrashReporting::AllUserMetadata().size();
+        return Halvorn::engine::CrashReporting::AllUserMetadata().size();
     } catch (...) {
         return 0;
     }
@@ -467,7 +473,7 @@ ptrdiff_t halvorn_crash_metadata_key(const halvorn_module* module, size_t index,
                                      size_t buffer_size) {
     if (module == nullptr) return -1;
     try {
-        const auto all = engine::CrashReporting::AllUserMetadata();
+        const auto all = Halvorn::engine::CrashReporting::AllUserMetadata();
         return index < all.size() ? copyOut(all[index].first, buffer, buffer_size) : -1;
     } catch (...) {
         return -1;

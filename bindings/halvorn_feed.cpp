@@ -8,12 +8,12 @@
 #include "bindings/HostFeed.hpp"
 #include "bindings/ModuleAccess.hpp"
 #include "bindings/halvorn_ar.h"
-#include "engine/Clock.hpp"
-#include "engine/Debug.hpp"
-#include "engine/Random.hpp"
-#include "engine/Screen.hpp"
-#include "engine/Texture2D.hpp"
-#include "engine/UIRenderPass.hpp"
+#include "engine/core/Clock.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Screen.hpp"
+#include "engine/core/Texture2D.hpp"
+#include "engine/ui/UIRenderPass.hpp"
 #include "render/CairoUIRenderer.hpp"
 
 using Halvorn::AR::Bindings::FeedOf;
@@ -31,9 +31,9 @@ halvorn_result withFeed(halvorn_module* module, F body) {
     try {
         result = body(*feed);
     } catch (const std::exception& e) {
-        engine::Debug::LogError(std::string("halvorn feed: internal error: ") + e.what());
+        Halvorn::engine::Debug::LogError(std::string("halvorn feed: internal error: ") + e.what());
     } catch (...) {
-        engine::Debug::LogError("halvorn feed: internal error");
+        Halvorn::engine::Debug::LogError("halvorn feed: internal error");
     }
     Halvorn::AR::Bindings::RunPendingDestroy(module);
     return result;
@@ -146,14 +146,15 @@ halvorn_result halvorn_feed_device(halvorn_module* module, const char* model, co
 
 halvorn_result halvorn_feed_utc_time(halvorn_module* module, long long ticks) {
     return withFeed(module, [&](HostFeed&) {
-        engine::Clock::SetUtcNow(engine::Clock::TimePoint(engine::Clock::Ticks(ticks)));
+        Halvorn::engine::Clock::SetUtcNow(
+            Halvorn::engine::Clock::TimePoint(Halvorn::engine::Clock::Ticks(ticks)));
         return HALVORN_OK;
     });
 }
 
 halvorn_result halvorn_feed_random_seed(halvorn_module* module, unsigned seed) {
     return withFeed(module, [&](HostFeed&) {
-        engine::Random::InitState(seed);
+        Halvorn::engine::Random::InitState(seed);
         return HALVORN_OK;
     });
 }
@@ -195,16 +196,16 @@ halvorn_result halvorn_draw_overlay(halvorn_module* module, unsigned char* rgba,
     if (module == nullptr || width == nullptr || height == nullptr) return HALVORN_INVALID_ARGUMENT;
     if (Halvorn::AR::Bindings::Reentrant(module)) return HALVORN_NOT_AVAILABLE;
     return withFeed(module, [&](HostFeed&) {
-        const int w = engine::Screen::width(), h = engine::Screen::height();
+        const int w = Halvorn::engine::Screen::width(), h = Halvorn::engine::Screen::height();
         *width = w;
         *height = h;
         const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
         if (rgba == nullptr || buffer_size < bytes) return HALVORN_INVALID_ARGUMENT;
         // The UI alone, over nothing: the host composites it over its camera preview.
-        engine::Texture2D screen(w, h);
-        screen.Fill(engine::Color32{0, 0, 0, 0});
+        Halvorn::engine::Texture2D screen(w, h);
+        screen.Fill(Halvorn::engine::Color32{0, 0, 0, 0});
         Halvorn::Render::CairoUIRenderer renderer;
-        engine::UIRenderPass pass;
+        Halvorn::engine::UIRenderPass pass;
         pass.Render(renderer, screen);
         // Texture rows count from the bottom; the overlay's from the top.
         const std::span<const uint8_t> raw = screen.GetRawTextureData();

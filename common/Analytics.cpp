@@ -1,6 +1,6 @@
 #include "common/Analytics.hpp"
 
-#include "engine/CrashReporting.hpp"
+#include "engine/core/CrashReporting.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -18,7 +18,7 @@ std::string_view Analytics::AnalyticsTypeName(AnalyticsType type) {
 }
 
 void Analytics::Start(std::string_view version, AnalyticsType analyticsType) {
-    engine::CrashReporting::SetUserMetadata(ClientVersionKey, version);
+    Halvorn::engine::CrashReporting::SetUserMetadata(ClientVersionKey, version);
     SetAnalyticsAppType(analyticsType);
 }
 
@@ -26,7 +26,7 @@ void Analytics::SetAnalyticsAppType(AnalyticsType analyticsType) {
     std::string name(AnalyticsTypeName(analyticsType));
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    engine::CrashReporting::SetUserMetadata(AppTypeKey, name);
+    Halvorn::engine::CrashReporting::SetUserMetadata(AppTypeKey, name);
 }
 
 }  // namespace Halvorn::AR::Common

@@ -15,15 +15,15 @@
 // A type we cannot change (an engine type) gets a specialisation instead:
 //
 //     template <>
-//     struct JsonMapping<engine::Vector3> {
+//     struct JsonMapping<Halvorn::engine::Vector3> {
 //         static constexpr auto Fields() {
-//             return std::tuple{JsonField{"x", &engine::Vector3::x}, JsonField{"y",
-//             &engine::Vector3::y},
-//                               JsonField{"z", &engine::Vector3::z}};
+//             return std::tuple{JsonField{"x", &Halvorn::engine::Vector3::x}, JsonField{"y",
+//             &Halvorn::engine::Vector3::y},
+//                               JsonField{"z", &Halvorn::engine::Vector3::z}};
 //         }
 //     };
 //
-// (engine::Vector3 is mapped below: {"x":..,"y":..,"z":..}.)
+// (Halvorn::engine::Vector3 is mapped below: {"x":..,"y":..,"z":..}.)
 //
 // Keys are matched exactly first and then regardless of ASCII letter case. A format whose keys
 // must match exactly says so in its record:
@@ -36,7 +36,7 @@
 // containers above). The specialisation must be visible wherever the type is read or written.
 
 #include "common/JsonField.hpp"
-#include "engine/Vector3.hpp"
+#include "engine/core/Vector3.hpp"
 
 #include <tuple>
 
@@ -56,10 +56,11 @@ struct JsonMapping {
 };
 
 template <>
-struct JsonMapping<engine::Vector3> {
+struct JsonMapping<Halvorn::engine::Vector3> {
     static constexpr auto Fields() {
-        return std::tuple{JsonField{"x", &engine::Vector3::x}, JsonField{"y", &engine::Vector3::y},
-                          JsonField{"z", &engine::Vector3::z}};
+        return std::tuple{JsonField{"x", &Halvorn::engine::Vector3::x},
+                          JsonField{"y", &Halvorn::engine::Vector3::y},
+                          JsonField{"z", &Halvorn::engine::Vector3::z}};
     }
     static constexpr bool ExactKeys() { return true; }
 };

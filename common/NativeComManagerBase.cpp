@@ -1,8 +1,8 @@
 #include "common/NativeComManagerBase.hpp"
 
 #include "common/AndroidBridge.hpp"
-#include "engine/Application.hpp"
-#include "engine/Debug.hpp"
+#include "engine/core/Application.hpp"
+#include "engine/core/Debug.hpp"
 
 namespace Halvorn::AR::Common {
 
@@ -26,8 +26,8 @@ void NativeComManagerBase::onSpatialRecordUpdate(const std::string& SpatialRecor
 }
 
 void NativeComManagerBase::onAPInfoUpdate(const std::string& json) {
-    engine::Debug::Log("onAPInfoUpdated");
-    engine::Debug::Log(json);
+    Halvorn::engine::Debug::Log("onAPInfoUpdated");
+    Halvorn::engine::Debug::Log(json);
     OnAPInforUpdate.Raise(json);
 }
 
@@ -35,11 +35,11 @@ void NativeComManagerBase::setPlexaPlayerIO(const std::string& action) {
     if (action == ResetARAction)
         OnResetAR.Raise();
     else if (action == UnloadARAction)
-        engine::Application::Unload();
+        Halvorn::engine::Application::Unload();
     else if (action == QuitARAction)
-        engine::Application::Quit();
+        Halvorn::engine::Application::Quit();
     else
-        engine::Debug::Log("Invalid State: " + action);
+        Halvorn::engine::Debug::Log("Invalid State: " + action);
 }
 
 bool NativeComManagerBase::plexaSendUpstream(std::string_view name, std::string_view data) {

@@ -7,7 +7,7 @@
 // class's singleton slot, so Instance() is the bridge of the loaded scene.
 
 #include "common/Singleton.hpp"
-#include "engine/Event.hpp"
+#include "engine/core/Event.hpp"
 
 #include <string>
 #include <string_view>
@@ -40,10 +40,10 @@ class NativeComManagerBase : public Singleton<NativeComManagerBase> {
     static constexpr std::string_view UnloadARAction = "unload_ar";
     static constexpr std::string_view QuitARAction = "quit_ar";
 
-    engine::Event<const std::string&> OnSDNDataUpdate;
-    engine::Event<const std::string&> OnSpatialRecordUpdate;
-    engine::Event<const std::string&> OnAPInforUpdate;
-    engine::Event<> OnResetAR;
+    Halvorn::engine::Event<const std::string&> OnSDNDataUpdate;
+    Halvorn::engine::Event<const std::string&> OnSpatialRecordUpdate;
+    Halvorn::engine::Event<const std::string&> OnAPInforUpdate;
+    Halvorn::engine::Event<> OnResetAR;
 
     // Entry points.
     void onSDNDataUpdate(const std::string& deviceListJson);

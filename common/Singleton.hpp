@@ -7,9 +7,9 @@
 // another component of the class still exists); destroying an unregistered one leaves it alone.
 // A subclass that overrides Awake or OnDestroy calls the base first.
 
-#include "engine/Component.hpp"
-#include "engine/Debug.hpp"
-#include "engine/Object.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/Object.hpp"
 
 #include <cxxabi.h>
 
@@ -33,7 +33,7 @@ inline std::string ShortTypeName(const std::type_info& type) {
 }
 
 template <typename T>
-class Singleton : public engine::Component {
+class Singleton : public Halvorn::engine::Component {
   public:
     // The registered instance, or null.
     static T* Instance() { return instance_.get(); }
@@ -42,7 +42,7 @@ class Singleton : public engine::Component {
 
     void Awake() override {
         if (instance_) {
-            engine::Debug::LogErrorFormat(
+            Halvorn::engine::Debug::LogErrorFormat(
                 "Trying to instantiate a second instance of singleton class {0}",
                 ShortTypeName(typeid(*this)));
             return;
@@ -58,7 +58,7 @@ class Singleton : public engine::Component {
     Singleton() = default;
 
   private:
-    static inline engine::Ref<T> instance_;
+    static inline Halvorn::engine::Ref<T> instance_;
 };
 
 }  // namespace Halvorn::AR::Common

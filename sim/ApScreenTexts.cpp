@@ -5,21 +5,21 @@
 #include "ap/APCanvas.hpp"
 #include "ap/AppManager.hpp"
 #include "ap/UIController.hpp"
-#include "engine/Button.hpp"
-#include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/RectTransform.hpp"
-#include "engine/Text.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/RectTransform.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Text.hpp"
 
 namespace Halvorn::Sim {
 
 namespace {
 
-bool shown(const engine::Component* c) {
+bool shown(const Halvorn::engine::Component* c) {
     return c != nullptr && c->gameObject().activeInHierarchy();
 }
 
-std::string label(const engine::Text* text) {
+std::string label(const Halvorn::engine::Text* text) {
     return text == nullptr ? std::string() : text->plainText();
 }
 
@@ -34,9 +34,9 @@ void ApScreenTexts::Look() {
         const auto& n = app->notification;
         if (shown(n.noticationContainer)) banner = fmt::format("\"{}\"", label(n.noticationText));
     }
-    if (const auto* ui = engine::GameObject::FindObjectOfType<UIController>(true))
+    if (const auto* ui = Halvorn::engine::GameObject::FindObjectOfType<UIController>(true))
         if (shown(ui->placeAnchorButton)) button = "shown";
-    if (const auto* canvas = engine::GameObject::FindObjectOfType<APCanvas>(true))
+    if (const auto* canvas = Halvorn::engine::GameObject::FindObjectOfType<APCanvas>(true))
         if (shown(canvas->container))
             panel = fmt::format("{} | {} | {} | {}", label(canvas->apName), label(canvas->signal),
                                 label(canvas->wifiExperience), label(canvas->noOfClients));

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/Pose.hpp"
+#include "engine/core/Pose.hpp"
 
 namespace Halvorn::Sim {
 
@@ -13,7 +13,7 @@ class CameraPath {
   public:
     struct Key {
         double time = 0.0;
-        engine::Pose pose = engine::Pose::identity();
+        Halvorn::engine::Pose pose = Halvorn::engine::Pose::identity();
     };
 
     CameraPath() = default;
@@ -22,7 +22,7 @@ class CameraPath {
 
     const std::vector<Key>& keys() const { return keys_; }
     // The identity without keys.
-    engine::Pose Evaluate(double time) const;
+    Halvorn::engine::Pose Evaluate(double time) const;
 
   private:
     std::vector<Key> keys_;

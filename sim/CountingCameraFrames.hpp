@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/MemoryCameraFrames.hpp"
+#include "engine/platform/MemoryCameraFrames.hpp"
 
 namespace Halvorn::Sim {
 
-class CountingCameraFrames : public engine::MemoryCameraFrames {
+class CountingCameraFrames : public Halvorn::engine::MemoryCameraFrames {
   public:
-    bool TryAcquireLatestCpuImage(std::unique_ptr<engine::CpuImage>& image) override {
+    bool TryAcquireLatestCpuImage(std::unique_ptr<Halvorn::engine::CpuImage>& image) override {
         ++acquisitions_;
         return MemoryCameraFrames::TryAcquireLatestCpuImage(image);
     }

@@ -20,22 +20,22 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ARRaycastHit.hpp"
-#include "engine/ARSessionState.hpp"
-#include "engine/Color32.hpp"
-#include "engine/NotTrackingReason.hpp"
-#include "engine/Pose.hpp"
-#include "engine/TrackableType.hpp"
-#include "engine/TrackedImageReport.hpp"
-#include "engine/Vector2.hpp"
-#include "engine/Vector3.hpp"
+#include "engine/core/Color32.hpp"
+#include "engine/core/Pose.hpp"
+#include "engine/core/Vector2.hpp"
+#include "engine/core/Vector3.hpp"
+#include "engine/platform/ARRaycastHit.hpp"
+#include "engine/platform/ARSessionState.hpp"
+#include "engine/platform/NotTrackingReason.hpp"
+#include "engine/platform/TrackableType.hpp"
+#include "engine/platform/TrackedImageReport.hpp"
 
-namespace engine {
+namespace Halvorn::engine {
 class Button;
 class FeaturePoints;
 class ImageTracking;
 class WorldTracking;
-}  // namespace engine
+}  // namespace Halvorn::engine
 
 namespace Halvorn::Sim {
 
@@ -53,24 +53,25 @@ class FeedRecorder {
         std::string deviceModel, operatingSystem;
     };
 
-    FeedRecorder(const engine::WorldTracking& tracking, const engine::FeaturePoints& points,
-                 const engine::ImageTracking& images, const CountingCameraFrames& frames);
+    FeedRecorder(const Halvorn::engine::WorldTracking& tracking,
+                 const Halvorn::engine::FeaturePoints& points,
+                 const Halvorn::engine::ImageTracking& images, const CountingCameraFrames& frames);
     // False, with the reason, when the file cannot be written.
     bool Open(const std::string& path, const Start& start, std::string& error);
 
     void OnHostMessage(std::string_view object, std::string_view entryPoint,
                        std::string_view argument);
     void OnFocus(bool focused);
-    void OnTap(engine::Vector2 screenPoint);
+    void OnTap(Halvorn::engine::Vector2 screenPoint);
     // Where a touch presses the button: the centre of its rectangle on the screen.
-    static engine::Vector2 ButtonCentre(const engine::Button& button);
+    static Halvorn::engine::Vector2 ButtonCentre(const Halvorn::engine::Button& button);
     void OnCameraFrame(int width, int height,
-                       std::shared_ptr<const std::vector<engine::Color32>> pixels,
+                       std::shared_ptr<const std::vector<Halvorn::engine::Color32>> pixels,
                        int64_t timestampNs);
     void OnFieldOfView(float degrees, int imageWidth, int imageHeight);
-    void OnReports(const std::vector<engine::TrackedImageReport>& reports);
-    void OnRaycast(engine::Vector2 screenPoint, engine::TrackableType types,
-                   std::span<const engine::ARRaycastHit> hits);
+    void OnReports(const std::vector<Halvorn::engine::TrackedImageReport>& reports);
+    void OnRaycast(Halvorn::engine::Vector2 screenPoint, Halvorn::engine::TrackableType types,
+                   std::span<const Halvorn::engine::ARRaycastHit> hits);
 
     void BeginFrame(float deltaSeconds);
     void EndFrame();
@@ -83,9 +84,9 @@ class FeedRecorder {
     void writeImages();
     void flush();
 
-    const engine::WorldTracking& tracking_;
-    const engine::FeaturePoints& points_;
-    const engine::ImageTracking& images_;
+    const Halvorn::engine::WorldTracking& tracking_;
+    const Halvorn::engine::FeaturePoints& points_;
+    const Halvorn::engine::ImageTracking& images_;
     const CountingCameraFrames& frames_;
     std::ofstream out_;
     bool open_ = false;
@@ -95,8 +96,8 @@ class FeedRecorder {
 
     std::string lastTracking_, lastIntrinsics_, lastImages_;
     uint64_t lastCloud_ = 0;
-    std::vector<engine::Vector3> lastPoints_;
-    std::shared_ptr<const std::vector<engine::Color32>> framePixels_;
+    std::vector<Halvorn::engine::Vector3> lastPoints_;
+    std::shared_ptr<const std::vector<Halvorn::engine::Color32>> framePixels_;
     int frameWidth_ = 0, frameHeight_ = 0;
     int64_t frameTimestamp_ = 0;
     uint64_t acquisitionsAtFrame_ = 0;

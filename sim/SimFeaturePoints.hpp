@@ -8,29 +8,29 @@
 
 #include <vector>
 
-#include "engine/ARPointCloud.hpp"
-#include "engine/FeaturePoints.hpp"
-#include "engine/Object.hpp"
-#include "engine/Pose.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/core/Pose.hpp"
+#include "engine/platform/ARPointCloud.hpp"
+#include "engine/platform/FeaturePoints.hpp"
 
 namespace Halvorn::Sim {
 
 class SimWorld;
 
-class SimFeaturePoints : public engine::FeaturePoints {
+class SimFeaturePoints : public Halvorn::engine::FeaturePoints {
   public:
     static constexpr const char* CloudObjectName = "Feature Points";
     static constexpr uint64_t CloudTrackableId = 1;
 
     explicit SimFeaturePoints(SimWorld& world);
 
-    std::vector<engine::ARPointCloud*> pointClouds() const override;
+    std::vector<Halvorn::engine::ARPointCloud*> pointClouds() const override;
 
     // Forgets what was found (a new session).
     void Restart();
     // Looks through the camera at `pose` (tracking only): new points join the cloud, which is made
     // on the first point. Returns how many joined.
-    int Update(const engine::Pose& pose, bool tracking);
+    int Update(const Halvorn::engine::Pose& pose, bool tracking);
 
     // Points found so far on scenario plane `plane`.
     int foundOnPlane(int plane) const;
@@ -42,7 +42,7 @@ class SimFeaturePoints : public engine::FeaturePoints {
     std::vector<bool> found_;
     std::vector<int> foundPerPlane_;
     int foundCount_ = 0;
-    engine::Ref<engine::ARPointCloud> cloud_;
+    Halvorn::engine::Ref<Halvorn::engine::ARPointCloud> cloud_;
 };
 
 }  // namespace Halvorn::Sim

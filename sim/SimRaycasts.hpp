@@ -11,7 +11,7 @@
 // Feature points: the found point closest to the ray, within 3 degrees of it, as one hit with
 // the point cloud's trackable id and no rotation.
 
-#include "engine/Raycasts.hpp"
+#include "engine/platform/Raycasts.hpp"
 
 #include <functional>
 #include <span>
@@ -22,7 +22,7 @@ class SimWorld;
 class SimFeaturePoints;
 class SimWorldTracking;
 
-class SimRaycasts : public engine::Raycasts {
+class SimRaycasts : public Halvorn::engine::Raycasts {
   public:
     // Trackable ids of planes: PlaneIdBase + the plane's index in the scenario.
     static constexpr uint64_t PlaneIdBase = 1000;
@@ -32,17 +32,17 @@ class SimRaycasts : public engine::Raycasts {
         : world_(world), points_(points), tracking_(tracking) {}
 
     // Sees each raycast the module made and the hits the world gave it.
-    std::function<void(engine::Vector2 screenPoint, engine::TrackableType types,
-                       std::span<const engine::ARRaycastHit> hits)>
+    std::function<void(Halvorn::engine::Vector2 screenPoint, Halvorn::engine::TrackableType types,
+                       std::span<const Halvorn::engine::ARRaycastHit> hits)>
         onCast;
 
   protected:
-    void CastRay(engine::Vector2 screenPoint, engine::TrackableType types,
-                 std::vector<engine::ARRaycastHit>& hits) override;
+    void CastRay(Halvorn::engine::Vector2 screenPoint, Halvorn::engine::TrackableType types,
+                 std::vector<Halvorn::engine::ARRaycastHit>& hits) override;
 
   private:
-    void castRay(engine::Vector2 screenPoint, engine::TrackableType types,
-                 std::vector<engine::ARRaycastHit>& hits);
+    void castRay(Halvorn::engine::Vector2 screenPoint, Halvorn::engine::TrackableType types,
+                 std::vector<Halvorn::engine::ARRaycastHit>& hits);
 
     SimWorld& world_;
     const SimFeaturePoints& points_;

@@ -5,7 +5,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "engine/Pose.hpp"
+#include "engine/core/Pose.hpp"
 
 namespace vision {
 
@@ -18,7 +18,7 @@ struct PatternDetection {
     std::vector<cv::Point2f> patternPoints;
     std::vector<cv::Point2f> imagePoints;
     // In the camera's space (engine axes), the tracked-image convention.
-    engine::Pose pose = engine::Pose::identity();
+    Halvorn::engine::Pose pose = Halvorn::engine::Pose::identity();
 };
 
 }  // namespace vision

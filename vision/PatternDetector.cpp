@@ -97,10 +97,11 @@ PatternDetector::PatternDetector(std::vector<Entry> entries) : entries_(std::mov
 
 PatternDetector::~PatternDetector() = default;
 
-cv::Mat PatternDetector::Grey(const engine::Color32* pixels, int width, int height) {
+cv::Mat PatternDetector::Grey(const Halvorn::engine::Color32* pixels, int width, int height) {
     cv::Mat grey(height, width, CV_8U);
     for (int y = 0; y < height; ++y) {
-        const engine::Color32* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
+        const Halvorn::engine::Color32* row =
+            pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
         uint8_t* out = grey.ptr<uint8_t>(y);
         for (int x = 0; x < width; ++x)
             out[x] =

@@ -18,8 +18,8 @@
 #include <opencv2/core.hpp>
 #include <opencv2/flann.hpp>
 
-#include "engine/Color32.hpp"
-#include "engine/Vector2.hpp"
+#include "engine/core/Color32.hpp"
+#include "engine/core/Vector2.hpp"
 #include "vision/CameraIntrinsics.hpp"
 #include "vision/PatternDetection.hpp"
 #include "vision/PatternReference.hpp"
@@ -32,7 +32,7 @@ class PatternDetector {
         std::string guid;
         std::string name;
         // Physical size, metres.
-        engine::Vector2 size;
+        Halvorn::engine::Vector2 size;
         std::shared_ptr<const PatternReference> reference;
     };
 
@@ -46,7 +46,7 @@ class PatternDetector {
     std::vector<PatternDetection> Detect(const cv::Mat& grey, const CameraIntrinsics& camera) const;
 
     // The grey picture of RGBA pixels (width * height, first row the top).
-    static cv::Mat Grey(const engine::Color32* pixels, int width, int height);
+    static cv::Mat Grey(const Halvorn::engine::Color32* pixels, int width, int height);
 
     // Whether the image's corners through `homography` make a sound quadrilateral in the picture:
     // convex, at least 16 pixels on every side, opposite sides within a factor of four.

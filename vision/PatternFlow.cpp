@@ -59,7 +59,7 @@ void PatternFlow::seed(const cv::Matx33d& h) {
 }
 
 bool PatternFlow::Follow(std::shared_ptr<const cv::Mat> picture, const CameraIntrinsics& camera,
-                         engine::Vector2 size, engine::Pose& pose) {
+                         Halvorn::engine::Vector2 size, Halvorn::engine::Pose& pose) {
     if (lost_ || !picture || picture->empty() || !picture_ || picture->size() != picture_->size()) {
         lost_ = true;
         return false;

@@ -12,8 +12,8 @@
 
 #include <opencv2/core.hpp>
 
-#include "engine/Pose.hpp"
-#include "engine/Vector2.hpp"
+#include "engine/core/Pose.hpp"
+#include "engine/core/Vector2.hpp"
 #include "vision/CameraIntrinsics.hpp"
 #include "vision/PatternDetection.hpp"
 
@@ -27,7 +27,7 @@ class PatternFlow {
 
     // Into the next picture; false once lost (and from then on).
     bool Follow(std::shared_ptr<const cv::Mat> picture, const CameraIntrinsics& camera,
-                engine::Vector2 size, engine::Pose& pose);
+                Halvorn::engine::Vector2 size, Halvorn::engine::Pose& pose);
     bool lost() const { return lost_; }
 
     // Points a homography needs.

@@ -2,15 +2,15 @@
 
 #include <opencv2/calib3d.hpp>
 
-#include "engine/Quaternion.hpp"
-#include "engine/Vector3.hpp"
+#include "engine/core/Quaternion.hpp"
+#include "engine/core/Vector3.hpp"
 
 namespace vision {
 
 bool PatternPose::Estimate(const std::vector<cv::Point2f>& patternPoints,
                            const std::vector<cv::Point2f>& imagePoints, int width, int height,
-                           engine::Vector2 size, const CameraIntrinsics& camera,
-                           engine::Pose& pose) {
+                           Halvorn::engine::Vector2 size, const CameraIntrinsics& camera,
+                           Halvorn::engine::Pose& pose) {
     if (patternPoints.size() < 4 || patternPoints.size() != imagePoints.size() || width <= 0 ||
         height <= 0 || !(size.x > 0.0f) || !(size.y > 0.0f))
         return false;
@@ -39,18 +39,18 @@ bool PatternPose::Estimate(const std::vector<cv::Point2f>& patternPoints,
     if (!(t[2] > 0.0)) return false;
     // OpenCV's camera looks along +z with y down; the engine's has y up.
     auto toEngine = [](double x, double y, double z) {
-        return engine::Vector3(static_cast<float>(x), static_cast<float>(-y),
-                               static_cast<float>(z));
+        return Halvorn::engine::Vector3(static_cast<float>(x), static_cast<float>(-y),
+                                        static_cast<float>(z));
     };
-    const engine::Vector3 centre = toEngine(t[0], t[1], t[2]);
-    const engine::Vector3 right = toEngine(r(0, 0), r(1, 0), r(2, 0));
-    const engine::Vector3 top = -toEngine(r(0, 1), r(1, 1), r(2, 1));
-    engine::Vector3 normal = engine::Vector3::Cross(right, top).normalized();
-    if (engine::Vector3::Dot(normal, centre) > 0.0f) normal = -normal;
+    const Halvorn::engine::Vector3 centre = toEngine(t[0], t[1], t[2]);
+    const Halvorn::engine::Vector3 right = toEngine(r(0, 0), r(1, 0), r(2, 0));
+    const Halvorn::engine::Vector3 top = -toEngine(r(0, 1), r(1, 1), r(2, 1));
+    Halvorn::engine::Vector3 normal = Halvorn::engine::Vector3::Cross(right, top).normalized();
+    if (Halvorn::engine::Vector3::Dot(normal, centre) > 0.0f) normal = -normal;
     // The image faces the camera.
-    if (engine::Vector3::Dot(normal, centre) >= 0.0f) return false;
+    if (Halvorn::engine::Vector3::Dot(normal, centre) >= 0.0f) return false;
     pose.position = centre;
-    pose.rotation = engine::Quaternion::LookRotation(top, normal);
+    pose.rotation = Halvorn::engine::Quaternion::LookRotation(top, normal);
     return true;
 }
 

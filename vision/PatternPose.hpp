@@ -10,8 +10,8 @@
 
 #include <opencv2/core.hpp>
 
-#include "engine/Pose.hpp"
-#include "engine/Vector2.hpp"
+#include "engine/core/Pose.hpp"
+#include "engine/core/Vector2.hpp"
 #include "vision/CameraIntrinsics.hpp"
 
 namespace vision {
@@ -23,7 +23,8 @@ class PatternPose {
     // no pose in front of the camera fits.
     static bool Estimate(const std::vector<cv::Point2f>& patternPoints,
                          const std::vector<cv::Point2f>& imagePoints, int width, int height,
-                         engine::Vector2 size, const CameraIntrinsics& camera, engine::Pose& pose);
+                         Halvorn::engine::Vector2 size, const CameraIntrinsics& camera,
+                         Halvorn::engine::Pose& pose);
 };
 
 }  // namespace vision

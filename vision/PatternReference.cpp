@@ -26,13 +26,13 @@ constexpr int kPointsPerView = 400;
 
 }  // namespace
 
-cv::Mat PatternReference::Grey(const engine::Texture2D& texture) {
+cv::Mat PatternReference::Grey(const Halvorn::engine::Texture2D& texture) {
     const int w = texture.width(), h = texture.height();
     cv::Mat grey(h, w, CV_8U);
     const auto pixels = texture.GetPixels32();
     for (int y = 0; y < h; ++y) {
         // Texture rows count from the bottom.
-        const engine::Color32* row =
+        const Halvorn::engine::Color32* row =
             &pixels[static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w)];
         uint8_t* out = grey.ptr<uint8_t>(y);
         for (int x = 0; x < w; ++x)
@@ -42,7 +42,8 @@ cv::Mat PatternReference::Grey(const engine::Texture2D& texture) {
     return grey;
 }
 
-std::shared_ptr<const PatternReference> PatternReference::Build(const engine::Texture2D& texture) {
+std::shared_ptr<const PatternReference> PatternReference::Build(
+    const Halvorn::engine::Texture2D& texture) {
     if (texture.width() <= 0 || texture.height() <= 0) return nullptr;
     return Build(Grey(texture));
 }

@@ -12,7 +12,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "engine/Texture2D.hpp"
+#include "engine/core/Texture2D.hpp"
 
 namespace vision {
 
@@ -26,12 +26,12 @@ class PatternReference {
     cv::Mat descriptors;  // CV_32F, points.size() x 128
 
     // Null when the image is empty or shows too little to be recognised by.
-    static std::shared_ptr<const PatternReference> Build(const engine::Texture2D& texture);
+    static std::shared_ptr<const PatternReference> Build(const Halvorn::engine::Texture2D& texture);
     // The same from a grey picture (row 0 the top).
     static std::shared_ptr<const PatternReference> Build(const cv::Mat& grey);
 
     // The grey picture of a texture (row 0 the top of the image).
-    static cv::Mat Grey(const engine::Texture2D& texture);
+    static cv::Mat Grey(const Halvorn::engine::Texture2D& texture);
 
     // Keypoints below this make no reference.
     static constexpr int MinPoints = 20;

@@ -4,9 +4,9 @@
 #include <deque>
 #include <mutex>
 
-#include "engine/Debug.hpp"
-#include "engine/MutableReferenceImageLibrary.hpp"
-#include "engine/Quaternion.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/Quaternion.hpp"
+#include "engine/platform/MutableReferenceImageLibrary.hpp"
 #include "vision/PatternDetector.hpp"
 #include "vision/PatternFlow.hpp"
 #include "vision/PatternReference.hpp"
@@ -23,7 +23,7 @@ constexpr size_t kHistory = 32;
 constexpr size_t kMaxFlowsInFlight = 2;
 
 // Features of the same pixels are built once per process.
-std::shared_ptr<const PatternReference> cachedReference(const engine::Texture2D& texture) {
+std::shared_ptr<const PatternReference> cachedReference(const Halvorn::engine::Texture2D& texture) {
     static std::mutex lock;
     static std::map<uint64_t, std::shared_ptr<const PatternReference>> cache;
     const uint64_t key = texture.ContentHash();
@@ -36,7 +36,8 @@ std::shared_ptr<const PatternReference> cachedReference(const engine::Texture2D&
     return cache.emplace(key, std::move(built)).first->second;
 }
 
-engine::Pose toWorld(const engine::Pose& camera, const engine::Pose& local) {
+Halvorn::engine::Pose toWorld(const Halvorn::engine::Pose& camera,
+                              const Halvorn::engine::Pose& local) {
     return {camera.position + camera.rotation * local.position, camera.rotation * local.rotation};
 }
 
@@ -47,7 +48,7 @@ constexpr const char* kTooLittle = "The image shows too little detail to be reco
 
 // The features of one image, built on the references lane.
 struct Build {
-    std::shared_ptr<const engine::Texture2D> texture;
+    std::shared_ptr<const Halvorn::engine::Texture2D> texture;
     std::shared_ptr<const PatternReference> reference;  // set by the lane before `item` is done
     std::shared_ptr<const WorkQueue::Item> item;
 };
@@ -60,7 +61,7 @@ struct VisionImageTracking::Lanes {
     // Flow lane: the images followed, by trackable id.
     struct Track {
         std::unique_ptr<PatternFlow> flow;
-        engine::Vector2 size;
+        Halvorn::engine::Vector2 size;
     };
     std::map<uint64_t, Track> tracks;
     // The pictures followed lately, with their times: a detection is followed through those
@@ -68,13 +69,13 @@ struct VisionImageTracking::Lanes {
     std::deque<std::pair<double, std::shared_ptr<const cv::Mat>>> history;
 
     // Main thread: images being prepared for the library, by texture.
-    std::map<const engine::Texture2D*, std::shared_ptr<Build>> prepared;
+    std::map<const Halvorn::engine::Texture2D*, std::shared_ptr<Build>> prepared;
 
     WorkQueue references;
     WorkQueue detection;
     WorkQueue flow;
 
-    std::shared_ptr<Build> StartBuild(std::shared_ptr<const engine::Texture2D> texture) {
+    std::shared_ptr<Build> StartBuild(std::shared_ptr<const Halvorn::engine::Texture2D> texture) {
         auto build = std::make_shared<Build>();
         build->texture = std::move(texture);
         build->item = references.Submit([build] {
@@ -88,16 +89,16 @@ struct VisionImageTracking::Known {
     uint64_t trackableId = 0;
     std::string guid;
     std::string name;
-    engine::Vector2 size;
-    engine::Pose pose;
-    engine::TrackingState state = engine::TrackingState::Tracking;
+    Halvorn::engine::Vector2 size;
+    Halvorn::engine::Pose pose;
+    Halvorn::engine::TrackingState state = Halvorn::engine::TrackingState::Tracking;
     double lastSeen = 0.0;
 };
 
 struct VisionImageTracking::PendingReference {
     std::string guid;
     std::string name;
-    engine::Vector2 size;
+    Halvorn::engine::Vector2 size;
     std::shared_ptr<Build> build;
     double due = 0.0;
     bool applied = false;
@@ -109,7 +110,7 @@ struct VisionImageTracking::PendingDetection {
     double due = 0.0;
     double time = 0.0;
     uint64_t session = 0;
-    engine::Pose cameraPose;
+    Halvorn::engine::Pose cameraPose;
     CameraIntrinsics camera;
     std::vector<PatternDetector::Entry> entries;
     // Filled by the lane.
@@ -121,11 +122,11 @@ struct VisionImageTracking::PendingFlow {
     std::shared_ptr<const WorkQueue::Item> item;
     double time = 0.0;
     uint64_t session = 0;
-    engine::Pose cameraPose;
+    Halvorn::engine::Pose cameraPose;
     struct Result {
         uint64_t trackableId;
         bool seen;
-        engine::Pose local;
+        Halvorn::engine::Pose local;
     };
     std::vector<Result> results;  // filled by the lane
 };
@@ -133,7 +134,7 @@ struct VisionImageTracking::PendingFlow {
 namespace {
 
 // A preparation of an image added at run time: its features on the references lane.
-class Preparation : public engine::MutableReferenceImageLibrary::ImagePreparation {
+class Preparation : public Halvorn::engine::MutableReferenceImageLibrary::ImagePreparation {
   public:
     Preparation(std::shared_ptr<Build> build, bool wait) : build_(std::move(build)), wait_(wait) {}
     bool ready() override {
@@ -159,13 +160,12 @@ VisionImageTracking::~VisionImageTracking() {
 }
 
 void VisionImageTracking::prepareRuntimeLibrary(
-    engine::MutableReferenceImageLibrary& library) const {
+    Halvorn::engine::MutableReferenceImageLibrary& library) const {
     std::weak_ptr<Lanes> weak = lanes_;
     const bool wait = settings_.fixedLatency;
     library.SetPreparer(
-        [weak, wait](
-            const std::shared_ptr<const engine::Texture2D>& texture,
-            float) -> std::shared_ptr<engine::MutableReferenceImageLibrary::ImagePreparation> {
+        [weak, wait](const std::shared_ptr<const Halvorn::engine::Texture2D>& texture, float)
+            -> std::shared_ptr<Halvorn::engine::MutableReferenceImageLibrary::ImagePreparation> {
             const std::shared_ptr<Lanes> lanes = weak.lock();
             if (!lanes || !texture) return nullptr;
             std::shared_ptr<Build> build = lanes->StartBuild(texture);
@@ -206,7 +206,7 @@ void VisionImageTracking::syncReferences(double now) {
         it = references_.erase(it);
     }
     if (!library) return;
-    for (const engine::ReferenceImage& entry : library->images()) {
+    for (const Halvorn::engine::ReferenceImage& entry : library->images()) {
         if (references_.count(entry.guid)) continue;
         auto pending = std::make_shared<PendingReference>();
         pending->guid = entry.guid;
@@ -236,13 +236,14 @@ void VisionImageTracking::applyReferences(double now) {
         }
         pending->applied = true;
         if (!pending->build->reference) {
-            engine::Debug::LogWarning("Reference image '" + pending->name +
-                                      "' cannot be found in camera pictures: " + kTooLittle);
+            Halvorn::engine::Debug::LogWarning(
+                "Reference image '" + pending->name +
+                "' cannot be found in camera pictures: " + kTooLittle);
             continue;
         }
         if (!pending->size.x || !pending->size.y)
-            engine::Debug::LogWarning("Reference image '" + pending->name +
-                                      "' has no physical size: it is not looked for.");
+            Halvorn::engine::Debug::LogWarning("Reference image '" + pending->name +
+                                               "' has no physical size: it is not looked for.");
         ++referenceVersion_;
     }
 }
@@ -288,7 +289,7 @@ void VisionImageTracking::applyDetection(double now) {
     for (const PatternDetection& found : d->found) {
         const PatternDetector::Entry& entry = d->entries[static_cast<size_t>(found.entry)];
         if (!library || !library->FindByGuid(entry.guid)) continue;
-        const engine::Pose pose = toWorld(d->cameraPose, found.pose);
+        const Halvorn::engine::Pose pose = toWorld(d->cameraPose, found.pose);
         // The same physical copy when it is near where that copy was last seen.
         const float near = std::max(0.05f, 1.5f * entry.size.x);
         // Else a lost copy of it, wherever it was.
@@ -296,7 +297,8 @@ void VisionImageTracking::applyDetection(double now) {
         float best = near;
         for (Known& k : known_) {
             if (k.guid != entry.guid) continue;
-            const float distance = engine::Vector3::Distance(k.pose.position, pose.position);
+            const float distance =
+                Halvorn::engine::Vector3::Distance(k.pose.position, pose.position);
             if (distance <= best) {
                 match = &k;
                 best = distance;
@@ -304,7 +306,7 @@ void VisionImageTracking::applyDetection(double now) {
         }
         if (!match)
             for (Known& k : known_)
-                if (k.guid == entry.guid && k.state != engine::TrackingState::Tracking) {
+                if (k.guid == entry.guid && k.state != Halvorn::engine::TrackingState::Tracking) {
                     match = &k;
                     break;
                 }
@@ -320,9 +322,9 @@ void VisionImageTracking::applyDetection(double now) {
             match = &known_.back();
             note(*match, "recognised");
         } else {
-            const bool again = match->state != engine::TrackingState::Tracking;
+            const bool again = match->state != Halvorn::engine::TrackingState::Tracking;
             match->pose = pose;
-            match->state = engine::TrackingState::Tracking;
+            match->state = Halvorn::engine::TrackingState::Tracking;
             match->lastSeen = std::max(match->lastSeen, d->time);
             if (again) note(*match, "tracked again");
         }
@@ -333,7 +335,7 @@ void VisionImageTracking::applyDetection(double now) {
             Lanes::Track track;
             track.flow = std::make_unique<PatternFlow>(found, picture, ref->width, ref->height);
             track.size = size;
-            engine::Pose ignored;
+            Halvorn::engine::Pose ignored;
             for (const auto& [when, later] : lanes->history)
                 if (when > time && !track.flow->lost())
                     track.flow->Follow(later, camera, size, ignored);
@@ -358,7 +360,7 @@ void VisionImageTracking::startFlow(const Frame& frame) {
         lanes->history.emplace_back(time, picture);
         while (lanes->history.size() > kHistory) lanes->history.pop_front();
         for (auto it = lanes->tracks.begin(); it != lanes->tracks.end();) {
-            PendingFlow::Result r{it->first, false, engine::Pose::identity()};
+            PendingFlow::Result r{it->first, false, Halvorn::engine::Pose::identity()};
             r.seen = it->second.flow->Follow(picture, camera, it->second.size, r.local);
             out->results.push_back(r);
             it = r.seen ? std::next(it) : lanes->tracks.erase(it);
@@ -383,12 +385,12 @@ void VisionImageTracking::applyFlow(bool wait) {
                 if (r.seen) {
                     k->pose = toWorld(f.cameraPose, r.local);
                     k->lastSeen = std::max(k->lastSeen, f.time);
-                    if (k->state != engine::TrackingState::Tracking) {
-                        k->state = engine::TrackingState::Tracking;
+                    if (k->state != Halvorn::engine::TrackingState::Tracking) {
+                        k->state = Halvorn::engine::TrackingState::Tracking;
                         note(*k, "tracked again");
                     }
-                } else if (k->state == engine::TrackingState::Tracking) {
-                    k->state = engine::TrackingState::Limited;
+                } else if (k->state == Halvorn::engine::TrackingState::Tracking) {
+                    k->state = Halvorn::engine::TrackingState::Limited;
                     note(*k, "limited");
                 }
             }
@@ -400,7 +402,7 @@ void VisionImageTracking::applyFlow(bool wait) {
 void VisionImageTracking::expire(double now) {
     if (settings_.forgetSeconds <= 0.0) return;
     for (auto k = known_.begin(); k != known_.end();) {
-        if (k->state == engine::TrackingState::Tracking ||
+        if (k->state == Halvorn::engine::TrackingState::Tracking ||
             now - k->lastSeen < settings_.forgetSeconds) {
             ++k;
             continue;
@@ -415,7 +417,7 @@ void VisionImageTracking::expire(double now) {
 void VisionImageTracking::report() {
     reports_.clear();
     for (const Known& k : known_) {
-        engine::TrackedImageReport r;
+        Halvorn::engine::TrackedImageReport r;
         r.trackableId = k.trackableId;
         r.referenceGuid = k.guid;
         r.pose = k.pose;
@@ -441,8 +443,8 @@ void VisionImageTracking::Update(const Frame& frame) {
     }
     if (!frame.tracking) {
         for (Known& k : known_)
-            if (k.state == engine::TrackingState::Tracking) {
-                k.state = engine::TrackingState::Limited;
+            if (k.state == Halvorn::engine::TrackingState::Tracking) {
+                k.state = Halvorn::engine::TrackingState::Limited;
                 note(k, "limited");
             }
     }

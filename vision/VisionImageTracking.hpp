@@ -28,14 +28,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/Color32.hpp"
-#include "engine/ImageTracking.hpp"
-#include "engine/Pose.hpp"
+#include "engine/core/Color32.hpp"
+#include "engine/core/Pose.hpp"
+#include "engine/platform/ImageTracking.hpp"
 #include "vision/CameraIntrinsics.hpp"
 
 namespace vision {
 
-class VisionImageTracking : public engine::ImageTracking {
+class VisionImageTracking : public Halvorn::engine::ImageTracking {
   public:
     struct Settings {
         double detectionLatencySeconds = 0.2;
@@ -48,11 +48,11 @@ class VisionImageTracking : public engine::ImageTracking {
     // camera's pose when it was taken and its intrinsics.
     struct Frame {
         double time = 0.0;
-        std::shared_ptr<const std::vector<engine::Color32>> pixels;  // first row the top
+        std::shared_ptr<const std::vector<Halvorn::engine::Color32>> pixels;  // first row the top
         int width = 0;
         int height = 0;
         CameraIntrinsics camera;
-        engine::Pose cameraPose = engine::Pose::identity();
+        Halvorn::engine::Pose cameraPose = Halvorn::engine::Pose::identity();
         bool tracking = true;
     };
 
@@ -61,7 +61,7 @@ class VisionImageTracking : public engine::ImageTracking {
         uint64_t trackableId = 0;
         std::string name;
         std::string what;
-        engine::Pose pose;
+        Halvorn::engine::Pose pose;
     };
 
     explicit VisionImageTracking(Settings settings);
@@ -78,7 +78,8 @@ class VisionImageTracking : public engine::ImageTracking {
     std::function<void(const Change&)> onChange;
 
   protected:
-    void prepareRuntimeLibrary(engine::MutableReferenceImageLibrary& library) const override;
+    void prepareRuntimeLibrary(
+        Halvorn::engine::MutableReferenceImageLibrary& library) const override;
 
   private:
     struct Lanes;
@@ -100,7 +101,7 @@ class VisionImageTracking : public engine::ImageTracking {
     Settings settings_;
     std::shared_ptr<Lanes> lanes_;
     std::vector<Known> known_;
-    std::vector<engine::TrackedImageReport> reports_;
+    std::vector<Halvorn::engine::TrackedImageReport> reports_;
     uint64_t nextId_ = 1;
     // Entry guid -> its features' build.
     std::map<std::string, std::shared_ptr<PendingReference>> references_;

@@ -5,11 +5,11 @@
 
 #include <string_view>
 
-namespace engine {
+namespace Halvorn::engine {
 class GameObject;
 class Transform;
 struct Template;
-}  // namespace engine
+}  // namespace Halvorn::engine
 
 namespace Halvorn::AP_RF_AR {
 
@@ -44,32 +44,32 @@ class ApScene {
     static void Compose();
 
     // The host bridge.
-    static engine::GameObject& AddBridge();
+    static Halvorn::engine::GameObject& AddBridge();
     // The app manager.
-    static engine::GameObject& AddAppShell();
+    static Halvorn::engine::GameObject& AddAppShell();
     // The screen UI, wired into the app manager: the notification banner, the quit button, the
     // place-anchor button (shown in the user-prompt state only) and the cursor.
-    static engine::GameObject& AddScreenUI(AppManager& app);
+    static Halvorn::engine::GameObject& AddScreenUI(AppManager& app);
     // The progress bar of calibration and placement under the screen UI: the fill image with the
     // ProgressLoader, hidden until calibration.
-    static engine::GameObject& AddProgressBar(engine::Transform& parent);
+    static Halvorn::engine::GameObject& AddProgressBar(Halvorn::engine::Transform& parent);
     // The AR camera (the main camera, posed by world tracking) with the stillness watcher.
-    static engine::GameObject& AddARCamera();
+    static Halvorn::engine::GameObject& AddARCamera();
     // The access-point detector on the installed camera frames.
-    static engine::GameObject& AddDetector();
+    static Halvorn::engine::GameObject& AddDetector();
     // The Anchorer with the proxy and content templates placement puts under the anchor.
-    static engine::GameObject& AddAnchorer();
+    static Halvorn::engine::GameObject& AddAnchorer();
     // The stage containers, hidden at the start and wired into the app manager; each stage's
     // components start when the app manager first shows their container.
-    static engine::GameObject& AddCalibrationStage(AppManager& app);
-    static engine::GameObject& AddPlacementStage(AppManager& app);
+    static Halvorn::engine::GameObject& AddCalibrationStage(AppManager& app);
+    static Halvorn::engine::GameObject& AddPlacementStage(AppManager& app);
     // The experience stage holds the AP canvas.
-    static engine::GameObject& AddExperienceStage(AppManager& app);
+    static Halvorn::engine::GameObject& AddExperienceStage(AppManager& app);
     // The AP info panel (hidden until there is an access point to show) under parent.
-    static engine::GameObject& AddAPCanvas(engine::Transform& parent);
+    static Halvorn::engine::GameObject& AddAPCanvas(Halvorn::engine::Transform& parent);
 
     // The content shown at the access point once placed: the RF visualisation with its grow-in.
-    static const engine::Template& ContentTemplate();
+    static const Halvorn::engine::Template& ContentTemplate();
 };
 
 }  // namespace Halvorn::AP_RF_AR

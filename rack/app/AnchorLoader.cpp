@@ -1,23 +1,23 @@
 #include "rack/app/AnchorLoader.hpp"
 
-#include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Transform.hpp"
 #include "rack/overlay/DeviceUIGenerateController.hpp"
 
 #include <algorithm>
 
 namespace Halvorn::VazizuvIR {
 
-std::vector<engine::Transform*> AnchorLoader::FindDeviceUIGenerateControllers() {
-    std::vector<engine::Transform*> out;
+std::vector<Halvorn::engine::Transform*> AnchorLoader::FindDeviceUIGenerateControllers() {
+    std::vector<Halvorn::engine::Transform*> out;
     for (DeviceUIGenerateController* spawner :
-         engine::GameObject::FindObjectsOfType<DeviceUIGenerateController>())
+         Halvorn::engine::GameObject::FindObjectsOfType<DeviceUIGenerateController>())
         out.push_back(&spawner->transform());
     return out;
 }
 
-void AnchorLoader::AddAnchor(engine::Transform& /*spawner*/) {}
+void AnchorLoader::AddAnchor(Halvorn::engine::Transform& /*spawner*/) {}
 
 void AnchorLoader::Start() {
     if (AppManager* app = AppManager::Instance()) {
@@ -29,12 +29,12 @@ void AnchorLoader::Start() {
 void AnchorLoader::onAppStateChanged(AppManager::AppState /*oldState*/,
                                      AppManager::AppState newState) {
     if (newState != AppManager::AppState::Experience) return;
-    engine::Debug::Log("AnchorLoader adding AR Anchor...");
-    std::vector<engine::Transform*> spawners =
-        findSpawners ? findSpawners() : std::vector<engine::Transform*>{};
+    Halvorn::engine::Debug::Log("AnchorLoader adding AR Anchor...");
+    std::vector<Halvorn::engine::Transform*> spawners =
+        findSpawners ? findSpawners() : std::vector<Halvorn::engine::Transform*>{};
     const size_t count = std::min(spawners.size(), static_cast<size_t>(MaxAnchors));
     for (size_t i = 0; i < count; ++i) {
-        engine::Debug::Log("AnchorLoader adding AR successful");
+        Halvorn::engine::Debug::Log("AnchorLoader adding AR successful");
         AddAnchor(*spawners[i]);
     }
     if (AppManager* app = subscribedTo_.get())

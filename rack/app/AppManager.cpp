@@ -2,9 +2,9 @@
 
 #include "common/Analytics.hpp"
 #include "common/NativeComManagerBase.hpp"
-#include "engine/Application.hpp"
-#include "engine/Debug.hpp"
-#include "engine/Screen.hpp"
+#include "engine/core/Application.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/Screen.hpp"
 #include "rack/app/Version.hpp"
 #include "rack/spatial/SpatialRecordManager.hpp"
 
@@ -57,20 +57,22 @@ void AppManager::Awake() {
 }
 
 void AppManager::ResetAR() {
-    engine::Debug::Log("ResetAR");
+    Halvorn::engine::Debug::Log("ResetAR");
     if (SpatialRecordManager* records = SpatialRecordManager::Instance())
         records->deleteSpatialRecord();
     else
-        engine::Debug::LogError("ResetAR found no SpatialRecordManager: the stored rack is kept");
+        Halvorn::engine::Debug::LogError(
+            "ResetAR found no SpatialRecordManager: the stored rack is kept");
     ResetARScene();
 }
 
-void AppManager::WaitUntilReadyInstruction::await_suspend(engine::Routine::Handle h) const {
-    engine::WaitUntil wait([] { return IsReady(); });
+void AppManager::WaitUntilReadyInstruction::await_suspend(
+    Halvorn::engine::Routine::Handle h) const {
+    Halvorn::engine::WaitUntil wait([] { return IsReady(); });
     wait.await_suspend(h);
 }
 
-engine::Routine AppManager::WaitUntilReady() {
+Halvorn::engine::Routine AppManager::WaitUntilReady() {
     co_await waitUntilReadyInstruction;
 }
 
@@ -93,10 +95,10 @@ void AppManager::Start() {
     StartRoutine(startUp());
 }
 
-engine::Routine AppManager::startUp() {
-    engine::Debug::LogFormat("Launching AR client version {0}", Version::ARClientVersion);
-    engine::Application::SetTargetFrameRate(60);
-    engine::Screen::SetSleepTimeout(engine::Screen::NeverSleep);
+Halvorn::engine::Routine AppManager::startUp() {
+    Halvorn::engine::Debug::LogFormat("Launching AR client version {0}", Version::ARClientVersion);
+    Halvorn::engine::Application::SetTargetFrameRate(60);
+    Halvorn::engine::Screen::SetSleepTimeout(Halvorn::engine::Screen::NeverSleep);
     AR::Common::Analytics::Start(Version::ARClientVersion,
                                  AR::Common::Analytics::AnalyticsType::VazizuvIR);
     OnAppStateChanged.Subscribe(this, &AppManager::logStateChange);
@@ -105,27 +107,27 @@ engine::Routine AppManager::startUp() {
         bridge->OnSDNDataUpdate.Subscribe(this, &AppManager::InitialDeviceDataReceived);
         bridge->OnResetAR.Subscribe(&AppManager::ResetARScene);
     } else {
-        engine::Debug::LogError("AppManager found no host bridge in the scene");
+        Halvorn::engine::Debug::LogError("AppManager found no host bridge in the scene");
     }
 
-    co_await engine::NextFrame{};
+    co_await Halvorn::engine::NextFrame{};
 
     SetCurrentAppState(AppState::FetchingDeviceList);
     SetIsReady(true);
 
-    co_await engine::WaitUntil([this] { return receivedInitialDeviceData_; });
+    co_await Halvorn::engine::WaitUntil([this] { return receivedInitialDeviceData_; });
 
     ShowRackTrackers();
     SetCurrentAppState(AppState::Calibration_CountFeaturePoints);
 }
 
 void AppManager::logStateChange(AppState oldState, AppState newState) {
-    engine::Debug::LogFormat("Switched AppState from {0} to: {1}", AppStateName(oldState),
-                             AppStateName(newState));
+    Halvorn::engine::Debug::LogFormat("Switched AppState from {0} to: {1}", AppStateName(oldState),
+                                      AppStateName(newState));
 }
 
 void AppManager::InitialDeviceDataReceived(const std::string& data) {
-    engine::Debug::Log(data);
+    Halvorn::engine::Debug::Log(data);
     receivedInitialDeviceData_ = true;
     if (NativeComManagerBase* bridge = NativeComManagerBase::Instance())
         bridge->OnSDNDataUpdate.Unsubscribe(this, &AppManager::InitialDeviceDataReceived);

@@ -9,8 +9,8 @@
 // list of the scene has arrived, "show_trackers" and Calibration_CountFeaturePoints.
 
 #include "common/NativeComManagerBase.hpp"
-#include "engine/Object.hpp"
-#include "engine/Routine.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/core/Routine.hpp"
 #include "rack/data/AppManagerBase.hpp"
 #include "rack/overlay/SpriteLoader.hpp"
 #include "rack/spatial/DataProcessorManager.hpp"
@@ -46,7 +46,7 @@ class AppManager : public AppManagerBase {
     // Deletes the stored rack and reloads the scene.
     static void ResetAR();
     // Waits until IsReady().
-    static engine::Routine WaitUntilReady();
+    static Halvorn::engine::Routine WaitUntilReady();
     // "show_trackers" upstream; skipped without a bridge.
     static void ShowRackTrackers();
 
@@ -63,7 +63,7 @@ class AppManager : public AppManagerBase {
     // A reusable wait that holds until IsReady() is true.
     struct WaitUntilReadyInstruction {
         bool await_ready() const noexcept { return IsReady(); }
-        void await_suspend(engine::Routine::Handle h) const;
+        void await_suspend(Halvorn::engine::Routine::Handle h) const;
         void await_resume() const noexcept {}
     };
 
@@ -74,11 +74,11 @@ class AppManager : public AppManagerBase {
     AR::Common::NativeComManagerBase* bridge() const;
     static void SetIsReady(bool ready);
 
-    engine::Routine startUp();
+    Halvorn::engine::Routine startUp();
     void logStateChange(AppState oldState, AppState newState);
 
     bool receivedInitialDeviceData_ = false;
-    engine::Ref<AR::Common::NativeComManagerBase> bridge_;
+    Halvorn::engine::Ref<AR::Common::NativeComManagerBase> bridge_;
     std::unique_ptr<class SpriteLoader> _spriteLoader;
 
     static const WaitUntilReadyInstruction waitUntilReadyInstruction;

@@ -1,16 +1,16 @@
 #pragma once
 // The rack scene's developer console commands: "version" and "state".
 
-#include "engine/ConsoleCommandProvider.hpp"
+#include "engine/platform/ConsoleCommandProvider.hpp"
 
 #include <string>
 #include <vector>
 
 namespace Halvorn::VazizuvIR {
 
-class Console : public engine::ConsoleCommandProvider {
+class Console : public Halvorn::engine::ConsoleCommandProvider {
   public:
-    std::vector<engine::ConsoleCommand> RegistrableCommands() override;
+    std::vector<Halvorn::engine::ConsoleCommand> RegistrableCommands() override;
 
     // Writes the application package's version.
     void VersionAction(const std::vector<std::string>& args);

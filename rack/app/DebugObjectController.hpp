@@ -2,11 +2,11 @@
 // Keeps the feature-point cloud from being drawn: when it wakes it removes the particle drawing of
 // the point cloud from its own object.
 
-#include "engine/Component.hpp"
+#include "engine/core/Component.hpp"
 
 namespace Halvorn::VazizuvIR {
 
-class DebugObjectController : public engine::Component {
+class DebugObjectController : public Halvorn::engine::Component {
   public:
     void Awake() override;
 };

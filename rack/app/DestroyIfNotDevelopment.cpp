@@ -1,8 +1,9 @@
 #include "rack/app/DestroyIfNotDevelopment.hpp"
 
-#include "engine/Application.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/core/Application.hpp"
+#include "engine/core/GameObject.hpp"
 
 void DestroyIfNotDevelopment::Awake() {
-    if (!engine::Application::isDevelopmentBuild()) engine::Object::Destroy(&gameObject());
+    if (!Halvorn::engine::Application::isDevelopmentBuild())
+        Halvorn::engine::Object::Destroy(&gameObject());
 }

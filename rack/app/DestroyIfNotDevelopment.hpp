@@ -2,9 +2,9 @@
 // Marks an object as development-only: outside development builds it destroys its object, with
 // its components and children, when it wakes.
 
-#include "engine/Component.hpp"
+#include "engine/core/Component.hpp"
 
-class DestroyIfNotDevelopment : public engine::Component {
+class DestroyIfNotDevelopment : public Halvorn::engine::Component {
   public:
     void Awake() override;
 };

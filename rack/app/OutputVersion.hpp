@@ -1,15 +1,15 @@
 #pragma once
 // Shows the client version on the text label of its object.
 
-#include "engine/Component.hpp"
+#include "engine/core/Component.hpp"
 
-namespace engine {
+namespace Halvorn::engine {
 class Text;
 }
 
-class OutputVersion : public engine::Component {
+class OutputVersion : public Halvorn::engine::Component {
   public:
-    engine::Text* _text = nullptr;
+    Halvorn::engine::Text* _text = nullptr;
 
     void Start() override;
 };

@@ -1,12 +1,13 @@
 #include "rack/app/ScreenShotManager.hpp"
 
-#include "engine/Input.hpp"
-#include "engine/ScreenCapture.hpp"
+#include "engine/core/Input.hpp"
+#include "engine/core/ScreenCapture.hpp"
 
 namespace Halvorn::VazizuvIR {
 
 void ScreenShotManager::Update() {
-    if (engine::Input::GetPrimaryPointerDown()) engine::ScreenCapture::CaptureScreenshot(FileName);
+    if (Halvorn::engine::Input::GetPrimaryPointerDown())
+        Halvorn::engine::ScreenCapture::CaptureScreenshot(FileName);
 }
 
 }  // namespace Halvorn::VazizuvIR

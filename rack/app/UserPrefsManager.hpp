@@ -1,10 +1,10 @@
 #pragma once
 // Placeholder for user preferences; holds nothing yet.
 
-#include "engine/Component.hpp"
+#include "engine/core/Component.hpp"
 
 namespace Halvorn::VazizuvIR {
 
-class UserPrefsManager : public engine::Component {};
+class UserPrefsManager : public Halvorn::engine::Component {};
 
 }  // namespace Halvorn::VazizuvIR

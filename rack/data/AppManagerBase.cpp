@@ -1,8 +1,8 @@
 #include "rack/data/AppManagerBase.hpp"
 
-#include "engine/Camera.hpp"
-#include "engine/SceneManager.hpp"
-#include "engine/Screen.hpp"
+#include "engine/core/Camera.hpp"
+#include "engine/core/SceneManager.hpp"
+#include "engine/core/Screen.hpp"
 
 #include <string>
 
@@ -39,20 +39,20 @@ void AppManagerBase::SetCurrentAppState(AppState value) {
     self->OnAppStateChanged.Raise(old, value);
 }
 
-engine::Camera* AppManagerBase::Camera() {
+Halvorn::engine::Camera* AppManagerBase::Camera() {
     AppManagerBase* self = Instance();
     if (!self) return nullptr;
-    if (!self->_camera) self->_camera = engine::Camera::main();
+    if (!self->_camera) self->_camera = Halvorn::engine::Camera::main();
     return self->_camera.get();
 }
 
-engine::Vector2 AppManagerBase::MidScreenPoint() {
-    return {static_cast<float>(engine::Screen::width()) * 0.5f,
-            static_cast<float>(engine::Screen::height()) * 0.5f};
+Halvorn::engine::Vector2 AppManagerBase::MidScreenPoint() {
+    return {static_cast<float>(Halvorn::engine::Screen::width()) * 0.5f,
+            static_cast<float>(Halvorn::engine::Screen::height()) * 0.5f};
 }
 
 void AppManagerBase::ResetARScene() {
-    engine::SceneManager::LoadScene(std::string(SceneName));
+    Halvorn::engine::SceneManager::LoadScene(std::string(SceneName));
 }
 
 }  // namespace Halvorn::VazizuvIR

@@ -6,9 +6,9 @@
 // never include the app layer.
 
 #include "common/Singleton.hpp"
-#include "engine/Event.hpp"
-#include "engine/Object.hpp"
-#include "engine/Vector2.hpp"
+#include "engine/core/Event.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/core/Vector2.hpp"
 
 #include <fmt/format.h>
 
@@ -16,7 +16,7 @@
 #include <functional>
 #include <string_view>
 
-namespace engine {
+namespace Halvorn::engine {
 class Camera;
 }
 
@@ -40,7 +40,7 @@ class AppManagerBase : public AR::Common::Singleton<AppManagerBase> {
     static constexpr std::string_view SceneName = "VazizuvIRScene";
 
     // Every state change, with the previous and the new state, raised synchronously.
-    engine::Event<AppState, AppState> OnAppStateChanged;
+    Halvorn::engine::Event<AppState, AppState> OnAppStateChanged;
 
     // The instance's state, or None when there is no instance.
     static AppState CurrentAppState();
@@ -50,9 +50,9 @@ class AppManagerBase : public AR::Common::Singleton<AppManagerBase> {
 
     // The scene's main camera, looked up on first use and again after it was destroyed; null
     // without an instance or without a main camera.
-    static engine::Camera* Camera();
+    static Halvorn::engine::Camera* Camera();
     // The centre of the screen in pixels.
-    static engine::Vector2 MidScreenPoint();
+    static Halvorn::engine::Vector2 MidScreenPoint();
 
     // The verbose log channel: writes nothing.
     static void LogVerbose(std::string_view) {}
@@ -67,7 +67,7 @@ class AppManagerBase : public AR::Common::Singleton<AppManagerBase> {
 
   private:
     AppState currentAppState_ = AppState::None;
-    engine::Ref<engine::Camera> _camera;
+    Halvorn::engine::Ref<Halvorn::engine::Camera> _camera;
 };
 
 }  // namespace Halvorn::VazizuvIR

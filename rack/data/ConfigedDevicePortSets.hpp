@@ -3,14 +3,14 @@
 // the sets, and the templates of a set and of one port. Only the model name is taken from a
 // configurator; the rest is left for whoever lays the sets out.
 
-#include "engine/Template.hpp"
+#include "engine/core/Template.hpp"
 #include "rack/data/SupportedDevices.hpp"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace engine {
+namespace Halvorn::engine {
 class Transform;
 }
 
@@ -19,13 +19,13 @@ namespace Halvorn::VazizuvIR {
 struct ConfigedDevicePortSets {
     std::string modelName;
     int32_t portCountPerSet = 0;
-    std::vector<engine::Transform*> portSetsTrans;
-    engine::Template portSetTemplate;
-    engine::Template portUITemplate;
+    std::vector<Halvorn::engine::Transform*> portSetsTrans;
+    Halvorn::engine::Template portSetTemplate;
+    Halvorn::engine::Template portUITemplate;
     int32_t spfPortCountPerSet = 0;
-    std::vector<engine::Transform*> spfPortSetsTrans;
-    engine::Template spfPortSetTemplate;
-    engine::Template spfPortUITemplate;
+    std::vector<Halvorn::engine::Transform*> spfPortSetsTrans;
+    Halvorn::engine::Template spfPortSetTemplate;
+    Halvorn::engine::Template spfPortUITemplate;
 
     // modelName = the configurator's modelSKU.
     explicit ConfigedDevicePortSets(

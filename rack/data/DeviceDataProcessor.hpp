@@ -3,7 +3,7 @@
 // tracker seeds with device MACs made when a new rack is set up. One processor lives for the whole
 // process (it survives scene reloads); LocalDB is the scene's front to it.
 
-#include "engine/Event.hpp"
+#include "engine/core/Event.hpp"
 #include "rack/data/DeviceData.hpp"
 
 #include <map>
@@ -23,7 +23,7 @@ class DeviceDataProcessor {
     static constexpr std::string_view DeviceArrayTypeName = "Halvorn.VazizuvIR.DeviceData[]";
 
     // Raised after a parse that changed the device count (see parseDevices).
-    engine::Event<> OnDeviceDataChanged;
+    Halvorn::engine::Event<> OnDeviceDataChanged;
     // The devices of the latest parsed list that have a MAC, in list order; none before the first
     // list and after a list that could not be read.
     std::optional<DeviceList> detectedDevices;

@@ -1,48 +1,54 @@
 #include "rack/data/LocalDB.hpp"
 
 #include "common/NativeComManagerBase.hpp"
-#include "engine/Debug.hpp"
+#include "engine/core/Debug.hpp"
 #include "rack/data/DeviceDataProcessor.hpp"
+#include "rack/data/RackDataSource.hpp"
 #include "rack/data/SearchProcessor.hpp"
 #include "rack/data/SupportedDeviceManager.hpp"
-#include "rack/spatial/DataProcessorManager.hpp"
 
 namespace Halvorn::VazizuvIR {
 
 using AR::Common::NativeComManagerBase;
 
-DeviceDataProcessor& LocalDB::processor() {
-    return DataProcessorManager::Shared().deviceDataProcessor;
+DeviceDataProcessor* LocalDB::processor() {
+    RackDataSource* source = RackDataSource::Current();
+    return source ? &source->DeviceIndex() : nullptr;
 }
 
 DeviceList LocalDB::DetectedDevices() const {
-    return processor().DetectedDevices();
+    DeviceDataProcessor* index = processor();
+    return index ? index->DetectedDevices() : DeviceList{};
 }
 
 std::shared_ptr<const DeviceData> LocalDB::pickDeviceByMac(
     const std::optional<std::string>& mac) const {
-    return processor().pickDeviceByMac(mac);
+    DeviceDataProcessor* index = processor();
+    return index ? index->pickDeviceByMac(mac) : nullptr;
 }
 
 std::shared_ptr<const DeviceData> LocalDB::pickDeviceBySeed(
     const std::optional<std::string>& seed) const {
-    return processor().pickDeviceBySeed(seed);
+    DeviceDataProcessor* index = processor();
+    return index ? index->pickDeviceBySeed(seed) : nullptr;
 }
 
 std::optional<std::string> LocalDB::findMacBySeed(const std::optional<std::string>& seed) const {
-    return processor().findMacBySeed(seed);
+    DeviceDataProcessor* index = processor();
+    return index ? index->findMacBySeed(seed) : std::nullopt;
 }
 
 std::optional<std::string> LocalDB::prepareMacTrackerPair(
     const std::optional<DeviceList>& devicesData) {
-    return processor().prepareMacTrackerPair(devicesData);
+    DeviceDataProcessor* index = processor();
+    return index ? index->prepareMacTrackerPair(devicesData) : std::nullopt;
 }
 
 std::vector<SearchResult> LocalDB::getSearchResult(
     const std::optional<std::string>& filterStr) const {
-    const SearchProcessor search(
-        std::optional<DeviceList>(DetectedDevices()),
-        DataProcessorManager::Shared().spatialRecordProcessor.LoadedRecord());
+    const RackDataSource* source = RackDataSource::Current();
+    const SearchProcessor search(std::optional<DeviceList>(DetectedDevices()),
+                                 source ? source->LoadedLayoutMacs() : std::nullopt);
     return search.getSearchResult(filterStr);
 }
 
@@ -52,7 +58,7 @@ void LocalDB::Start() {
     if (NativeComManagerBase* bridge = NativeComManagerBase::Instance())
         bridge->OnSDNDataUpdate.Subscribe(this, &LocalDB::reloadDB);
     else
-        engine::Debug::LogError("LocalDB found no host bridge in the scene");
+        Halvorn::engine::Debug::LogError("LocalDB found no host bridge in the scene");
 }
 
 void LocalDB::OnDestroy() {
@@ -71,7 +77,7 @@ void LocalDB::onAppStateChanged(AppManagerBase::AppState, AppManagerBase::AppSta
                 app->OnAppStateChanged.Unsubscribe(this, &LocalDB::onAppStateChanged);
             if (SupportedDeviceManager* models = SupportedDeviceManager::Instance())
                 models->mountDeviceTable();
-            engine::Debug::Log("---- Fetch for device list ----");
+            Halvorn::engine::Debug::Log("---- Fetch for device list ----");
             requestDeviceList();
             break;
         case AppManagerBase::AppState::Experience:
@@ -85,7 +91,8 @@ void LocalDB::onAppStateChanged(AppManagerBase::AppState, AppManagerBase::AppSta
 void LocalDB::requestDeviceList() {
     NativeComManagerBase* bridge = NativeComManagerBase::Instance();
     if (!bridge) {
-        engine::Debug::LogError("LocalDB found no host bridge: the device list is not asked for");
+        Halvorn::engine::Debug::LogError(
+            "LocalDB found no host bridge: the device list is not asked for");
         return;
     }
     std::string payload = "[]";
@@ -94,7 +101,7 @@ void LocalDB::requestDeviceList() {
         models->mountDeviceTable();
         payload = models->deviceFilterJson;
     } else {
-        engine::Debug::LogError(
+        Halvorn::engine::Debug::LogError(
             "LocalDB found no SupportedDeviceManager: the device list is asked for with no "
             "supported model");
     }
@@ -103,10 +110,15 @@ void LocalDB::requestDeviceList() {
 
 void LocalDB::reloadDB(const std::string& deviceListJson) {
     deviceListArriving.Raise();
-    DeviceDataProcessor& index = processor();
-    index.parseDevices(deviceListJson);
-    const DeviceList devices = index.DetectedDevices();
-    engine::Debug::LogFormat("---- Detected device length: {0} ----", devices.size());
+    DeviceDataProcessor* index = processor();
+    if (!index) {
+        Halvorn::engine::Debug::LogError(
+            "LocalDB has no device index: the device list is not read");
+        return;
+    }
+    index->parseDevices(deviceListJson);
+    const DeviceList devices = index->DetectedDevices();
+    Halvorn::engine::Debug::LogFormat("---- Detected device length: {0} ----", devices.size());
     devicesReloaded.Raise(devices);
 }
 
@@ -129,10 +141,10 @@ void LocalDB::pollDeviceListPeriodically() {
     pollRoutine_ = StartRoutine(PollDeviceListRoutine());
 }
 
-engine::Routine LocalDB::PollDeviceListRoutine() {
-    co_await engine::WaitForSeconds(5.0f);
+Halvorn::engine::Routine LocalDB::PollDeviceListRoutine() {
+    co_await Halvorn::engine::WaitForSeconds(5.0f);
     for (;;) {
-        co_await engine::WaitForSeconds(static_cast<float>(DeviceListPollInterval));
+        co_await Halvorn::engine::WaitForSeconds(static_cast<float>(DeviceListPollInterval));
         requestDeviceList();
     }
 }

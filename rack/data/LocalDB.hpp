@@ -1,8 +1,9 @@
 #pragma once
-// The rack scene's front to the process-wide device index (AppManagerBase's
-// DataProcessorManager().deviceDataProcessor): it asks the host for the device list when the app
-// enters FetchingDeviceList, feeds every device list the host sends into the index, refreshes the
-// device panels from it, and answers the scene's look-ups by MAC and by tracker seed, and search.
+// The rack scene's front to the process-wide device index (the current RackDataSource: the app
+// shell's DataProcessorManager().deviceDataProcessor): it asks the host for the device list when
+// the app enters FetchingDeviceList, feeds every device list the host sends into the index,
+// refreshes the device panels from it, and answers the scene's look-ups by MAC and by tracker seed,
+// and search.
 //
 // Start: subscribes to the app manager's state changes (when there is an app manager) and, in
 // every case, reloadDB to the bridge's OnSDNDataUpdate.
@@ -13,8 +14,8 @@
 // any other state, the poll routine only runs when pollDeviceListPeriodically() is called.
 
 #include "common/Singleton.hpp"
-#include "engine/Event.hpp"
-#include "engine/Routine.hpp"
+#include "engine/core/Event.hpp"
+#include "engine/core/Routine.hpp"
 #include "rack/data/AppManagerBase.hpp"
 #include "rack/data/DeviceData.hpp"
 #include "rack/data/SearchResult.hpp"
@@ -64,8 +65,8 @@ class LocalDB : public AR::Common::Singleton<LocalDB> {
 
     // What LocalDB tells the parts above it, as events they subscribe to when they wake and leave
     // when they go.
-    static inline engine::Event<> deviceListArriving;
-    static inline engine::Event<const DeviceList&> devicesReloaded;
+    static inline Halvorn::engine::Event<> deviceListArriving;
+    static inline Halvorn::engine::Event<const DeviceList&> devicesReloaded;
     // Starts the poll routine: 5 s, then a device-list request every DeviceListPollInterval
     // seconds until this component goes. Does nothing while the routine runs.
     void pollDeviceListPeriodically();
@@ -82,12 +83,13 @@ class LocalDB : public AR::Common::Singleton<LocalDB> {
     void OnDestroy() override;
 
   private:
-    static DeviceDataProcessor& processor();
+    // The current source's device index; none without a source.
+    static DeviceDataProcessor* processor();
 
     void onAppStateChanged(AppManagerBase::AppState oldState, AppManagerBase::AppState newState);
-    engine::Routine PollDeviceListRoutine();
+    Halvorn::engine::Routine PollDeviceListRoutine();
 
-    engine::RoutineHandle pollRoutine_;
+    Halvorn::engine::RoutineHandle pollRoutine_;
 };
 
 }  // namespace Halvorn::VazizuvIR

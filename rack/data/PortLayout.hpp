@@ -6,14 +6,14 @@
 // panels themselves come from the device-panel code through a factory, called once per physical
 // port with the port's own object (already named and placed) and its slot.
 
-#include "engine/Component.hpp"
-#include "engine/Template.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Template.hpp"
 #include "rack/data/SupportedDevices.hpp"
 
 #include <functional>
 #include <vector>
 
-namespace engine {
+namespace Halvorn::engine {
 class GameObject;
 }
 
@@ -21,7 +21,7 @@ namespace Halvorn::VazizuvIR {
 
 class PortUIManager;
 
-class PortLayout : public engine::Component {
+class PortLayout : public Halvorn::engine::Component {
   public:
     // Set in the template: one port panel per physical port, in port order.
     std::vector<PortUIManager*> ports;
@@ -40,13 +40,13 @@ class PortLayout : public engine::Component {
 
     // Makes the port panel of one port on its object; may give none (the layout then holds none
     // at that index).
-    using PortPanelFactory = std::function<PortUIManager*(engine::GameObject& portObject,
+    using PortPanelFactory = std::function<PortUIManager*(Halvorn::engine::GameObject& portObject,
                                                           const SupportedDevices::PortSlot& slot)>;
 
     // The layout template of one model: a root named after the model's sales code with a
     // PortLayout, and one child per physical port named "Port <number>" (a WAN port
     // "WAN Port <number>") at its row and column.
-    static engine::Template MakeTemplate(
+    static Halvorn::engine::Template MakeTemplate(
         const SupportedDevices::DevicePortSetsConfigurator& configurator,
         PortPanelFactory makePortPanel);
     // Sets every entry's modelPortLayoutTemplate.

@@ -1,6 +1,6 @@
 #include "rack/data/SupportedDeviceManager.hpp"
 
-#include "engine/Debug.hpp"
+#include "engine/core/Debug.hpp"
 #include "rack/data/JSONSerializer.hpp"
 
 namespace Halvorn::VazizuvIR {
@@ -11,7 +11,7 @@ void SupportedDeviceManager::mountDeviceTable() {
         for (const Configurator* entry : supportedDevices->AllSupportedDevices())
             portConfigsTable.emplace(entry->modelBaseID, entry);
     } else {
-        engine::Debug::LogError(
+        Halvorn::engine::Debug::LogError(
             "SupportedDeviceManager has no SupportedDevices asset: no device model is supported");
     }
     std::optional<std::string> json;

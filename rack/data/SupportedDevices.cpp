@@ -2,7 +2,7 @@
 
 #include "common/JsonCodec.hpp"
 #include "common/JsonReader.hpp"
-#include "engine/Debug.hpp"
+#include "engine/core/Debug.hpp"
 
 #include <fmt/format.h>
 
@@ -166,7 +166,7 @@ std::shared_ptr<SupportedDevices> SupportedDevices::LoadFile(const std::string& 
         asset = Parse(text.str(), error);
     }
     if (!asset)
-        engine::Debug::LogError(
+        Halvorn::engine::Debug::LogError(
             fmt::format("SupportedDevices asset {} is broken: {}", path, error));
     return asset;
 }

@@ -20,7 +20,7 @@
 // Within a group the ports run column by column, top row first (1 above 2, 3 above 4, ...).
 
 #include "common/JsonField.hpp"
-#include "engine/Template.hpp"
+#include "engine/core/Template.hpp"
 
 #include <array>
 #include <cstdint>
@@ -71,13 +71,15 @@ class SupportedDevices {
         // The sales code.
         std::string modelSKU;
         // Instantiated under a device panel of this model; built from the arrangement.
-        engine::Template modelPortLayoutTemplate;
+        Halvorn::engine::Template modelPortLayoutTemplate;
         // The arrangement as the asset describes it, and expanded (filled when loaded).
         std::vector<PortGroup> portGroups;
         int32_t wanPort = 0;
         std::vector<PortSlot> ports;
 
-        const engine::Template& ModelPortLayoutTemplate() const { return modelPortLayoutTemplate; }
+        const Halvorn::engine::Template& ModelPortLayoutTemplate() const {
+            return modelPortLayoutTemplate;
+        }
         int32_t PortCount() const { return static_cast<int32_t>(ports.size()); }
 
         static constexpr auto JsonFields() {

@@ -1,38 +1,39 @@
 #include "rack/hud/ARReasonManager.hpp"
 
-#include "engine/GameObject.hpp"
-#include "engine/Image.hpp"
-#include "engine/Sprite.hpp"
-#include "engine/Text.hpp"
-#include "engine/WorldTracking.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/platform/WorldTracking.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Sprite.hpp"
+#include "engine/ui/Text.hpp"
 
 #include <string>
 
 namespace Halvorn::VazizuvIR {
 
 void ARReasonManager::OnEnable() {
-    engine::WorldTracking::StateChanged().Subscribe(this,
-                                                    &ARReasonManager::ARSessionOnstateChanged);
+    Halvorn::engine::WorldTracking::StateChanged().Subscribe(
+        this, &ARReasonManager::ARSessionOnstateChanged);
     if (!m_ShowNotTrackingReasons) hideBanner();
 }
 
 void ARReasonManager::OnDisable() {
-    engine::WorldTracking::StateChanged().Unsubscribe(this,
-                                                      &ARReasonManager::ARSessionOnstateChanged);
+    Halvorn::engine::WorldTracking::StateChanged().Unsubscribe(
+        this, &ARReasonManager::ARSessionOnstateChanged);
 }
 
 void ARReasonManager::Update() {
     if (!m_ShowNotTrackingReasons) return;
     if (!m_SessionTracking) {
-        m_CurrentReason = engine::WorldTracking::Instance().notTrackingReason();
+        m_CurrentReason = Halvorn::engine::WorldTracking::Instance().notTrackingReason();
         ShowReason();
     } else if (!m_ReasonDisplayText || m_ReasonDisplayText->gameObject().activeSelf()) {
         hideBanner();
     }
 }
 
-void ARReasonManager::ARSessionOnstateChanged(engine::ARSessionStateChangedEventArgs args) {
-    m_SessionTracking = args.state == engine::ARSessionState::SessionTracking;
+void ARReasonManager::ARSessionOnstateChanged(
+    Halvorn::engine::ARSessionStateChangedEventArgs args) {
+    m_SessionTracking = args.state == Halvorn::engine::ARSessionState::SessionTracking;
 }
 
 void ARReasonManager::ShowReason() {
@@ -41,8 +42,8 @@ void ARReasonManager::ShowReason() {
 }
 
 void ARReasonManager::SetReason() {
-    using engine::NotTrackingReason;
-    const std::shared_ptr<engine::Sprite>* icon = nullptr;
+    using Halvorn::engine::NotTrackingReason;
+    const std::shared_ptr<Halvorn::engine::Sprite>* icon = nullptr;
     std::string_view text;
     switch (m_CurrentReason) {
         case NotTrackingReason::None:
@@ -78,7 +79,7 @@ void ARReasonManager::SetReason() {
     if (m_ReasonIcon) m_ReasonIcon->sprite = *icon;
 }
 
-void ARReasonManager::TestForceShowReason(engine::NotTrackingReason reason) {
+void ARReasonManager::TestForceShowReason(Halvorn::engine::NotTrackingReason reason) {
     m_CurrentReason = reason;
     ShowReason();
 }

@@ -1,13 +1,13 @@
 #pragma once
 // One variant of the set-up canvas: the canvas and one scanned-device entry.
 
-#include "engine/Template.hpp"
+#include "engine/core/Template.hpp"
 
 namespace Halvorn::VazizuvIR {
 
 struct AppUITemplateSet {
-    engine::Template AppCanvasPreset;
-    engine::Template spatialRecordTemplate;
+    Halvorn::engine::Template AppCanvasPreset;
+    Halvorn::engine::Template spatialRecordTemplate;
 };
 
 }  // namespace Halvorn::VazizuvIR

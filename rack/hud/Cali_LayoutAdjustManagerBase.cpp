@@ -1,7 +1,7 @@
 #include "rack/hud/Cali_LayoutAdjustManagerBase.hpp"
 
-#include "engine/GameObject.hpp"
-#include "engine/RectTransform.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/RectTransform.hpp"
 
 namespace Halvorn::VazizuvIR {
 

@@ -6,7 +6,7 @@
 #include "rack/hud/DynamicalCaliUIComps.hpp"
 #include "rack/hud/LayoutAdjustManagerBase.hpp"
 
-namespace engine {
+namespace Halvorn::engine {
 class RectTransform;
 }
 
@@ -15,8 +15,8 @@ namespace Halvorn::VazizuvIR {
 class Cali_LayoutAdjustManagerBase : public LayoutAdjustManagerBase {
   public:
     DynamicalCaliUIComps uiComps;
-    engine::RectTransform* exitButton = nullptr;
-    engine::RectTransform* descriptionRect = nullptr;
+    Halvorn::engine::RectTransform* exitButton = nullptr;
+    Halvorn::engine::RectTransform* descriptionRect = nullptr;
 
     // The bundle, asked for right after the canvas is created.
     virtual DynamicalCaliUIComps emitUIComps(const DeviceScreenFeature& deviceScreenFeature);

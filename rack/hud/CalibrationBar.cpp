@@ -24,7 +24,7 @@ void CalibrationBar::SliderValue(float value) {
     SplitBarItemsValues(value);
 }
 
-engine::Color CalibrationBar::ColorFromGradient(float value) const {
+Halvorn::engine::Color CalibrationBar::ColorFromGradient(float value) const {
     return gradient.Evaluate(value);
 }
 

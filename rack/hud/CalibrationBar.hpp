@@ -3,13 +3,13 @@
 // progress divided by i + 1, so earlier items fill first: with 20 sections item 0 is full at 0.05
 // and item 19 at 1. Each item shows at least half and takes the gradient's colour at its fill.
 
-#include "engine/Color.hpp"
-#include "engine/Component.hpp"
-#include "engine/Gradient.hpp"
+#include "engine/core/Color.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/ui/Gradient.hpp"
 
 #include <vector>
 
-namespace engine {
+namespace Halvorn::engine {
 class Slider;
 }
 
@@ -17,11 +17,11 @@ namespace Halvorn::VazizuvIR {
 
 class CalibrationBarItem;
 
-class CalibrationBar : public engine::Component {
+class CalibrationBar : public Halvorn::engine::Component {
   public:
-    engine::Slider* mySlider = nullptr;
+    Halvorn::engine::Slider* mySlider = nullptr;
     // Set in the scene.
-    engine::Gradient gradient;
+    Halvorn::engine::Gradient gradient;
     // The number of items, counted at start-up.
     int numberOfBarItems = 0;
     int numberOfSections = 20;
@@ -32,7 +32,7 @@ class CalibrationBar : public engine::Component {
     void SplitBarItemsValues(float value);
     // A slider's value change: the same as SplitBarItemsValues.
     void SliderValue(float value);
-    engine::Color ColorFromGradient(float value) const;
+    Halvorn::engine::Color ColorFromGradient(float value) const;
 
     void Start() override;
 };

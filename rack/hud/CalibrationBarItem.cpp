@@ -1,6 +1,6 @@
 #include "rack/hud/CalibrationBarItem.hpp"
 
-#include "engine/Image.hpp"
+#include "engine/ui/Image.hpp"
 
 #include <algorithm>
 
@@ -11,12 +11,12 @@ void CalibrationBarItem::FillAmount(float v) {
     if (bottomImage) bottomImage->SetFillAmount(v);
 }
 
-void CalibrationBarItem::ChangeColorGradient(engine::Color c) {
+void CalibrationBarItem::ChangeColorGradient(Halvorn::engine::Color c) {
     if (topImage) topImage->color = c;
     if (bottomImage) bottomImage->color = c;
 }
 
-void CalibrationBarItem::UpdateValues(float v, engine::Color c) {
+void CalibrationBarItem::UpdateValues(float v, Halvorn::engine::Color c) {
     FillAmount(std::max(v, 0.5f));
     ChangeColorGradient(c);
 }

@@ -1,13 +1,13 @@
 #pragma once
 // Calibration canvas templates: phone and tablet.
 
-#include "engine/Template.hpp"
+#include "engine/core/Template.hpp"
 
 namespace Halvorn::VazizuvIR {
 
 struct CalibrationUITemplate {
-    engine::Template iPhone;
-    engine::Template iPad;
+    Halvorn::engine::Template iPhone;
+    Halvorn::engine::Template iPad;
 };
 
 }  // namespace Halvorn::VazizuvIR

@@ -1,13 +1,13 @@
 #include "rack/hud/ColorSlider.hpp"
 
-#include "engine/Image.hpp"
+#include "engine/ui/Image.hpp"
 
 #include <algorithm>
 
 namespace Halvorn::VazizuvIR {
 
 void ColorSlider::SliderValue(float value) {
-    const engine::Color c = ColorFromGradient(value);
+    const Halvorn::engine::Color c = ColorFromGradient(value);
     if (topFill) topFill->color = c;
     if (bottomFill) bottomFill->color = c;
     ChangeFillValue(value);
@@ -19,7 +19,7 @@ void ColorSlider::ChangeFillValue(float value) {
     if (bottomFill) bottomFill->SetFillAmount(fill);
 }
 
-engine::Color ColorSlider::ColorFromGradient(float value) const {
+Halvorn::engine::Color ColorSlider::ColorFromGradient(float value) const {
     return gradient.Evaluate(value);
 }
 

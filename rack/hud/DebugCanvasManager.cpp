@@ -1,12 +1,12 @@
 #include "rack/hud/DebugCanvasManager.hpp"
 
-#include "engine/Animator.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Image.hpp"
-#include "engine/Sprite.hpp"
-#include "engine/Text.hpp"
-#include "engine/Texture2D.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Texture2D.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/ui/Animator.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Sprite.hpp"
+#include "engine/ui/Text.hpp"
 
 #include <fmt/format.h>
 
@@ -24,17 +24,18 @@ std::string DebugCanvasManager::DistTestResultText(const std::string& trackerNam
                        distance * InchesPerMetre);
 }
 
-engine::GameObject* DebugCanvasManager::appendDistTestResult(
-    std::shared_ptr<engine::Texture2D> trackerTexture, const std::string& trackerName,
+Halvorn::engine::GameObject* DebugCanvasManager::appendDistTestResult(
+    std::shared_ptr<Halvorn::engine::Texture2D> trackerTexture, const std::string& trackerName,
     float distance) {
-    engine::GameObject* line = engine::Instantiate(distTestResultTemplate, distContentTrans);
+    Halvorn::engine::GameObject* line =
+        Halvorn::engine::Instantiate(distTestResultTemplate, distContentTrans);
     if (!line) return nullptr;
     if (line->transform().childCount() > 0) {
         if (auto* picture =
-                line->transform().GetChild(0)->gameObject().GetComponent<engine::Image>())
-            picture->sprite = engine::Sprite::Create(std::move(trackerTexture));
+                line->transform().GetChild(0)->gameObject().GetComponent<Halvorn::engine::Image>())
+            picture->sprite = Halvorn::engine::Sprite::Create(std::move(trackerTexture));
     }
-    if (auto* label = line->GetComponentInChildren<engine::Text>())
+    if (auto* label = line->GetComponentInChildren<Halvorn::engine::Text>())
         label->SetText(DistTestResultText(trackerName, distance));
     return line;
 }

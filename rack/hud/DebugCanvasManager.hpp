@@ -2,33 +2,34 @@
 // Developer panel listing distance-test results, one line per tracker (its pattern picture, its
 // name and the distance in inches), and folding in and out on a button.
 
-#include "engine/Component.hpp"
-#include "engine/Template.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Template.hpp"
 
 #include <memory>
 #include <string>
 
-namespace engine {
+namespace Halvorn::engine {
 class Animator;
 class GameObject;
 class Texture2D;
 class Transform;
-}  // namespace engine
+}  // namespace Halvorn::engine
 
 namespace Halvorn::VazizuvIR {
 
-class DebugCanvasManager : public engine::Component {
+class DebugCanvasManager : public Halvorn::engine::Component {
   public:
     // Set in the scene: one result line (a text label, and an image on its first child).
-    engine::Template distTestResultTemplate;
-    engine::Transform* distContentTrans = nullptr;
-    engine::Animator* debugListAnimator = nullptr;
+    Halvorn::engine::Template distTestResultTemplate;
+    Halvorn::engine::Transform* distContentTrans = nullptr;
+    Halvorn::engine::Animator* debugListAnimator = nullptr;
     bool debugFold = true;
 
     // A line under distContentTrans: the whole texture as its picture and
     // "<b>name: </b><color=#00D5FF>inches</color> in" followed by an inch mark. Returns the line.
-    engine::GameObject* appendDistTestResult(std::shared_ptr<engine::Texture2D> trackerTexture,
-                                             const std::string& trackerName, float distance);
+    Halvorn::engine::GameObject* appendDistTestResult(
+        std::shared_ptr<Halvorn::engine::Texture2D> trackerTexture, const std::string& trackerName,
+        float distance);
     // Flips debugFold and hands it to the animator's "fold" parameter.
     void toogleDebugFold();
 

@@ -2,27 +2,27 @@
 // The set-up canvas's UI components, filled in the canvas template and handed to the HUD by the
 // canvas's layout manager.
 
-namespace engine {
+namespace Halvorn::engine {
 class Button;
 class Image;
 class ScrollRect;
 class Text;
 class Transform;
-}  // namespace engine
+}  // namespace Halvorn::engine
 
 namespace Halvorn::VazizuvIR {
 
 struct DynamicalAppUIComps {
-    engine::ScrollRect* detectedScrollRect = nullptr;
+    Halvorn::engine::ScrollRect* detectedScrollRect = nullptr;
     // Parent of the scanned-device entries.
-    engine::Transform* spatialRecordList = nullptr;
-    engine::Text* introTitle = nullptr;
-    engine::Text* introDescription = nullptr;
-    engine::Text* trackingState = nullptr;
-    engine::Button* doneButton = nullptr;
-    engine::Button* cancelButton = nullptr;
-    engine::Image* imageDetectedBorder = nullptr;
-    engine::Image* imageMarkerExample = nullptr;
+    Halvorn::engine::Transform* spatialRecordList = nullptr;
+    Halvorn::engine::Text* introTitle = nullptr;
+    Halvorn::engine::Text* introDescription = nullptr;
+    Halvorn::engine::Text* trackingState = nullptr;
+    Halvorn::engine::Button* doneButton = nullptr;
+    Halvorn::engine::Button* cancelButton = nullptr;
+    Halvorn::engine::Image* imageDetectedBorder = nullptr;
+    Halvorn::engine::Image* imageMarkerExample = nullptr;
 };
 
 }  // namespace Halvorn::VazizuvIR

@@ -2,13 +2,13 @@
 // The inspection canvas's UI components, filled in the canvas template and handed to the HUD by
 // the canvas's layout manager.
 
-namespace engine {
+namespace Halvorn::engine {
 class Button;
 class GameObject;
 class InputField;
 class Text;
 class Transform;
-}  // namespace engine
+}  // namespace Halvorn::engine
 
 namespace Halvorn::VazizuvIR {
 
@@ -17,22 +17,22 @@ class InspectModals;
 class RippleBanner;
 
 struct DynamicalInspectUIComps {
-    engine::Button* exitARButton = nullptr;
-    engine::Button* quitARButton = nullptr;
-    engine::Button* settingsButton = nullptr;
+    Halvorn::engine::Button* exitARButton = nullptr;
+    Halvorn::engine::Button* quitARButton = nullptr;
+    Halvorn::engine::Button* settingsButton = nullptr;
     DeviceButton* changeDeviceBtnUp = nullptr;
     DeviceButton* changeDeviceBtnDown = nullptr;
     // The current-device box with the unfolded device's name and IP.
-    engine::GameObject* deviceInfo = nullptr;
-    engine::Text* deviceInfoName = nullptr;
-    engine::Text* deviceInfoIP = nullptr;
+    Halvorn::engine::GameObject* deviceInfo = nullptr;
+    Halvorn::engine::Text* deviceInfoName = nullptr;
+    Halvorn::engine::Text* deviceInfoIP = nullptr;
     InspectModals* inspectModelManager = nullptr;
-    engine::Button* settingsCloseBtn = nullptr;
-    engine::Button* searchOpenBtn = nullptr;
-    engine::Button* searchCloseBtn = nullptr;
-    engine::InputField* searchFilterInput = nullptr;
+    Halvorn::engine::Button* settingsCloseBtn = nullptr;
+    Halvorn::engine::Button* searchOpenBtn = nullptr;
+    Halvorn::engine::Button* searchCloseBtn = nullptr;
+    Halvorn::engine::InputField* searchFilterInput = nullptr;
     // Parent of the search result rows.
-    engine::Transform* searchResultTrans = nullptr;
+    Halvorn::engine::Transform* searchResultTrans = nullptr;
     RippleBanner* rippleEffectUIController = nullptr;
 };
 

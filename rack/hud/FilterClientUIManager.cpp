@@ -1,6 +1,6 @@
 #include "rack/hud/FilterClientUIManager.hpp"
 
-#include "engine/Debug.hpp"
+#include "engine/core/Debug.hpp"
 #include "rack/data/AppManagerBase.hpp"
 #include "rack/data/LocateRequest.hpp"
 #include "rack/overlay/RackDevicesManager.hpp"
@@ -23,10 +23,11 @@ void FilterClientUIManager::setClientData(const std::string& _nestMac, const std
 }
 
 void FilterClientUIManager::requestLocation() {
-    engine::Debug::Log("FilterClientUIManager requestLocation");
+    Halvorn::engine::Debug::Log("FilterClientUIManager requestLocation");
     RackDevicesManager* rack = RackDevicesManager::Instance();
     if (!rack) {
-        engine::Debug::LogWarning("No RackDevicesManager in the scene: the client is not located.");
+        Halvorn::engine::Debug::LogWarning(
+            "No RackDevicesManager in the scene: the client is not located.");
         return;
     }
     rack->locateClient(clientName, LocateRequest(nestMac, portIdx));

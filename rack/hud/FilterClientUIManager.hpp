@@ -2,10 +2,10 @@
 // One search result row for what hangs on a port (a client, another device or the ISP). Tapping
 // it locates the attachment on the rack: its device unfolds and its port ripples.
 
-#include "engine/Component.hpp"
-#include "engine/Image.hpp"
-#include "engine/Object.hpp"
-#include "engine/Text.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
 #include "rack/hud/HUDListRows.hpp"
 #include "rack/overlay/FallbackClientImages.hpp"
 
@@ -14,10 +14,11 @@
 
 namespace Halvorn::VazizuvIR {
 
-class FilterClientUIManager : public engine::Component, public HUDListRows::ClientResultRow {
+class FilterClientUIManager : public Halvorn::engine::Component,
+                              public HUDListRows::ClientResultRow {
   public:
-    engine::Ref<engine::Text> title;
-    engine::Ref<engine::Image> image;
+    Halvorn::engine::Ref<Halvorn::engine::Text> title;
+    Halvorn::engine::Ref<Halvorn::engine::Image> image;
     FallbackClientImages fallbackClientImages;
     // MAC of the device the port belongs to.
     std::string nestMac;

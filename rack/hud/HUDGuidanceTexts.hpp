@@ -7,7 +7,7 @@
 // scene hands to the message components (IntroMessageManager::hud). GuidanceTextFields is a plain
 // holder of the five labels for scenes and tests without the HUD manager.
 
-namespace engine {
+namespace Halvorn::engine {
 class Text;
 }
 
@@ -17,11 +17,11 @@ class HUDGuidanceTexts {
   public:
     virtual ~HUDGuidanceTexts() = default;
 
-    virtual engine::Text* caliTitle() const = 0;
-    virtual engine::Text* caliState() const = 0;
-    virtual engine::Text* introTitle() const = 0;
-    virtual engine::Text* introDescription() const = 0;
-    virtual engine::Text* trackingState() const = 0;
+    virtual Halvorn::engine::Text* caliTitle() const = 0;
+    virtual Halvorn::engine::Text* caliState() const = 0;
+    virtual Halvorn::engine::Text* introTitle() const = 0;
+    virtual Halvorn::engine::Text* introDescription() const = 0;
+    virtual Halvorn::engine::Text* trackingState() const = 0;
 };
 
 }  // namespace Halvorn::VazizuvIR

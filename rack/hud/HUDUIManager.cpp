@@ -11,19 +11,19 @@
 //   Leaving AR               SuspendAR
 
 #include "common/DeviceInfo.hpp"
-#include "engine/Application.hpp"
-#include "engine/Button.hpp"
-#include "engine/Color.hpp"
-#include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Graphic.hpp"
-#include "engine/Image.hpp"
-#include "engine/InputField.hpp"
-#include "engine/RectTransform.hpp"
-#include "engine/ScrollRect.hpp"
-#include "engine/Template.hpp"
-#include "engine/Text.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/Application.hpp"
+#include "engine/core/Color.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/RectTransform.hpp"
+#include "engine/core/Template.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Graphic.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/InputField.hpp"
+#include "engine/ui/ScrollRect.hpp"
+#include "engine/ui/Text.hpp"
 #include "rack/data/LocalDB.hpp"
 #include "rack/data/PortData.hpp"
 #include "rack/hud/Cali_LayoutAdjustManagerBase.hpp"
@@ -54,12 +54,13 @@ using AppState = AppManagerBase::AppState;
 // Adds a member handler once: a handler already on the event is not added again, so that
 // re-entering a state or receiving a bundle again never runs an action twice per click.
 template <typename T, typename... Args>
-void subscribeOnce(engine::Event<Args...>& event, T* target, void (T::*method)(Args...)) {
+void subscribeOnce(Halvorn::engine::Event<Args...>& event, T* target, void (T::*method)(Args...)) {
     event.Unsubscribe(target, method);
     event.Subscribe(target, method);
 }
 
-void wireButton(engine::Button* button, HUDUIManager* hud, void (HUDUIManager::*method)()) {
+void wireButton(Halvorn::engine::Button* button, HUDUIManager* hud,
+                void (HUDUIManager::*method)()) {
     if (button) subscribeOnce(button->onClick, hud, method);
 }
 
@@ -77,12 +78,12 @@ IntroMessageManager* intro() {
 }
 
 // The first text label of a row without its own filling component.
-void setFirstLabel(engine::GameObject& row, const std::string& text) {
-    if (auto* label = row.GetComponentInChildren<engine::Text>(true)) label->SetText(text);
+void setFirstLabel(Halvorn::engine::GameObject& row, const std::string& text) {
+    if (auto* label = row.GetComponentInChildren<Halvorn::engine::Text>(true)) label->SetText(text);
 }
 
-void destroyCanvas(engine::Ref<engine::GameObject>& canvas) {
-    if (engine::GameObject* live = canvas.get()) engine::Object::Destroy(live);
+void destroyCanvas(Halvorn::engine::Ref<Halvorn::engine::GameObject>& canvas) {
+    if (Halvorn::engine::GameObject* live = canvas.get()) Halvorn::engine::Object::Destroy(live);
     canvas = nullptr;
 }
 
@@ -95,10 +96,10 @@ RippleBanner* HUDUIManager::RippleEffectUIController() {
     return hud ? dynamic_cast<RippleBanner*>(hud->_rippleEffectUIController.get()) : nullptr;
 }
 
-engine::Graphic* HUDUIManager::TintBoxRenderer() {
+Halvorn::engine::Graphic* HUDUIManager::TintBoxRenderer() {
     if (!_tintBoxRenderer) {
-        if (auto* box = engine::GameObject::FindObjectOfType<TintBox>(true))
-            _tintBoxRenderer = box->GetComponent<engine::Graphic>();
+        if (auto* box = Halvorn::engine::GameObject::FindObjectOfType<TintBox>(true))
+            _tintBoxRenderer = box->GetComponent<Halvorn::engine::Graphic>();
     }
     return _tintBoxRenderer.get();
 }
@@ -242,11 +243,12 @@ void HUDUIManager::deleteSpatialRecord() {
     if (SpatialRecordManager* records = SpatialRecordManager::Instance())
         records->deleteSpatialRecord();
     else
-        engine::Debug::LogWarning("No spatial record manager to delete the spatial record");
+        Halvorn::engine::Debug::LogWarning(
+            "No spatial record manager to delete the spatial record");
 }
 
 void HUDUIManager::setBgTintBoxStatus(bool status) {
-    if (engine::Graphic* renderer = TintBoxRenderer()) renderer->SetEnabled(status);
+    if (Halvorn::engine::Graphic* renderer = TintBoxRenderer()) renderer->SetEnabled(status);
 }
 
 // ---- Calibration ----
@@ -254,14 +256,14 @@ void HUDUIManager::setBgTintBoxStatus(bool status) {
 void HUDUIManager::loadCalibrationUI() {
     setBgTintBoxStatus(false);
     const DeviceScreenFeature feature = DeviceInfo::getDeviceScreenFeature();
-    const engine::Template& preset =
+    const Halvorn::engine::Template& preset =
         feature.tablet ? calibrationUITemplate.iPad : calibrationUITemplate.iPhone;
     destroyCanvas(calibrationUI);
     if (!preset.valid()) {
-        engine::Debug::LogError("No calibration canvas template for this device");
+        Halvorn::engine::Debug::LogError("No calibration canvas template for this device");
         return;
     }
-    calibrationUI = engine::Instantiate(preset);
+    calibrationUI = Halvorn::engine::Instantiate(preset);
     if (auto* layout = calibrationUI->GetComponent<Cali_LayoutAdjustManagerBase>())
         receiveCaliUIComps(layout->emitUIComps(feature));
 }
@@ -290,29 +292,30 @@ void HUDUIManager::updateCaliUIProgress(float progress) {
         bar->SplitBarItemsValues(progress);
         return;
     }
-    engine::Image* dashedOutline = windowOutlineDashed.get();
-    engine::Image* filledOutline = windowOutlineFilled.get();
+    Halvorn::engine::Image* dashedOutline = windowOutlineDashed.get();
+    Halvorn::engine::Image* filledOutline = windowOutlineFilled.get();
     if (progress < 0.0f || !dashedOutline || !filledOutline || caliCirclesDashed.empty()) return;
-    dashedOutline->color = engine::Color(1.0f, 1.0f, 1.0f, 1.0f);
+    dashedOutline->color = Halvorn::engine::Color(1.0f, 1.0f, 1.0f, 1.0f);
     filledOutline->SetFillAmount(progress);
     for (size_t i = 0; i < caliCirclesDashed.size(); ++i) {
-        if (engine::Image* dashed = caliCirclesDashed[i].get()) {
-            dashed->color = engine::Color(1.0f, 1.0f, 1.0f, 0.75f);
-            dashedOutline->color = engine::Color(1.0f, 1.0f, 1.0f, 0.75f);
+        if (Halvorn::engine::Image* dashed = caliCirclesDashed[i].get()) {
+            dashed->color = Halvorn::engine::Color(1.0f, 1.0f, 1.0f, 0.75f);
+            dashedOutline->color = Halvorn::engine::Color(1.0f, 1.0f, 1.0f, 0.75f);
         }
         if (i < caliCirclesFilled.size())
-            if (engine::Image* filled = caliCirclesFilled[i].get()) filled->SetFillAmount(progress);
+            if (Halvorn::engine::Image* filled = caliCirclesFilled[i].get())
+                filled->SetFillAmount(progress);
     }
 }
 
-engine::Routine HUDUIManager::finishCaliUIWaitForVideo() {
+Halvorn::engine::Routine HUDUIManager::finishCaliUIWaitForVideo() {
     VideoManager* video = videoManager.get();
     if (!video) co_return;
     video->PlayCheckmarkCompleted();
     if (IntroMessageManager* messages = intro())
         messages->updateCaliStep(IntroMessageManager::CalibrationMessages::Complete);
     // A canvas that goes before the video ends takes its video along: nothing is left to finish.
-    co_await engine::WaitUntil([this, video] {
+    co_await Halvorn::engine::WaitUntil([this, video] {
         VideoManager* live = videoManager.get();
         return live != video || live->videoCheckMarkEnded;
     });
@@ -321,8 +324,8 @@ engine::Routine HUDUIManager::finishCaliUIWaitForVideo() {
 }
 
 void HUDUIManager::finishCaliUI() {
-    engine::Debug::Log("---- Calibration completed ----");
-    if (engine::GameObject* canvas = calibrationUI.get()) {
+    Halvorn::engine::Debug::Log("---- Calibration completed ----");
+    if (Halvorn::engine::GameObject* canvas = calibrationUI.get()) {
         if (auto* layout = canvas->GetComponent<Cali_LayoutAdjustManagerBase>()) {
             layout->HideBackButton();
             layout->HideDescription();
@@ -335,15 +338,15 @@ void HUDUIManager::finishCaliUI() {
 // ---- Set-up ----
 
 void HUDUIManager::loadSetupFlowUI() {
-    engine::Debug::Log("loadSetupFlowUI");
+    Halvorn::engine::Debug::Log("loadSetupFlowUI");
     const DeviceScreenFeature feature = DeviceInfo::getDeviceScreenFeature();
     selectedAppUITemplateSet = feature.tablet ? appUITemplateSets.iPad : appUITemplateSets.iPhone;
     if (!setupFlowUI) {
         if (!selectedAppUITemplateSet->AppCanvasPreset.valid()) {
-            engine::Debug::LogError("No set-up canvas template for this device");
+            Halvorn::engine::Debug::LogError("No set-up canvas template for this device");
             return;
         }
-        setupFlowUI = engine::Instantiate(selectedAppUITemplateSet->AppCanvasPreset);
+        setupFlowUI = Halvorn::engine::Instantiate(selectedAppUITemplateSet->AppCanvasPreset);
     }
     if (auto* layout = setupFlowUI->GetComponent<Setup_LayoutAdjustManagerBase>())
         receiveSetupFlowUIComps(layout->emitUIComps(feature));
@@ -362,7 +365,7 @@ void HUDUIManager::receiveSetupFlowUIComps(const DynamicalAppUIComps& uiComps) {
     doneButton = uiComps.doneButton;
     imageDetectedBorder = uiComps.imageDetectedBorder;
     imageMarkerExample = uiComps.imageMarkerExample;
-    if (engine::Button* done = doneButton.get()) done->gameObject().SetActive(false);
+    if (Halvorn::engine::Button* done = doneButton.get()) done->gameObject().SetActive(false);
     if (IntroMessageManager* messages = intro()) messages->resetTrackingStepAndState();
     wireButton(uiComps.cancelButton, this, &HUDUIManager::SuspendAR);
 }
@@ -372,17 +375,19 @@ void HUDUIManager::appendSpatialRecord(const std::string& model, const std::stri
     StartRoutine(appendSpatialRecordRoutine(model, macAddr, imgUrl, unsupported));
 }
 
-engine::Routine HUDUIManager::appendSpatialRecordRoutine(std::string model, std::string macAddr,
-                                                         std::string imgUrl, bool unsupported) {
-    co_await engine::WaitUntil([this] { return selectedAppUITemplateSet.has_value(); });
-    if (engine::Image* border = imageDetectedBorder.get())
+Halvorn::engine::Routine HUDUIManager::appendSpatialRecordRoutine(std::string model,
+                                                                  std::string macAddr,
+                                                                  std::string imgUrl,
+                                                                  bool unsupported) {
+    co_await Halvorn::engine::WaitUntil([this] { return selectedAppUITemplateSet.has_value(); });
+    if (Halvorn::engine::Image* border = imageDetectedBorder.get())
         if (auto* fade = border->GetComponentInParent<FadeFoundBorder>())
             fade->FadeFoundImageBorder();
-    engine::Transform* list = spatialRecordList.get();
+    Halvorn::engine::Transform* list = spatialRecordList.get();
     if (list && selectedAppUITemplateSet->spatialRecordTemplate.valid()) {
-        engine::GameObject* entry =
-            engine::Instantiate(selectedAppUITemplateSet->spatialRecordTemplate, list);
-        if (engine::ScrollRect* scroll = detectedScrollRect.get())
+        Halvorn::engine::GameObject* entry =
+            Halvorn::engine::Instantiate(selectedAppUITemplateSet->spatialRecordTemplate, list);
+        if (Halvorn::engine::ScrollRect* scroll = detectedScrollRect.get())
             scroll->SetVerticalNormalizedPosition(0.0f);
         if (auto* row = entry->GetComponent<HUDListRows::ScannedDeviceRow>())
             row->updateRecordUI(model, macAddr, imgUrl, unsupported);
@@ -398,21 +403,21 @@ engine::Routine HUDUIManager::appendSpatialRecordRoutine(std::string model, std:
 }
 
 void HUDUIManager::EnableDoneButtonIfInactive() {
-    engine::Button* done = doneButton.get();
+    Halvorn::engine::Button* done = doneButton.get();
     if (!done || done->gameObject().activeSelf()) return;
     done->gameObject().SetActive(true);
     subscribeOnce(done->onClick, this, &HUDUIManager::handleDoneSpatialRecording);
 }
 
 void HUDUIManager::DisableExampleMarkerImage() {
-    engine::Image* example = imageMarkerExample.get();
+    Halvorn::engine::Image* example = imageMarkerExample.get();
     if (!example || !example->gameObject().activeSelf()) return;
     example->gameObject().SetActive(false);
-    engine::Text* hint = trackingStateText.get();
+    Halvorn::engine::Text* hint = trackingStateText.get();
     if (!hint) return;
-    for (engine::Transform* t = &hint->transform(); t; t = t->parent()) {
-        if (auto* rect = dynamic_cast<engine::RectTransform*>(t)) {
-            rect->SetAnchoredPosition(engine::Vector2(0.0f, TrackingStateRaisedY));
+    for (Halvorn::engine::Transform* t = &hint->transform(); t; t = t->parent()) {
+        if (auto* rect = dynamic_cast<Halvorn::engine::RectTransform*>(t)) {
+            rect->SetAnchoredPosition(Halvorn::engine::Vector2(0.0f, TrackingStateRaisedY));
             break;
         }
     }
@@ -428,20 +433,20 @@ void HUDUIManager::handleDoneSpatialRecording() {
         return;
     }
     toggleDoneButtonReady(false);
-    engine::Debug::LogError("Spatial Record Upload failed with the error above.");
+    Halvorn::engine::Debug::LogError("Spatial Record Upload failed with the error above.");
 }
 
 void HUDUIManager::toggleDoneButtonReady(bool status) {
-    engine::Debug::Log(std::string("Done button is ") + (status ? "active" : "inactive"));
+    Halvorn::engine::Debug::Log(std::string("Done button is ") + (status ? "active" : "inactive"));
 }
 
 void HUDUIManager::clearTransitionUI() {
-    engine::Debug::Log("Clearing transition canvas");
+    Halvorn::engine::Debug::Log("Clearing transition canvas");
     if (TransitionUIManager* transition = TransitionUIManager::Instance()) transition->hideCanvas();
 }
 
-engine::Routine HUDUIManager::delayResetARTracking(float delayValue) {
-    co_await engine::WaitForSeconds(delayValue);
+Halvorn::engine::Routine HUDUIManager::delayResetARTracking(float delayValue) {
+    co_await Halvorn::engine::WaitForSeconds(delayValue);
     AppManagerBase::ResetARScene();
 }
 
@@ -454,10 +459,11 @@ void HUDUIManager::loadInspectionUI(FlowState flowState) {
         feature.tablet ? inspectionUITemplates.iPad : inspectionUITemplates.iPhone;
     if (!inspectionUI) {
         if (!selectedInspectionUITemplate->inspectCanvasPreset.valid()) {
-            engine::Debug::LogError("No inspection canvas template for this device");
+            Halvorn::engine::Debug::LogError("No inspection canvas template for this device");
             return;
         }
-        inspectionUI = engine::Instantiate(selectedInspectionUITemplate->inspectCanvasPreset);
+        inspectionUI =
+            Halvorn::engine::Instantiate(selectedInspectionUITemplate->inspectCanvasPreset);
     }
     if (auto* layout = inspectionUI->GetComponent<Inspect_LayoutAdjustManager>()) {
         layout->LoadFlow(flowState);
@@ -466,16 +472,17 @@ void HUDUIManager::loadInspectionUI(FlowState flowState) {
 }
 
 void HUDUIManager::recieveInspectUIComps(const DynamicalInspectUIComps& uiComps) {
-    engine::Debug::Log("recieveInspectUIComps");
+    Halvorn::engine::Debug::Log("recieveInspectUIComps");
     deviceUpButton = uiComps.changeDeviceBtnUp;
     deviceDownButton = uiComps.changeDeviceBtnDown;
-    _rippleEffectUIController = dynamic_cast<engine::Component*>(uiComps.rippleEffectUIController);
+    _rippleEffectUIController =
+        dynamic_cast<Halvorn::engine::Component*>(uiComps.rippleEffectUIController);
     deviceInfo = uiComps.deviceInfo;
     deviceInfoName = uiComps.deviceInfoName;
     deviceInfoIP = uiComps.deviceInfoIP;
     searchFilterInput = uiComps.searchFilterInput;
     searchResultTrans = uiComps.searchResultTrans;
-    inspectModelManager = dynamic_cast<engine::Component*>(uiComps.inspectModelManager);
+    inspectModelManager = dynamic_cast<Halvorn::engine::Component*>(uiComps.inspectModelManager);
 
     wireButton(uiComps.quitARButton, this, &HUDUIManager::SuspendAR);
     if (uiComps.changeDeviceBtnUp)
@@ -534,14 +541,14 @@ void HUDUIManager::closeModals() {
 }
 
 void HUDUIManager::updateCntDeviceInfo(const std::string& name, const std::string& ip) {
-    if (engine::Text* label = deviceInfoName.get()) label->SetText(name);
-    if (engine::Text* label = deviceInfoIP.get()) label->SetText(ip);
+    if (Halvorn::engine::Text* label = deviceInfoName.get()) label->SetText(name);
+    if (Halvorn::engine::Text* label = deviceInfoIP.get()) label->SetText(ip);
 }
 
 void HUDUIManager::updateInspectionUIFlow(FlowState state) {
-    engine::GameObject* canvas = inspectionUI.get();
+    Halvorn::engine::GameObject* canvas = inspectionUI.get();
     if (!canvas) {
-        engine::Debug::Log("Need to loadInspection UI first");
+        Halvorn::engine::Debug::Log("Need to loadInspection UI first");
         return;
     }
     if (auto* layout = canvas->GetComponent<Inspect_LayoutAdjustManager>()) layout->LoadFlow(state);
@@ -558,7 +565,7 @@ void HUDUIManager::toggleSearchMode(bool status) {
     InspectModals* modals = InspectModelManager();
     if (modals) modals->toggleFilterResultPanel(status);
     if (status) {
-        engine::InputField* field = searchFilterInput.get();
+        Halvorn::engine::InputField* field = searchFilterInput.get();
         if (field) field->SetTextWithoutNotify(std::string());
         updateInspectionUIFlow(FlowState::Modals);
         openModal(InspectModals::FilterModal);
@@ -579,35 +586,36 @@ void HUDUIManager::onSearchFilterInputChanged(const std::string& filterStr) {
     std::vector<SearchResult> results;
     if (LocalDB* db = LocalDB::Instance()) results = db->getSearchResult(filterStr);
     if (results.empty()) {
-        engine::Transform* parent = searchResultTrans.get();
+        Halvorn::engine::Transform* parent = searchResultTrans.get();
         if (parent && selectedInspectionUITemplate &&
             selectedInspectionUITemplate->noResultTemplate.valid())
-            engine::Instantiate(selectedInspectionUITemplate->noResultTemplate, parent);
+            Halvorn::engine::Instantiate(selectedInspectionUITemplate->noResultTemplate, parent);
         return;
     }
     renderSearchResult(results);
 }
 
 void HUDUIManager::clearSearchResult() {
-    engine::Transform* parent = searchResultTrans.get();
+    Halvorn::engine::Transform* parent = searchResultTrans.get();
     if (!parent) return;
     // Taken out of the list at once, so that rows added in the same frame are the only ones left.
     while (parent->childCount() > 0) {
-        engine::Transform* row = parent->GetChild(parent->childCount() - 1);
+        Halvorn::engine::Transform* row = parent->GetChild(parent->childCount() - 1);
         row->SetParent(nullptr, false);
-        engine::Object::Destroy(&row->gameObject());
+        Halvorn::engine::Object::Destroy(&row->gameObject());
     }
 }
 
 void HUDUIManager::renderSearchResult(const std::vector<SearchResult>& searchResults) {
-    engine::Transform* parent = searchResultTrans.get();
+    Halvorn::engine::Transform* parent = searchResultTrans.get();
     if (!parent || !selectedInspectionUITemplate) return;
     const InspectUITemplateSet& rows = *selectedInspectionUITemplate;
     for (const SearchResult& result : searchResults) {
         const std::string deviceName = result.name.value_or(std::string());
         const std::string deviceMac = result.mac.value_or(std::string());
         if (rows.deviceTitleTemplate.valid()) {
-            engine::GameObject* title = engine::Instantiate(rows.deviceTitleTemplate, parent);
+            Halvorn::engine::GameObject* title =
+                Halvorn::engine::Instantiate(rows.deviceTitleTemplate, parent);
             if (auto* row = title->GetComponent<HUDListRows::DeviceTitleRow>())
                 row->setDeviceTitle(deviceName);
             else
@@ -632,7 +640,8 @@ void HUDUIManager::renderSearchResult(const std::vector<SearchResult>& searchRes
                 // Nothing hangs on the port: no name, picture or MAC to show.
                 continue;
             }
-            engine::GameObject* entry = engine::Instantiate(rows.clientResultTemplate, parent);
+            Halvorn::engine::GameObject* entry =
+                Halvorn::engine::Instantiate(rows.clientResultTemplate, parent);
             if (auto* row = entry->GetComponent<HUDListRows::ClientResultRow>())
                 row->setClientData(deviceMac, portMac, name, image, port->port_idx);
             else
@@ -644,8 +653,8 @@ void HUDUIManager::renderSearchResult(const std::vector<SearchResult>& searchRes
 // ---- Leaving AR ----
 
 void HUDUIManager::SuspendAR() {
-    engine::Debug::Log("---- Request suspend AR mode! ----");
-    engine::Application::Quit();
+    Halvorn::engine::Debug::Log("---- Request suspend AR mode! ----");
+    Halvorn::engine::Application::Quit();
 }
 
 }  // namespace Halvorn::VazizuvIR

@@ -1,21 +1,21 @@
 #include "rack/hud/HUDWidgetTemplates.hpp"
 
-#include "engine/Animator.hpp"
-#include "engine/Button.hpp"
-#include "engine/Canvas.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Image.hpp"
-#include "engine/Object.hpp"
-#include "engine/RawImage.hpp"
-#include "engine/RectTransform.hpp"
-#include "engine/RenderTexture.hpp"
-#include "engine/Slider.hpp"
-#include "engine/Sprite.hpp"
-#include "engine/Text.hpp"
-#include "engine/Texture2D.hpp"
-#include "engine/Transform.hpp"
-#include "engine/UIBuilder.hpp"
-#include "engine/VideoPlayer.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/core/RectTransform.hpp"
+#include "engine/core/RenderTexture.hpp"
+#include "engine/core/Texture2D.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/platform/VideoPlayer.hpp"
+#include "engine/ui/Animator.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/RawImage.hpp"
+#include "engine/ui/Slider.hpp"
+#include "engine/ui/Sprite.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/UIBuilder.hpp"
 #include "rack/hud/ARReasonManager.hpp"
 #include "rack/hud/CalibrationBar.hpp"
 #include "rack/hud/CalibrationBarItem.hpp"
@@ -39,44 +39,44 @@ namespace {
 
 constexpr int VideoSize = 512;
 
-using UI = engine::UIBuilder;
+using UI = Halvorn::engine::UIBuilder;
 
-engine::Text* label(std::string_view name, engine::GameObject& parent) {
-    return UI::Element(name, parent)->AddComponent<engine::Text>();
+Halvorn::engine::Text* label(std::string_view name, Halvorn::engine::GameObject& parent) {
+    return UI::Element(name, parent)->AddComponent<Halvorn::engine::Text>();
 }
 
-engine::Button* button(std::string_view name, engine::GameObject& parent) {
-    return UI::Element(name, parent)->AddComponent<engine::Button>();
+Halvorn::engine::Button* button(std::string_view name, Halvorn::engine::GameObject& parent) {
+    return UI::Element(name, parent)->AddComponent<Halvorn::engine::Button>();
 }
 
-engine::Image* fillImage(std::string_view name, engine::GameObject& parent) {
-    auto* image = UI::Element(name, parent)->AddComponent<engine::Image>();
-    image->type = engine::Image::Type::Filled;
-    image->fillMethod = engine::Image::FillMethod::Horizontal;
+Halvorn::engine::Image* fillImage(std::string_view name, Halvorn::engine::GameObject& parent) {
+    auto* image = UI::Element(name, parent)->AddComponent<Halvorn::engine::Image>();
+    image->type = Halvorn::engine::Image::Type::Filled;
+    image->fillMethod = Halvorn::engine::Image::FillMethod::Horizontal;
     return image;
 }
 
 // Progress colours: warm at the start, the accent colour when full.
-engine::Gradient progressGradient() {
-    engine::Gradient gradient;
-    gradient.SetKeys(
-        {{engine::Color(0.96f, 0.42f, 0.26f), 0.0f}, {engine::Color(0.0f, 0.835f, 1.0f), 1.0f}},
-        {{1.0f, 0.0f}, {1.0f, 1.0f}});
+Halvorn::engine::Gradient progressGradient() {
+    Halvorn::engine::Gradient gradient;
+    gradient.SetKeys({{Halvorn::engine::Color(0.96f, 0.42f, 0.26f), 0.0f},
+                      {Halvorn::engine::Color(0.0f, 0.835f, 1.0f), 1.0f}},
+                     {{1.0f, 0.0f}, {1.0f, 1.0f}});
     return gradient;
 }
 
 }  // namespace
 
-engine::Template HUDWidgetTemplates::TransitionUI() {
+Halvorn::engine::Template HUDWidgetTemplates::TransitionUI() {
     return {std::string(TransitionUIName),
-            [](engine::GameObject& root) {
+            [](Halvorn::engine::GameObject& root) {
                 auto* manager = root.AddComponent<TransitionUIManager>();
-                engine::GameObject* canvas = UI::Element(TransitionCanvasName, root);
-                canvas->AddComponent<engine::Canvas>();
-                engine::GameObject* panel = UI::Element(TransitionPanelName, *canvas);
+                Halvorn::engine::GameObject* canvas = UI::Element(TransitionCanvasName, root);
+                canvas->AddComponent<Halvorn::engine::Canvas>();
+                Halvorn::engine::GameObject* panel = UI::Element(TransitionPanelName, *canvas);
                 manager->transitionMsgText = label(MessageName, *panel);
                 button(ExitButtonName, *panel);
-                engine::GameObject* action = UI::Element(ActionPanelName, *canvas);
+                Halvorn::engine::GameObject* action = UI::Element(ActionPanelName, *canvas);
                 manager->actionMsgTitle = label(TitleName, *action);
                 manager->actionMsgText = label(MessageName, *action);
                 button(ExitButtonName, *action);
@@ -90,18 +90,19 @@ engine::Template HUDWidgetTemplates::TransitionUI() {
             true};
 }
 
-engine::Template HUDWidgetTemplates::GuidanceMessages(engine::Component* hud) {
+Halvorn::engine::Template HUDWidgetTemplates::GuidanceMessages(Halvorn::engine::Component* hud) {
     return {std::string(GuidanceMessagesName),
-            [hudRef = engine::Ref<engine::Component>(hud)](engine::GameObject& root) {
+            [hudRef = Halvorn::engine::Ref<Halvorn::engine::Component>(hud)](
+                Halvorn::engine::GameObject& root) {
                 root.AddComponent<IntroMessageManager>()->hud = hudRef;
             },
             false};
 }
 
-engine::Template HUDWidgetTemplates::GuidanceLabels() {
+Halvorn::engine::Template HUDWidgetTemplates::GuidanceLabels() {
     return {std::string(GuidanceLabelsName),
-            [](engine::GameObject& root) {
-                root.AddComponent<engine::Canvas>();
+            [](Halvorn::engine::GameObject& root) {
+                root.AddComponent<Halvorn::engine::Canvas>();
                 auto* fields = root.AddComponent<GuidanceTextFields>();
                 fields->caliTitleText = label("Cali Title", root);
                 fields->caliStateText = label("Cali State", root);
@@ -112,12 +113,13 @@ engine::Template HUDWidgetTemplates::GuidanceLabels() {
             true};
 }
 
-engine::Template HUDWidgetTemplates::TrackingBanner() {
+Halvorn::engine::Template HUDWidgetTemplates::TrackingBanner() {
     return {std::string(TrackingBannerName),
-            [](engine::GameObject& root) {
+            [](Halvorn::engine::GameObject& root) {
                 auto* manager = root.AddComponent<ARReasonManager>();
-                engine::GameObject* banner = UI::Element(ReasonBannerName, root);
-                manager->m_ReasonIcon = UI::Element("Icon", *banner)->AddComponent<engine::Image>();
+                Halvorn::engine::GameObject* banner = UI::Element(ReasonBannerName, root);
+                manager->m_ReasonIcon =
+                    UI::Element("Icon", *banner)->AddComponent<Halvorn::engine::Image>();
                 manager->m_ReasonDisplayText = label("Reason Text", *banner);
                 manager->m_ReasonParent = banner;
                 manager->m_InitRelocalSprite = UI::Icon("InitRelocal", {66, 133, 244, 255});
@@ -130,40 +132,42 @@ engine::Template HUDWidgetTemplates::TrackingBanner() {
             true};
 }
 
-engine::AssetReference<engine::VideoClip> HUDWidgetTemplates::FindFeaturesScanningClip() {
-    return engine::AssetReference<engine::VideoClip>::Of(
-        "FindFeaturesScanning", std::make_shared<const engine::VideoClip>(
+Halvorn::engine::AssetReference<Halvorn::engine::VideoClip>
+HUDWidgetTemplates::FindFeaturesScanningClip() {
+    return Halvorn::engine::AssetReference<Halvorn::engine::VideoClip>::Of(
+        "FindFeaturesScanning", std::make_shared<const Halvorn::engine::VideoClip>(
                                     "FindFeaturesScanning", 4.0, VideoSize, VideoSize));
 }
 
-engine::AssetReference<engine::VideoClip> HUDWidgetTemplates::CompletedCheckmarkClip() {
-    return engine::AssetReference<engine::VideoClip>::Of(
-        "CompletedCheckmark",
-        std::make_shared<const engine::VideoClip>("CompletedCheckmark", 1.5, VideoSize, VideoSize));
+Halvorn::engine::AssetReference<Halvorn::engine::VideoClip>
+HUDWidgetTemplates::CompletedCheckmarkClip() {
+    return Halvorn::engine::AssetReference<Halvorn::engine::VideoClip>::Of(
+        "CompletedCheckmark", std::make_shared<const Halvorn::engine::VideoClip>(
+                                  "CompletedCheckmark", 1.5, VideoSize, VideoSize));
 }
 
-engine::Template HUDWidgetTemplates::CalibrationVideo() {
+Halvorn::engine::Template HUDWidgetTemplates::CalibrationVideo() {
     return CalibrationVideo(FindFeaturesScanningClip(), CompletedCheckmarkClip());
 }
 
-engine::Template HUDWidgetTemplates::CalibrationVideo(
-    engine::AssetReference<engine::VideoClip> scanning,
-    engine::AssetReference<engine::VideoClip> checkmark) {
+Halvorn::engine::Template HUDWidgetTemplates::CalibrationVideo(
+    Halvorn::engine::AssetReference<Halvorn::engine::VideoClip> scanning,
+    Halvorn::engine::AssetReference<Halvorn::engine::VideoClip> checkmark) {
     return {std::string(CalibrationVideoName),
             [scanning = std::move(scanning),
-             checkmark = std::move(checkmark)](engine::GameObject& root) {
-                auto* player = root.AddComponent<engine::VideoPlayer>();
+             checkmark = std::move(checkmark)](Halvorn::engine::GameObject& root) {
+                auto* player = root.AddComponent<Halvorn::engine::VideoPlayer>();
                 player->isLooping = true;
-                auto* view = root.AddComponent<engine::RawImage>();
+                auto* view = root.AddComponent<Halvorn::engine::RawImage>();
                 view->SetEnabled(false);
                 auto* manager = root.AddComponent<VideoManager>();
                 manager->videoPlayer = player;
                 manager->rawImage = view;
                 manager->scanningVideoTexture =
-                    std::make_shared<engine::RenderTexture>(VideoSize, VideoSize);
+                    std::make_shared<Halvorn::engine::RenderTexture>(VideoSize, VideoSize);
                 manager->scanningVideoTexture->name = "ScanningVideo";
                 manager->checkmarkVideoTexture =
-                    std::make_shared<engine::RenderTexture>(VideoSize, VideoSize);
+                    std::make_shared<Halvorn::engine::RenderTexture>(VideoSize, VideoSize);
                 manager->checkmarkVideoTexture->name = "CheckmarkVideo";
                 manager->videoClipRefs = {scanning, checkmark};
                 view->SetTexture(manager->scanningVideoTexture);
@@ -172,57 +176,60 @@ engine::Template HUDWidgetTemplates::CalibrationVideo(
             true};
 }
 
-engine::Template HUDWidgetTemplates::CalibrationBarWidget(int items) {
+Halvorn::engine::Template HUDWidgetTemplates::CalibrationBarWidget(int items) {
     return {std::string(CalibrationBarName),
-            [items](engine::GameObject& root) {
+            [items](Halvorn::engine::GameObject& root) {
                 auto* bar = root.AddComponent<CalibrationBar>();
                 bar->gradient = progressGradient();
                 for (int i = 0; i < items; ++i) {
-                    engine::GameObject* itemObject = UI::Element(fmt::format("Item {0}", i), root);
+                    Halvorn::engine::GameObject* itemObject =
+                        UI::Element(fmt::format("Item {0}", i), root);
                     auto* item = itemObject->AddComponent<CalibrationBarItem>();
                     item->topImage = fillImage("Top", *itemObject);
                     item->bottomImage = fillImage("Bottom", *itemObject);
                     bar->calibrationBarItems.push_back(item);
                 }
-                auto* slider = UI::Element("Slider", root)->AddComponent<engine::Slider>();
+                auto* slider = UI::Element("Slider", root)->AddComponent<Halvorn::engine::Slider>();
                 slider->onValueChanged.Subscribe(bar, &CalibrationBar::SliderValue);
                 bar->mySlider = slider;
             },
             true};
 }
 
-engine::Template HUDWidgetTemplates::ColorSliderWidget() {
+Halvorn::engine::Template HUDWidgetTemplates::ColorSliderWidget() {
     return {std::string(ColorSliderName),
-            [](engine::GameObject& root) {
+            [](Halvorn::engine::GameObject& root) {
                 auto* widget = root.AddComponent<ColorSlider>();
                 widget->gradient = progressGradient();
                 widget->topFill = fillImage("Top Fill", root);
                 widget->bottomFill = fillImage("Bottom Fill", root);
-                auto* slider = UI::Element("Slider", root)->AddComponent<engine::Slider>();
+                auto* slider = UI::Element("Slider", root)->AddComponent<Halvorn::engine::Slider>();
                 slider->onValueChanged.Subscribe(widget, &ColorSlider::SliderValue);
                 widget->mySlider = slider;
             },
             true};
 }
 
-engine::Template HUDWidgetTemplates::FoundBorder() {
-    return {std::string(FoundBorderName),
-            [](engine::GameObject& root) {
-                auto* fade = root.AddComponent<FadeFoundBorder>();
-                auto* border =
-                    UI::Element("Image Detected Border", root)->AddComponent<engine::Image>();
-                border->color = engine::Color(0.0f, 0.835f, 1.0f, 0.0f);
-                fade->imageDetectedBorder = border;
-                fade->animationCurve = engine::AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
-            },
-            true};
+Halvorn::engine::Template HUDWidgetTemplates::FoundBorder() {
+    return {
+        std::string(FoundBorderName),
+        [](Halvorn::engine::GameObject& root) {
+            auto* fade = root.AddComponent<FadeFoundBorder>();
+            auto* border =
+                UI::Element("Image Detected Border", root)->AddComponent<Halvorn::engine::Image>();
+            border->color = Halvorn::engine::Color(0.0f, 0.835f, 1.0f, 0.0f);
+            fade->imageDetectedBorder = border;
+            fade->animationCurve =
+                Halvorn::engine::AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
+        },
+        true};
 }
 
-engine::Template HUDWidgetTemplates::DebugCanvas() {
+Halvorn::engine::Template HUDWidgetTemplates::DebugCanvas() {
     return {std::string(DebugCanvasName),
-            [](engine::GameObject& root) {
-                root.AddComponent<engine::Canvas>();
-                auto* animator = root.AddComponent<engine::Animator>();
+            [](Halvorn::engine::GameObject& root) {
+                root.AddComponent<Halvorn::engine::Canvas>();
+                auto* animator = root.AddComponent<Halvorn::engine::Animator>();
                 // The panel starts folded (debugFold is true).
                 animator->AddState("Folded", 0.25f);
                 animator->AddState("Unfolded", 0.25f);
@@ -234,9 +241,9 @@ engine::Template HUDWidgetTemplates::DebugCanvas() {
                 manager->distContentTrans = &UI::Element(DebugContentName, root)->transform();
                 manager->distTestResultTemplate = {
                     "Dist Test Result",
-                    [](engine::GameObject& line) {
-                        UI::Element("Picture", line)->AddComponent<engine::Image>();
-                        line.AddComponent<engine::Text>();
+                    [](Halvorn::engine::GameObject& line) {
+                        UI::Element("Picture", line)->AddComponent<Halvorn::engine::Image>();
+                        line.AddComponent<Halvorn::engine::Text>();
                     },
                     true};
                 button(FoldButtonName, root)

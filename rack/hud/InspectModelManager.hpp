@@ -8,9 +8,9 @@
 // (or naming a modal that does not exist) returns the canvas to its plain view and turns it back
 // on. What it needs of the HUD goes through the hooks of HUD, which the HUD sets when it wakes.
 
-#include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Object.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Object.hpp"
 #include "rack/hud/InspectModals.hpp"
 #include "rack/hud/SettingConfirmation.hpp"
 
@@ -18,10 +18,10 @@
 #include <optional>
 #include <string>
 
-namespace engine {
+namespace Halvorn::engine {
 class ScrollRect;
 class Text;
-}  // namespace engine
+}  // namespace Halvorn::engine
 
 namespace Halvorn::VazizuvIR {
 
@@ -29,7 +29,7 @@ class Inspect_LayoutAdjustManager;
 class LocalUIFlowManager;
 class RippleBanner;
 
-class InspectModelManager : public engine::Component, public InspectModals {
+class InspectModelManager : public Halvorn::engine::Component, public InspectModals {
   public:
     // An action waiting for confirmation.
     using SettingDelegate = std::function<void()>;
@@ -47,15 +47,15 @@ class InspectModelManager : public engine::Component, public InspectModals {
         }
     };
 
-    engine::Ref<Inspect_LayoutAdjustManager> layoutAdjustManager;
-    engine::Ref<LocalUIFlowManager> localUIFlowManager;
-    engine::Ref<engine::GameObject> searchResultPanel;
-    engine::Ref<engine::ScrollRect> searchScrollRect;
-    engine::Ref<engine::GameObject> confirmationModel;
-    engine::Ref<engine::Text> settingConfirmTitle;
-    engine::Ref<engine::Text> settingConfirmDescription;
-    engine::Ref<engine::Text> confirmButtonText;
-    engine::Ref<engine::GameObject> options;
+    Halvorn::engine::Ref<Inspect_LayoutAdjustManager> layoutAdjustManager;
+    Halvorn::engine::Ref<LocalUIFlowManager> localUIFlowManager;
+    Halvorn::engine::Ref<Halvorn::engine::GameObject> searchResultPanel;
+    Halvorn::engine::Ref<Halvorn::engine::ScrollRect> searchScrollRect;
+    Halvorn::engine::Ref<Halvorn::engine::GameObject> confirmationModel;
+    Halvorn::engine::Ref<Halvorn::engine::Text> settingConfirmTitle;
+    Halvorn::engine::Ref<Halvorn::engine::Text> settingConfirmDescription;
+    Halvorn::engine::Ref<Halvorn::engine::Text> confirmButtonText;
+    Halvorn::engine::Ref<Halvorn::engine::GameObject> options;
     // Empty when nothing waits for confirmation.
     SettingDelegate settingDelegate;
 

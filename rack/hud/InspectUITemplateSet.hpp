@@ -2,15 +2,15 @@
 // One variant of the inspection canvas: the canvas and its search result rows (a device
 // title, an attachment on a port, the row shown when nothing matches).
 
-#include "engine/Template.hpp"
+#include "engine/core/Template.hpp"
 
 namespace Halvorn::VazizuvIR {
 
 struct InspectUITemplateSet {
-    engine::Template inspectCanvasPreset;
-    engine::Template deviceTitleTemplate;
-    engine::Template clientResultTemplate;
-    engine::Template noResultTemplate;
+    Halvorn::engine::Template inspectCanvasPreset;
+    Halvorn::engine::Template deviceTitleTemplate;
+    Halvorn::engine::Template clientResultTemplate;
+    Halvorn::engine::Template noResultTemplate;
 };
 
 }  // namespace Halvorn::VazizuvIR

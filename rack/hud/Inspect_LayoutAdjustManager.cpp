@@ -1,7 +1,7 @@
 #include "rack/hud/Inspect_LayoutAdjustManager.hpp"
 
-#include "engine/GameObject.hpp"
-#include "engine/Screen.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Screen.hpp"
 #include "rack/overlay/RackDevicesManager.hpp"
 
 namespace Halvorn::VazizuvIR {
@@ -20,17 +20,18 @@ void Inspect_LayoutAdjustManager::Start() {
 
 void Inspect_LayoutAdjustManager::OnRectTransformDimensionsChange() {
     if (!isStarted || !gameObject().activeInHierarchy()) return;
-    inspectOrientationManager.orientationHandler(engine::Screen::orientation());
+    inspectOrientationManager.orientationHandler(Halvorn::engine::Screen::orientation());
     forceUpdateScanWindowCenter();
 }
 
 void Inspect_LayoutAdjustManager::forceUpdateScanWindowCenter() {
-    inspectOrientationManager.orientationHandler(engine::Screen::orientation());
+    inspectOrientationManager.orientationHandler(Halvorn::engine::Screen::orientation());
     RackDevicesManager* devices = RackDevicesManager::Instance();
     if (!devices) return;
     devices->updateScanWindowCenter([] {
-        return engine::Vector2(static_cast<float>(engine::Screen::width()) * 0.5f,
-                               static_cast<float>(engine::Screen::height()) * 0.5f);
+        return Halvorn::engine::Vector2(
+            static_cast<float>(Halvorn::engine::Screen::width()) * 0.5f,
+            static_cast<float>(Halvorn::engine::Screen::height()) * 0.5f);
     });
 }
 

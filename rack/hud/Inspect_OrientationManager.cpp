@@ -1,11 +1,11 @@
 #include "rack/hud/Inspect_OrientationManager.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/core/GameObject.hpp"
 #include "rack/hud/LayoutAdjustManagerBase.hpp"
 
 namespace Halvorn::VazizuvIR {
 
-void Inspect_OrientationManager::orientationHandler(engine::ScreenOrientation o) const {
+void Inspect_OrientationManager::orientationHandler(Halvorn::engine::ScreenOrientation o) const {
     const LayoutAdjustManagerBase::OrientationKind kind = LayoutAdjustManagerBase::Classify(o);
     if (kind == LayoutAdjustManagerBase::OrientationKind::Other || !statusBar) return;
     statusBar->SetActive(kind == LayoutAdjustManagerBase::OrientationKind::Portrait);

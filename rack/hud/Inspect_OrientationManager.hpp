@@ -2,9 +2,9 @@
 // The inspection canvas's status bar follows the orientation: shown in portrait, hidden in
 // landscape.
 
-#include "engine/Screen.hpp"
+#include "engine/core/Screen.hpp"
 
-namespace engine {
+namespace Halvorn::engine {
 class GameObject;
 }
 
@@ -16,10 +16,10 @@ class Inspect_LayoutAdjustManager;
 struct Inspect_OrientationManager {
     InspectFlowSwitch* localUIFlowManager = nullptr;
     Inspect_LayoutAdjustManager* layoutAdjustManager = nullptr;
-    engine::GameObject* statusBar = nullptr;
+    Halvorn::engine::GameObject* statusBar = nullptr;
 
     // Nothing for an orientation that is neither portrait nor landscape.
-    void orientationHandler(engine::ScreenOrientation o) const;
+    void orientationHandler(Halvorn::engine::ScreenOrientation o) const;
 };
 
 }  // namespace Halvorn::VazizuvIR

@@ -1,9 +1,9 @@
 #include "rack/hud/IntroMessageManager.hpp"
 
 #include "common/ComponentExtensions.hpp"
-#include "engine/Debug.hpp"
-#include "engine/Text.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/ui/Text.hpp"
 #include "rack/data/AppManagerBase.hpp"
 #include "rack/hud/Copy.hpp"
 #include "rack/hud/HUDGuidanceTexts.hpp"
@@ -20,7 +20,7 @@ constexpr float GotItResetThreshold = 1.5f;
 constexpr float GotItDuration = 2.0f;
 
 float secondsSinceLevelLoad() {
-    return static_cast<float>(engine::Time::timeSinceLevelLoad());
+    return static_cast<float>(Halvorn::engine::Time::timeSinceLevelLoad());
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ HUDGuidanceTexts* IntroMessageManager::hudTexts() const {
     return dynamic_cast<HUDGuidanceTexts*>(hud.get());
 }
 
-void IntroMessageManager::setText(engine::Text* label, const std::string& text) {
+void IntroMessageManager::setText(Halvorn::engine::Text* label, const std::string& text) {
     if (label) label->SetText(text);
 }
 
@@ -89,7 +89,7 @@ void IntroMessageManager::updateCaliState(int32_t msg) {
 void IntroMessageManager::updateSetupFlowStep(SetupFlowMessages msg) {
     const std::optional<IntroStepText> step = GetSetupFlowIntroText(msg);
     if (!step) {
-        engine::Debug::LogErrorFormat(
+        Halvorn::engine::Debug::LogErrorFormat(
             "IntroMessageManager has no set-up step text for {0} in state {1}",
             SetupFlowMessagesName(msg),
             AppManagerBase::AppStateName(AppManagerBase::CurrentAppState()));

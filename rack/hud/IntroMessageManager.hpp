@@ -8,14 +8,14 @@
 // HUD does not have (or no HUD at all) are skipped.
 
 #include "common/Singleton.hpp"
-#include "engine/Object.hpp"
+#include "engine/core/Object.hpp"
 #include "rack/hud/IntroStepText.hpp"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-namespace engine {
+namespace Halvorn::engine {
 class Text;
 }
 
@@ -34,7 +34,7 @@ class IntroMessageManager : public AR::Common::Singleton<IntroMessageManager> {
 
     // The HUD whose labels the texts go to: a component implementing HUDGuidanceTexts, set in the
     // scene. Null (or destroyed) means there is nothing to write to.
-    engine::Ref<engine::Component> hud;
+    Halvorn::engine::Ref<Halvorn::engine::Component> hud;
 
     // Seconds since the scene was loaded at the last "Got it!".
     float lastGotItTime = 0.0f;
@@ -61,7 +61,7 @@ class IntroMessageManager : public AR::Common::Singleton<IntroMessageManager> {
   private:
     HUDGuidanceTexts* hudTexts() const;
     void onPointCloudFound();
-    static void setText(engine::Text* label, const std::string& text);
+    static void setText(Halvorn::engine::Text* label, const std::string& text);
 
     void autoRemoveGotItState();
 

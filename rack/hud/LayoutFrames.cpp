@@ -1,6 +1,6 @@
 #include "rack/hud/LayoutFrames.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/core/GameObject.hpp"
 
 namespace Halvorn::VazizuvIR {
 

@@ -1,15 +1,15 @@
 #pragma once
 // The portrait and the landscape frame of a canvas; exactly one of them is shown.
 
-namespace engine {
+namespace Halvorn::engine {
 class GameObject;
 }
 
 namespace Halvorn::VazizuvIR {
 
 struct LayoutFrames {
-    engine::GameObject* portrait = nullptr;
-    engine::GameObject* landscape = nullptr;
+    Halvorn::engine::GameObject* portrait = nullptr;
+    Halvorn::engine::GameObject* landscape = nullptr;
 
     // Shows the frame of the orientation and hides the other.
     void show(bool landscapeShown) const;

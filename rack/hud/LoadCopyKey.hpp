@@ -2,13 +2,13 @@
 // Gives the UI text on its object the catalogue's text of `key` when it starts (the empty string
 // for a key the catalogue does not have).
 
-#include "engine/Component.hpp"
+#include "engine/core/Component.hpp"
 
 #include <string>
 
 namespace Halvorn::VazizuvIR {
 
-class LoadCopyKey : public engine::Component {
+class LoadCopyKey : public Halvorn::engine::Component {
   public:
     // Set in the scene.
     std::string key;

@@ -3,22 +3,22 @@
 // settings and search buttons) and its modal layer. Each switch re-applies the inspection layout
 // for the current orientation and refreshes the scan window centre.
 
-#include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Object.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Object.hpp"
 #include "rack/hud/InspectFlowSwitch.hpp"
 
 namespace Halvorn::VazizuvIR {
 
 class Inspect_LayoutAdjustManager;
 
-class LocalUIFlowManager : public engine::Component, public InspectFlowSwitch {
+class LocalUIFlowManager : public Halvorn::engine::Component, public InspectFlowSwitch {
   public:
     using FlowState = InspectFlowSwitch::FlowState;
 
-    engine::Ref<Inspect_LayoutAdjustManager> inspectLayoutAdjustManager;
-    engine::Ref<engine::GameObject> inspectUIContainer;
-    engine::Ref<engine::GameObject> modalsContainer;
+    Halvorn::engine::Ref<Inspect_LayoutAdjustManager> inspectLayoutAdjustManager;
+    Halvorn::engine::Ref<Halvorn::engine::GameObject> inspectUIContainer;
+    Halvorn::engine::Ref<Halvorn::engine::GameObject> modalsContainer;
 
     // The plain view is active exactly in InspectUI, the modal layer exactly in Modals.
     void loadFlowUI(FlowState state) override;

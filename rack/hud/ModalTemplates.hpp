@@ -9,13 +9,13 @@
 //   - the search result rows (device title, attachment on a port) and the scanned-device entry.
 // The object names below let a scene or a test find the parts.
 
-#include "engine/Template.hpp"
+#include "engine/core/Template.hpp"
 #include "rack/hud/DynamicalInspectUIComps.hpp"
 #include "rack/overlay/FallbackClientImages.hpp"
 
 #include <string_view>
 
-namespace engine {
+namespace Halvorn::engine {
 class GameObject;
 }
 
@@ -56,17 +56,17 @@ class ModalTemplates {
     // `plainView` is the canvas's plain view (a child of `canvasRoot`); `layout` may be null.
     // Sets comps.inspectModelManager, settingsCloseBtn, searchCloseBtn, searchFilterInput,
     // searchResultTrans and rippleEffectUIController; the plain view's buttons stay the caller's.
-    static InspectFlow BuildInspectFlow(engine::GameObject& canvasRoot,
-                                        engine::GameObject& plainView,
+    static InspectFlow BuildInspectFlow(Halvorn::engine::GameObject& canvasRoot,
+                                        Halvorn::engine::GameObject& plainView,
                                         Inspect_LayoutAdjustManager* layout,
                                         DynamicalInspectUIComps& comps, bool tablet);
 
     // A device's name in the search results (FilterDeviceTitleUIManager).
-    static engine::Template DeviceTitleRow();
+    static Halvorn::engine::Template DeviceTitleRow();
     // An attachment on a port in the search results (FilterClientUIManager); tapping locates it.
-    static engine::Template ClientResultRow(FallbackClientImages fallbacks);
+    static Halvorn::engine::Template ClientResultRow(FallbackClientImages fallbacks);
     // One scanned device of the set-up list (SpatialRecordUIManager).
-    static engine::Template ScannedDeviceEntry(FallbackClientImages fallbacks);
+    static Halvorn::engine::Template ScannedDeviceEntry(FallbackClientImages fallbacks);
 };
 
 }  // namespace Halvorn::VazizuvIR

@@ -1,15 +1,15 @@
 #pragma once
 // Removes its own object at start, so that a reset button placed in a template never shows.
 
-#include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Object.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Object.hpp"
 
 namespace Halvorn::VazizuvIR {
 
-class ResetButtonController : public engine::Component {
+class ResetButtonController : public Halvorn::engine::Component {
   public:
-    void Start() override { engine::Object::Destroy(&gameObject()); }
+    void Start() override { Halvorn::engine::Object::Destroy(&gameObject()); }
 };
 
 }  // namespace Halvorn::VazizuvIR

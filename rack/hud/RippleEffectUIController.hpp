@@ -2,11 +2,11 @@
 // The banner shown while a located client's port ripples: the client's name (at most
 // MaxClientNameLength UTF-16 code units) and a close button. Hidden at start.
 
-#include "engine/Button.hpp"
-#include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Object.hpp"
-#include "engine/Text.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Text.hpp"
 #include "rack/hud/RippleBanner.hpp"
 
 #include <cstdint>
@@ -15,15 +15,15 @@
 
 namespace Halvorn::VazizuvIR {
 
-class RippleEffectUIController : public engine::Component, public RippleBanner {
+class RippleEffectUIController : public Halvorn::engine::Component, public RippleBanner {
   public:
     static constexpr int16_t MaxClientNameLength = 25;
 
-    engine::Ref<engine::GameObject> container;
-    engine::Ref<engine::Text> deviceText;
-    engine::Ref<engine::Button> closeButton;
+    Halvorn::engine::Ref<Halvorn::engine::GameObject> container;
+    Halvorn::engine::Ref<Halvorn::engine::Text> deviceText;
+    Halvorn::engine::Ref<Halvorn::engine::Button> closeButton;
 
-    engine::Button* CloseRippleEffectButton() const override { return closeButton.get(); }
+    Halvorn::engine::Button* CloseRippleEffectButton() const override { return closeButton.get(); }
 
     void Start() override;
 

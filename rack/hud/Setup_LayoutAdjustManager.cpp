@@ -1,6 +1,6 @@
 #include "rack/hud/Setup_LayoutAdjustManager.hpp"
 
-#include "engine/RectTransform.hpp"
+#include "engine/core/RectTransform.hpp"
 
 namespace Halvorn::VazizuvIR {
 
@@ -13,12 +13,13 @@ DynamicalAppUIComps Setup_LayoutAdjustManager::emitUIComps(
 void Setup_LayoutAdjustManager::Start() {
     isStarted = true;
     configLayout();
-    orientationHandler(engine::Screen::orientation());
+    orientationHandler(Halvorn::engine::Screen::orientation());
 }
 
 void Setup_LayoutAdjustManager::configLayout() {
     if (notch || !statusBarTrans) return;
-    statusBarTrans->SetSizeDelta(engine::Vector2(statusBarTrans->sizeDelta().x, StatusBarHeight));
+    statusBarTrans->SetSizeDelta(
+        Halvorn::engine::Vector2(statusBarTrans->sizeDelta().x, StatusBarHeight));
 }
 
 }  // namespace Halvorn::VazizuvIR

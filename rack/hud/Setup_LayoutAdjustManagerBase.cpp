@@ -1,6 +1,6 @@
 #include "rack/hud/Setup_LayoutAdjustManagerBase.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/core/GameObject.hpp"
 #include "rack/overlay/RackDevicesManager.hpp"
 
 namespace Halvorn::VazizuvIR {
@@ -9,7 +9,7 @@ DynamicalAppUIComps Setup_LayoutAdjustManagerBase::emitUIComps(const DeviceScree
     return uiComps;
 }
 
-void Setup_LayoutAdjustManagerBase::orientationHandler(engine::ScreenOrientation o) {
+void Setup_LayoutAdjustManagerBase::orientationHandler(Halvorn::engine::ScreenOrientation o) {
     const OrientationKind kind = Classify(o);
     if (kind == OrientationKind::Other) return;
     const bool landscape = kind == OrientationKind::Landscape;
@@ -23,7 +23,7 @@ void Setup_LayoutAdjustManagerBase::orientationHandler(engine::ScreenOrientation
 
 void Setup_LayoutAdjustManagerBase::OnRectTransformDimensionsChange() {
     if (isStarted && gameObject().activeInHierarchy())
-        orientationHandler(engine::Screen::orientation());
+        orientationHandler(Halvorn::engine::Screen::orientation());
 }
 
 void Setup_LayoutAdjustManagerBase::updateScanWindowCenter() {

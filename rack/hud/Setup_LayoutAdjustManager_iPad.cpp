@@ -1,15 +1,15 @@
 #include "rack/hud/Setup_LayoutAdjustManager_iPad.hpp"
 
-#include "engine/Image.hpp"
+#include "engine/ui/Image.hpp"
 
 namespace Halvorn::VazizuvIR {
 
 void Setup_LayoutAdjustManager_iPad::Start() {
     isStarted = true;
-    orientationHandler(engine::Screen::orientation());
+    orientationHandler(Halvorn::engine::Screen::orientation());
 }
 
-void Setup_LayoutAdjustManager_iPad::orientationHandler(engine::ScreenOrientation o) {
+void Setup_LayoutAdjustManager_iPad::orientationHandler(Halvorn::engine::ScreenOrientation o) {
     const OrientationKind kind = Classify(o);
     if (kind == OrientationKind::Other) return;
     if (navRecordPanelBaseImage)

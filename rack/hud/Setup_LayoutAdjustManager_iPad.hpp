@@ -2,10 +2,10 @@
 // Layout manager of the tablet set-up canvas: the record panel's base takes its own colour in
 // landscape and the default tint in portrait.
 
-#include "engine/Color.hpp"
+#include "engine/core/Color.hpp"
 #include "rack/hud/Setup_LayoutAdjustManagerBase.hpp"
 
-namespace engine {
+namespace Halvorn::engine {
 class Image;
 }
 
@@ -13,13 +13,13 @@ namespace Halvorn::VazizuvIR {
 
 class Setup_LayoutAdjustManager_iPad : public Setup_LayoutAdjustManagerBase {
   public:
-    engine::RectTransform* scanPanelTrans = nullptr;
-    engine::RectTransform* recordPanelTrans = nullptr;
-    engine::Image* navRecordPanelBaseImage = nullptr;
-    engine::Color RecordPanelBaseColor = engine::Color::white();
-    engine::Color defaultUITintColor = engine::Color::white();
+    Halvorn::engine::RectTransform* scanPanelTrans = nullptr;
+    Halvorn::engine::RectTransform* recordPanelTrans = nullptr;
+    Halvorn::engine::Image* navRecordPanelBaseImage = nullptr;
+    Halvorn::engine::Color RecordPanelBaseColor = Halvorn::engine::Color::white();
+    Halvorn::engine::Color defaultUITintColor = Halvorn::engine::Color::white();
 
-    void orientationHandler(engine::ScreenOrientation o) override;
+    void orientationHandler(Halvorn::engine::ScreenOrientation o) override;
 
     void Start() override;
 };

@@ -1,14 +1,14 @@
 #pragma once
 // Keeps its object across scene loads. Its string is set in the template and read by nothing.
 
-#include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
 
 #include <string>
 
 namespace Halvorn::VazizuvIR {
 
-class SpatialRecordHolderManager : public engine::Component {
+class SpatialRecordHolderManager : public Halvorn::engine::Component {
   public:
     std::string spatialRecordJSON;
 

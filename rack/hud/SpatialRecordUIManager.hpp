@@ -2,11 +2,11 @@
 // One entry of the set-up canvas's list of scanned devices: a check mark (success, or error for
 // an unsupported model), the model, the MAC and the device's picture.
 
-#include "engine/Component.hpp"
-#include "engine/Image.hpp"
-#include "engine/Object.hpp"
-#include "engine/Sprite.hpp"
-#include "engine/Text.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Sprite.hpp"
+#include "engine/ui/Text.hpp"
 #include "rack/hud/HUDListRows.hpp"
 #include "rack/overlay/FallbackClientImages.hpp"
 
@@ -16,18 +16,19 @@
 
 namespace Halvorn::VazizuvIR {
 
-class SpatialRecordUIManager : public engine::Component, public HUDListRows::ScannedDeviceRow {
+class SpatialRecordUIManager : public Halvorn::engine::Component,
+                               public HUDListRows::ScannedDeviceRow {
   public:
     // Follows the model of an unsupported device.
     static constexpr std::string_view UnsupportedSuffix = " <size=16>(Unsupported)</size>";
 
-    engine::Ref<engine::Image> checkMarkImg;
-    engine::Ref<engine::Image> deviceImg;
-    engine::Ref<engine::Text> deviceModel;
-    engine::Ref<engine::Text> deviceMacAddr;
+    Halvorn::engine::Ref<Halvorn::engine::Image> checkMarkImg;
+    Halvorn::engine::Ref<Halvorn::engine::Image> deviceImg;
+    Halvorn::engine::Ref<Halvorn::engine::Text> deviceModel;
+    Halvorn::engine::Ref<Halvorn::engine::Text> deviceMacAddr;
     FallbackClientImages fallbackClientImages;
-    std::shared_ptr<engine::Sprite> bulletSuccess;
-    std::shared_ptr<engine::Sprite> bulletError;
+    std::shared_ptr<Halvorn::engine::Sprite> bulletSuccess;
+    std::shared_ptr<Halvorn::engine::Sprite> bulletError;
 
     // The picture is cached under the model, or the MAC when the model is empty.
     void updateRecordUI(const std::string& model, const std::string& macAddr,

@@ -2,10 +2,10 @@
 // Marks the tint box: the full-screen image in front of the camera view that tints it while the
 // image is enabled.
 
-#include "engine/Component.hpp"
+#include "engine/core/Component.hpp"
 
 namespace Halvorn::VazizuvIR {
 
-class TintBox : public engine::Component {};
+class TintBox : public Halvorn::engine::Component {};
 
 }  // namespace Halvorn::VazizuvIR

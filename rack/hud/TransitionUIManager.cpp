@@ -1,9 +1,10 @@
 #include "rack/hud/TransitionUIManager.hpp"
 
-#include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Text.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/ui/Text.hpp"
 #include "rack/hud/Copy.hpp"
+#include "rack/spatial/SpatialRecordManager.hpp"
 
 #include <fmt/format.h>
 
@@ -11,11 +12,11 @@ namespace Halvorn::VazizuvIR {
 
 namespace {
 
-void setActive(engine::GameObject* object, bool active) {
+void setActive(Halvorn::engine::GameObject* object, bool active) {
     if (object) object->SetActive(active);
 }
 
-void setText(engine::Text* label, std::string_view text) {
+void setText(Halvorn::engine::Text* label, std::string_view text) {
     if (label) label->SetText(std::string(text));
 }
 
@@ -42,7 +43,8 @@ std::string TransitionUIManager::ActionMessagesName(ActionMessages msg) {
 }
 
 void TransitionUIManager::updateTransitionMsg(TransitionMessages msg) {
-    engine::Debug::Log("TransitionUIManager updateTransitionMsg " + TransitionMessagesName(msg));
+    Halvorn::engine::Debug::Log("TransitionUIManager updateTransitionMsg " +
+                                TransitionMessagesName(msg));
     setActive(transitionCanvas, true);
     setActive(actionPanel, false);
     setActive(transitionPanel, true);
@@ -51,12 +53,44 @@ void TransitionUIManager::updateTransitionMsg(TransitionMessages msg) {
 }
 
 void TransitionUIManager::updateActionMsg(ActionMessages msg) {
-    engine::Debug::Log("TransitionUIManager updateActionMsg " + ActionMessagesName(msg));
+    Halvorn::engine::Debug::Log("TransitionUIManager updateActionMsg " + ActionMessagesName(msg));
     setActive(transitionCanvas, true);
     setActive(transitionPanel, false);
     setActive(actionPanel, true);
     setText(actionMsgTitle, Copy::TransitionText_ActionTitleText);
     setText(actionMsgText, Copy::TransitionText_ActionMessageSet);
+}
+
+void TransitionUIManager::Awake() {
+    Singleton::Awake();
+    if (Instance() != this) return;
+    SpatialRecordManager::askAlignmentConfirm.Subscribe(this,
+                                                        &TransitionUIManager::showAlignmentConfirm);
+    SpatialRecordManager::setupRecordReloaded.Subscribe(this, &TransitionUIManager::hideCanvas);
+    SpatialRecordManager::deletingSpatialRecord.Subscribe(
+        this, &TransitionUIManager::showDeleteSpatialRecord);
+    listening_ = true;
+}
+
+void TransitionUIManager::OnDestroy() {
+    if (listening_) {
+        SpatialRecordManager::askAlignmentConfirm.Unsubscribe(
+            this, &TransitionUIManager::showAlignmentConfirm);
+        SpatialRecordManager::setupRecordReloaded.Unsubscribe(this,
+                                                              &TransitionUIManager::hideCanvas);
+        SpatialRecordManager::deletingSpatialRecord.Unsubscribe(
+            this, &TransitionUIManager::showDeleteSpatialRecord);
+        listening_ = false;
+    }
+    Singleton::OnDestroy();
+}
+
+void TransitionUIManager::showAlignmentConfirm() {
+    updateActionMsg(ActionMessages::AlignmentConfirm);
+}
+
+void TransitionUIManager::showDeleteSpatialRecord() {
+    updateTransitionMsg(TransitionMessages::DeleteSpatialRecord);
 }
 
 void TransitionUIManager::hideCanvas() {
@@ -72,13 +106,13 @@ std::optional<std::string> TransitionUIManager::GetTransitionMessage(TransitionM
         case TransitionMessages::DeleteSpatialRecord:
             return std::string(Copy::TransitionText_DeleteSpatialRecord);
     }
-    engine::Debug::LogError("¯\\_(ツ)_/¯ unhandled GetTransitionMessage state " +
-                            TransitionMessagesName(msg));
+    Halvorn::engine::Debug::LogError("¯\\_(ツ)_/¯ unhandled GetTransitionMessage state " +
+                                     TransitionMessagesName(msg));
     return std::nullopt;
 }
 
-engine::Routine TransitionUIManager::delayHideCanvas(float lastingTime) {
-    co_await engine::WaitForSeconds(lastingTime);
+Halvorn::engine::Routine TransitionUIManager::delayHideCanvas(float lastingTime) {
+    co_await Halvorn::engine::WaitForSeconds(lastingTime);
     hideCanvas();
 }
 

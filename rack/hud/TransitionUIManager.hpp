@@ -4,16 +4,16 @@
 // rack's alignment (its buttons are wired by the HUD). Shown by every message until hideCanvas.
 
 #include "common/Singleton.hpp"
-#include "engine/Routine.hpp"
+#include "engine/core/Routine.hpp"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-namespace engine {
+namespace Halvorn::engine {
 class GameObject;
 class Text;
-}  // namespace engine
+}  // namespace Halvorn::engine
 
 namespace Halvorn::VazizuvIR {
 
@@ -30,12 +30,12 @@ class TransitionUIManager : public AR::Common::Singleton<TransitionUIManager> {
     static std::string ActionMessagesName(ActionMessages msg);
 
     // Set in the scene.
-    engine::GameObject* transitionCanvas = nullptr;
-    engine::GameObject* transitionPanel = nullptr;
-    engine::Text* transitionMsgText = nullptr;
-    engine::GameObject* actionPanel = nullptr;
-    engine::Text* actionMsgTitle = nullptr;
-    engine::Text* actionMsgText = nullptr;
+    Halvorn::engine::GameObject* transitionCanvas = nullptr;
+    Halvorn::engine::GameObject* transitionPanel = nullptr;
+    Halvorn::engine::Text* transitionMsgText = nullptr;
+    Halvorn::engine::GameObject* actionPanel = nullptr;
+    Halvorn::engine::Text* actionMsgTitle = nullptr;
+    Halvorn::engine::Text* actionMsgText = nullptr;
 
     // Canvas and transition panel shown, action panel hidden, the message's sentence. A value that
     // is not a message is logged as an error and leaves the sentence as it was.
@@ -45,10 +45,17 @@ class TransitionUIManager : public AR::Common::Singleton<TransitionUIManager> {
     void updateActionMsg(ActionMessages msg);
     void hideCanvas();
 
+    // The scene's one transition manager shows what the spatial record manager raises.
+    void Awake() override;
+    void OnDestroy() override;
+
   private:
+    void showAlignmentConfirm();
+    void showDeleteSpatialRecord();
+    bool listening_ = false;
     static std::optional<std::string> GetTransitionMessage(TransitionMessages msg);
     // Hides the canvas after lastingTime seconds; not used.
-    engine::Routine delayHideCanvas(float lastingTime);
+    Halvorn::engine::Routine delayHideCanvas(float lastingTime);
 };
 
 }  // namespace Halvorn::VazizuvIR

@@ -7,48 +7,48 @@
 // rather than a black box, until the first video frame). The scanning video starts once its clip
 // is there; the view is enabled when the player has prepared a clip.
 
-#include "engine/AssetReference.hpp"
-#include "engine/Component.hpp"
-#include "engine/RenderTexture.hpp"
-#include "engine/Routine.hpp"
-#include "engine/VideoClip.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/RenderTexture.hpp"
+#include "engine/core/Routine.hpp"
+#include "engine/platform/AssetReference.hpp"
+#include "engine/platform/VideoClip.hpp"
 
 #include <memory>
 #include <vector>
 
-namespace engine {
+namespace Halvorn::engine {
 class RawImage;
 class VideoPlayer;
-}  // namespace engine
+}  // namespace Halvorn::engine
 
 namespace Halvorn::VazizuvIR {
 
-class VideoManager : public engine::Component {
+class VideoManager : public Halvorn::engine::Component {
   public:
     // Set in the scene: plays one clip at a time into its target texture.
-    engine::VideoPlayer* videoPlayer = nullptr;
+    Halvorn::engine::VideoPlayer* videoPlayer = nullptr;
     // The checkmark video reached its end (also set when there is no checkmark video to play, so
     // that nobody waits for it forever).
     bool videoCheckMarkEnded = false;
     // Null until loaded.
-    std::shared_ptr<const engine::VideoClip> findFeaturesScanning;
-    std::shared_ptr<const engine::VideoClip> completedCheckmark;
+    std::shared_ptr<const Halvorn::engine::VideoClip> findFeaturesScanning;
+    std::shared_ptr<const Halvorn::engine::VideoClip> completedCheckmark;
     // Set in the scene.
-    std::shared_ptr<engine::RenderTexture> scanningVideoTexture;
-    std::shared_ptr<engine::RenderTexture> checkmarkVideoTexture;
-    engine::RawImage* rawImage = nullptr;
+    std::shared_ptr<Halvorn::engine::RenderTexture> scanningVideoTexture;
+    std::shared_ptr<Halvorn::engine::RenderTexture> checkmarkVideoTexture;
+    Halvorn::engine::RawImage* rawImage = nullptr;
     // Index 0: the scanning video, index 1: the checkmark video.
-    std::vector<engine::AssetReference<engine::VideoClip>> videoClipRefs;
+    std::vector<Halvorn::engine::AssetReference<Halvorn::engine::VideoClip>> videoClipRefs;
 
     // Sets the player's clip and asks it to prepare; playback starts when it is prepared.
-    void PlayVideoClip(std::shared_ptr<const engine::VideoClip> video);
+    void PlayVideoClip(std::shared_ptr<const Halvorn::engine::VideoClip> video);
     // The checkmark video, once, into its own target in a 512 x 512 view. Called while the clips
     // are still loading, it plays as soon as loading has finished.
     void PlayCheckmarkCompleted();
 
     // The player's notifications.
-    void VideoPrepared(engine::VideoPlayer& source);
-    void VideoEnded(engine::VideoPlayer& source);
+    void VideoPrepared(Halvorn::engine::VideoPlayer& source);
+    void VideoEnded(Halvorn::engine::VideoPlayer& source);
 
     // Loading has finished (with or without the clips) and the render targets are renewed.
     bool videosLoaded() const { return videosLoaded_; }
@@ -59,10 +59,10 @@ class VideoManager : public engine::Component {
     void OnDisable() override;
 
   private:
-    engine::Routine LoadVideosFromAssets();
+    Halvorn::engine::Routine LoadVideosFromAssets();
     void AndroidWorkAroundBlackBoxFlash();
-    engine::Routine playScanningWhenLoaded();
-    engine::Routine playCheckmarkWhenLoaded();
+    Halvorn::engine::Routine playScanningWhenLoaded();
+    Halvorn::engine::Routine playCheckmarkWhenLoaded();
     void playCheckmark();
 
     bool videosLoaded_ = false;

@@ -1,8 +1,8 @@
 #include "rack/overlay/ARAttachingGimbal.hpp"
 
-#include "engine/GameObject.hpp"
-#include "engine/Transform.hpp"
-#include "engine/Vector3.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/core/Vector3.hpp"
 #include "rack/overlay/DeviceUIGenerateController.hpp"
 
 namespace Halvorn::VazizuvIR {
@@ -14,10 +14,10 @@ void ARAttachingGimbal::Start() {
 void ARAttachingGimbal::Update() {
     const DeviceUIGenerateController* controller = _deviceUIGenerateManager.get();
     if (!controller || !controller->HasDoneSetup()) return;
-    engine::Transform* panel = controller->DeviceUICanvasTrans();
+    Halvorn::engine::Transform* panel = controller->DeviceUICanvasTrans();
     if (!panel) return;
-    panel->SetPosition(
-        engine::Vector3::MoveTowards(panel->position(), transform().position(), positionLerpValue));
+    panel->SetPosition(Halvorn::engine::Vector3::MoveTowards(
+        panel->position(), transform().position(), positionLerpValue));
 }
 
 }  // namespace Halvorn::VazizuvIR

@@ -4,19 +4,19 @@
 // per second) along the straight line toward this object, landing exactly on it when closer. The
 // panel's rotation is left alone.
 
-#include "engine/Component.hpp"
-#include "engine/Object.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Object.hpp"
 
 namespace Halvorn::VazizuvIR {
 
 class DeviceUIGenerateController;
 
-class ARAttachingGimbal : public engine::Component {
+class ARAttachingGimbal : public Halvorn::engine::Component {
   public:
     // Largest step per frame, in world units.
     float positionLerpValue = 0.2f;
     // The spawner on the same object; taken at start.
-    engine::Ref<DeviceUIGenerateController> _deviceUIGenerateManager;
+    Halvorn::engine::Ref<DeviceUIGenerateController> _deviceUIGenerateManager;
 
     void Start() override;
     void Update() override;

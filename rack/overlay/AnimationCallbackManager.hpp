@@ -3,18 +3,18 @@
 // event shows or hides the port container. The folding clip plays with a positive speed (ports
 // hidden at its end), the unfolding one with zero or negative speed (ports shown).
 
-#include "engine/Animator.hpp"
-#include "engine/Component.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/ui/Animator.hpp"
 
 namespace Halvorn::VazizuvIR {
 
-class AnimationCallbackManager : public engine::Component {
+class AnimationCallbackManager : public Halvorn::engine::Component {
   public:
     // Set in the template: the device panel's port container.
-    engine::Transform* SwitchOverlayContainerTrans = nullptr;
+    Halvorn::engine::Transform* SwitchOverlayContainerTrans = nullptr;
 
-    void animationCompletedShowPort(const engine::AnimationEvent& animationEvent);
+    void animationCompletedShowPort(const Halvorn::engine::AnimationEvent& animationEvent);
 };
 
 }  // namespace Halvorn::VazizuvIR

@@ -1,11 +1,11 @@
 #include "rack/overlay/AudioManager.hpp"
 
-#include "engine/Transform.hpp"
+#include "engine/core/Transform.hpp"
 
 namespace Halvorn::VazizuvIR {
 
 void AudioManager::tac() {
-    engine::Instantiate(tacTemplate, &transform());
+    Halvorn::engine::Instantiate(tacTemplate, &transform());
 }
 
 }  // namespace Halvorn::VazizuvIR

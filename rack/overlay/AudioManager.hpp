@@ -3,14 +3,14 @@
 // object, which plays it (and removes itself, as the template decides).
 
 #include "common/Singleton.hpp"
-#include "engine/Template.hpp"
+#include "engine/core/Template.hpp"
 
 namespace Halvorn::VazizuvIR {
 
 class AudioManager : public AR::Common::Singleton<AudioManager> {
   public:
     // Set in the scene: the one-shot click.
-    engine::Template tacTemplate;
+    Halvorn::engine::Template tacTemplate;
 
     void tac();
 };

@@ -1,13 +1,13 @@
 #include "rack/overlay/DeviceButton.hpp"
 
-#include "engine/Button.hpp"
-#include "engine/Graphic.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Graphic.hpp"
 
 namespace Halvorn::VazizuvIR {
 
 void DeviceButton::Enable(bool flag) {
     if (interactionButton) interactionButton->SetEnabled(flag);
-    for (engine::Graphic* graphic : graphicComponents)
+    for (Halvorn::engine::Graphic* graphic : graphicComponents)
         if (graphic) graphic->SetEnabled(flag);
 }
 

@@ -1,28 +1,28 @@
 #include "rack/overlay/DeviceUICollider.hpp"
 
 #include "common/Global.hpp"
-#include "engine/Camera.hpp"
-#include "engine/Collider.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Object.hpp"
-#include "engine/RaycastHit.hpp"
-#include "engine/Screen.hpp"
-#include "engine/Time.hpp"
-#include "engine/Vector3.hpp"
+#include "engine/core/Camera.hpp"
+#include "engine/core/Collider.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/core/RaycastHit.hpp"
+#include "engine/core/Screen.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/core/Vector3.hpp"
 #include "rack/data/AppManagerBase.hpp"
 
 namespace Halvorn::VazizuvIR {
 
 void DeviceUICollider::Start() {
-    _collider = gameObject().GetComponent<engine::Collider>();
+    _collider = gameObject().GetComponent<Halvorn::engine::Collider>();
     StartRoutine(RayRoutine());
 }
 
 void DeviceUICollider::Dispose() {
-    engine::Object::Destroy(&gameObject());
+    Halvorn::engine::Object::Destroy(&gameObject());
 }
 
-engine::Routine DeviceUICollider::RayRoutine() {
+Halvorn::engine::Routine DeviceUICollider::RayRoutine() {
     for (;;) {
         co_await Global::WaitForEndOfFrame;
         castAimRay();
@@ -30,16 +30,17 @@ engine::Routine DeviceUICollider::RayRoutine() {
 }
 
 void DeviceUICollider::castAimRay() {
-    const engine::Camera* camera = AppManagerBase::Camera();
+    const Halvorn::engine::Camera* camera = AppManagerBase::Camera();
     bool hit = false;
     if (camera && _collider) {
-        const engine::Vector3 centre{static_cast<float>(engine::Screen::width()) * 0.5f,
-                                     static_cast<float>(engine::Screen::height()) * 0.5f, 0.0f};
-        engine::RaycastHit raycastHit;
+        const Halvorn::engine::Vector3 centre{
+            static_cast<float>(Halvorn::engine::Screen::width()) * 0.5f,
+            static_cast<float>(Halvorn::engine::Screen::height()) * 0.5f, 0.0f};
+        Halvorn::engine::RaycastHit raycastHit;
         hit = _collider->Raycast(camera->ScreenPointToRay(centre), raycastHit, MaxRayDistance);
     }
     if (hit)
-        accumulatedTime += engine::Time::deltaTime();
+        accumulatedTime += Halvorn::engine::Time::deltaTime();
     else
         accumulatedTime = 0.0f;
 }

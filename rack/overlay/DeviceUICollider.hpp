@@ -4,25 +4,25 @@
 // against its own collider alone and counts how long the ray has hit it without a miss; a single
 // miss starts the count again.
 
-#include "engine/Component.hpp"
-#include "engine/Mathf.hpp"
-#include "engine/Routine.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Mathf.hpp"
+#include "engine/core/Routine.hpp"
 
-namespace engine {
+namespace Halvorn::engine {
 class Collider;
 }
 
 namespace Halvorn::VazizuvIR {
 
-class DeviceUICollider : public engine::Component {
+class DeviceUICollider : public Halvorn::engine::Component {
   public:
     // Length of the aim ray.
-    static constexpr float MaxRayDistance = engine::Mathf::Infinity;
+    static constexpr float MaxRayDistance = Halvorn::engine::Mathf::Infinity;
     // Seconds of uninterrupted hits that count as focus.
     static constexpr float RaycastPersistanceTime = 0.1f;
 
     // This object's collider, taken at start.
-    engine::Collider* _collider = nullptr;
+    Halvorn::engine::Collider* _collider = nullptr;
     // Seconds the aim ray has hit the collider without a miss.
     float accumulatedTime = 0.0f;
 
@@ -34,7 +34,7 @@ class DeviceUICollider : public engine::Component {
     void Dispose();
 
   private:
-    engine::Routine RayRoutine();
+    Halvorn::engine::Routine RayRoutine();
     // One aim test against the collider: adds the frame's time on a hit, starts again on a miss.
     void castAimRay();
 };

@@ -9,16 +9,16 @@
 // in step with the pattern; in the set-up flow it is filled from the device record, which lists it
 // with the rack devices manager.
 
-#include "engine/Component.hpp"
-#include "engine/Object.hpp"
-#include "engine/Routine.hpp"
-#include "engine/Template.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/core/Routine.hpp"
+#include "engine/core/Template.hpp"
 #include "rack/tracking/TrackedImageSpawner.hpp"
 
 #include <cstdint>
 #include <string_view>
 
-namespace engine {
+namespace Halvorn::engine {
 class Transform;
 }
 
@@ -38,18 +38,18 @@ class DeviceUIGenerateController : public TrackedImageSpawner {
     static constexpr float DetectRangeWorldSpace = 0.1f;
 
     // Set in the scene: the device panel template and the aim collider below this object.
-    engine::Template deviceCanvasTemplate;
-    engine::Ref<DeviceUICollider> deviceUICollider;
+    Halvorn::engine::Template deviceCanvasTemplate;
+    Halvorn::engine::Ref<DeviceUICollider> deviceUICollider;
     DistanceTestMode distanceTestMode = DistanceTestMode::ViewportSpace;
     // The panel of this pattern once spawned or found.
-    engine::Ref<DeviceUIManager> spawnedUI;
+    Halvorn::engine::Ref<DeviceUIManager> spawnedUI;
     // The tracking routine; set when it is started, never cleared.
-    engine::RoutineHandle trackingRoutine;
+    Halvorn::engine::RoutineHandle trackingRoutine;
 
     // True while spawnedUI is a live panel.
     bool HasDoneSetup() const override;
     // The panel's transform; null without a panel.
-    engine::Transform* DeviceUICanvasTrans() const;
+    Halvorn::engine::Transform* DeviceUICanvasTrans() const;
     // True unless the app is in Experience.
     static bool NeedsDistanceTesting();
     // True unless the app is fetching the device list or counting feature points.
@@ -74,7 +74,7 @@ class DeviceUIGenerateController : public TrackedImageSpawner {
     // Metres from the camera: passes below DetectRangeWorldSpace.
     bool DistanceTestWorldspace(float& dist) const;
 
-    engine::Routine TrackingRoutine();
+    Halvorn::engine::Routine TrackingRoutine();
 };
 
 }  // namespace Halvorn::VazizuvIR

@@ -1,8 +1,8 @@
 #include "rack/overlay/DeviceUIManager.hpp"
 
-#include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Template.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Template.hpp"
 #include "rack/data/AppManagerBase.hpp"
 #include "rack/data/PortLayout.hpp"
 #include "rack/data/SupportedDeviceManager.hpp"
@@ -20,14 +20,14 @@ std::string textOf(const RecordText& text) {
 }
 }  // namespace
 
-engine::Transform* DeviceUIManager::TrackerLocatorTrans() const {
+Halvorn::engine::Transform* DeviceUIManager::TrackerLocatorTrans() const {
     return trackerLocatorImg ? &trackerLocatorImg->transform() : nullptr;
 }
 
 void DeviceUIManager::setupDevice(const std::shared_ptr<const DeviceData>& deviceData,
                                   std::optional<std::string> _trackerId) {
     if (!deviceData) {
-        engine::Debug::LogError("DeviceUIManager setupDevice without a device record");
+        Halvorn::engine::Debug::LogError("DeviceUIManager setupDevice without a device record");
         return;
     }
     trackerId = std::move(_trackerId);
@@ -39,18 +39,18 @@ void DeviceUIManager::setupDevice(const std::shared_ptr<const DeviceData>& devic
     const SupportedDeviceManager::Configurator* config =
         models ? models->pickPortConfig(deviceData->model.value_or("")) : nullptr;
     if (!config) {
-        engine::Debug::Log("Found unsupported device model: " + textOf(deviceData->model));
+        Halvorn::engine::Debug::Log("Found unsupported device model: " + textOf(deviceData->model));
         registerRackDevice(*this, deviceData, true);
         return;
     }
 
     if (!_portLayout) {
-        if (engine::GameObject* layout =
-                engine::Instantiate(config->ModelPortLayoutTemplate(), modelPortSetSpawnTransform))
+        if (Halvorn::engine::GameObject* layout = Halvorn::engine::Instantiate(
+                config->ModelPortLayoutTemplate(), modelPortSetSpawnTransform))
             _portLayout = layout->GetComponent<PortLayout>();
         if (!_portLayout)
-            engine::Debug::LogError("DeviceUIManager found no port layout for model " +
-                                    config->modelBaseID);
+            Halvorn::engine::Debug::LogError("DeviceUIManager found no port layout for model " +
+                                             config->modelBaseID);
     }
     updateDevicePort(patchPortUIData(deviceData->port_table));
     registerRackDevice(*this, deviceData, false);
@@ -100,14 +100,16 @@ std::vector<PortUIData> DeviceUIManager::patchPortUIData(
 
     for (const PortData* entry : *portData) {
         if (!entry || (!entry->client && !entry->device && !entry->isp)) {
-            engine::Debug::LogError("Invalid connected type neither DEVICE, CLIENT or ISP.");
+            Halvorn::engine::Debug::LogError(
+                "Invalid connected type neither DEVICE, CLIENT or ISP.");
             continue;
         }
         // In 64 bits: port_idx - 1 of the smallest integer must not wrap.
         const int64_t index = int64_t{entry->port_idx} - 1;
         if (index < 0 || index >= portCount) {
-            engine::Debug::LogError("Invalid Port number: " + std::to_string(entry->port_idx) +
-                                    " on Device: " + deviceName.value_or(""));
+            Halvorn::engine::Debug::LogError(
+                "Invalid Port number: " + std::to_string(entry->port_idx) +
+                " on Device: " + deviceName.value_or(""));
             continue;
         }
         const auto at = static_cast<int32_t>(index);
@@ -145,7 +147,7 @@ void DeviceUIManager::toggleSetupFlowCheckMark(bool unsupported) {
     }
     if (trackerLocatorImg)
         trackerLocatorImg->color =
-            engine::Color::FromColor32(unsupported ? unsupportedColor : supportedColor);
+            Halvorn::engine::Color::FromColor32(unsupported ? unsupportedColor : supportedColor);
 }
 
 void DeviceUIManager::setFoldStatus(bool status) {
@@ -158,7 +160,7 @@ void DeviceUIManager::setFoldStatus(bool status) {
             (!inExperience || unfold) ? deviceInfoBarActiveColor : deviceInfoBarAInactiveColor;
     }
     if (SwitchOverlayContainerTrans) {
-        engine::GameObject& container = SwitchOverlayContainerTrans->gameObject();
+        Halvorn::engine::GameObject& container = SwitchOverlayContainerTrans->gameObject();
         if (container.activeSelf() != unfold) container.SetActive(unfold);
     }
 }
@@ -167,7 +169,7 @@ void DeviceUIManager::unfoldAnimation(bool status) {
     if (bgPanelAnimator) bgPanelAnimator->SetBool(UnfoldParameter, status);
 }
 
-engine::Transform* DeviceUIManager::locatePortTrans(int32_t portIdx) const {
+Halvorn::engine::Transform* DeviceUIManager::locatePortTrans(int32_t portIdx) const {
     if (!_portLayout || portIdx < 1) return nullptr;
     PortUIManager* port = _portLayout->GetPortAtIndex(portIdx - 1);
     return port ? &port->transform() : nullptr;

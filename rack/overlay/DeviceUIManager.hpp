@@ -9,16 +9,16 @@
 // layout, and its panel shows name and IP only. Every fill or refresh turns the device's port
 // table into one PortUIData per layout port and pushes each into its port panel.
 
-#include "engine/Animator.hpp"
-#include "engine/Color.hpp"
-#include "engine/Color32.hpp"
-#include "engine/Component.hpp"
-#include "engine/Image.hpp"
-#include "engine/Sprite.hpp"
-#include "engine/Text.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/Color.hpp"
+#include "engine/core/Color32.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/ui/Animator.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Sprite.hpp"
+#include "engine/ui/Text.hpp"
 #include "rack/data/DeviceData.hpp"
 #include "rack/overlay/PortUIData.hpp"
+#include "rack/spatial/RackDevicePanel.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -31,29 +31,29 @@ namespace Halvorn::VazizuvIR {
 
 class PortLayout;
 
-class DeviceUIManager : public engine::Component {
+class DeviceUIManager : public RackDevicePanel {
   public:
     // The background animator's bool of the fold state.
     static constexpr std::string_view UnfoldParameter = "unfold";
 
     // Set in the template.
-    engine::Text* deviceNameText = nullptr;
-    engine::Text* deviceIPText = nullptr;
+    Halvorn::engine::Text* deviceNameText = nullptr;
+    Halvorn::engine::Text* deviceIPText = nullptr;
     // Holds the port layout; active only while the panel is unfolded.
-    engine::Transform* SwitchOverlayContainerTrans = nullptr;
-    engine::Animator* bgPanelAnimator = nullptr;
-    engine::Image* trackerLocatorImg = nullptr;
-    engine::Image* setupFlowCheckMarkImg = nullptr;
-    std::shared_ptr<engine::Sprite> supportedCheckMark;
-    std::shared_ptr<engine::Sprite> unsupportedCheckMark;
-    engine::Color32 supportedColor{255, 255, 255, 255};
-    engine::Color32 unsupportedColor{255, 255, 255, 255};
-    engine::Transform* modelPortSetSpawnTransform = nullptr;
+    Halvorn::engine::Transform* SwitchOverlayContainerTrans = nullptr;
+    Halvorn::engine::Animator* bgPanelAnimator = nullptr;
+    Halvorn::engine::Image* trackerLocatorImg = nullptr;
+    Halvorn::engine::Image* setupFlowCheckMarkImg = nullptr;
+    std::shared_ptr<Halvorn::engine::Sprite> supportedCheckMark;
+    std::shared_ptr<Halvorn::engine::Sprite> unsupportedCheckMark;
+    Halvorn::engine::Color32 supportedColor{255, 255, 255, 255};
+    Halvorn::engine::Color32 unsupportedColor{255, 255, 255, 255};
+    Halvorn::engine::Transform* modelPortSetSpawnTransform = nullptr;
     // The instantiated port layout; none for a model that is not supported.
     PortLayout* _portLayout = nullptr;
-    engine::Image* deviceInfoBar = nullptr;
-    engine::Color deviceInfoBarActiveColor = engine::Color::white();
-    engine::Color deviceInfoBarAInactiveColor = engine::Color::white();
+    Halvorn::engine::Image* deviceInfoBar = nullptr;
+    Halvorn::engine::Color deviceInfoBarActiveColor = Halvorn::engine::Color::white();
+    Halvorn::engine::Color deviceInfoBarAInactiveColor = Halvorn::engine::Color::white();
 
     // Copies of the device record's _id, mac, model, name, ip and img.
     std::optional<std::string> deviceUUID;
@@ -69,12 +69,13 @@ class DeviceUIManager : public engine::Component {
     bool unfold = false;
 
     // The locator's transform: the device's reference point on screen; none without a locator.
-    engine::Transform* TrackerLocatorTrans() const;
+    Halvorn::engine::Transform* TrackerLocatorTrans() const;
 
     // First fill of the panel with its device and the seed of its pattern; registers the panel
     // with the rack devices manager (as unsupported when the model has no port layout).
     void setupDevice(const std::shared_ptr<const DeviceData>& deviceData,
-                     std::optional<std::string> _trackerId);
+                     std::optional<std::string> _trackerId) override;
+    const std::optional<std::string>& PanelDeviceName() const override { return deviceName; }
     // Refresh from a new device list: name and IP, and the ports when the panel has a layout.
     void updateDevice(const std::shared_ptr<const DeviceData>& deviceData);
     // Stores the six strings and shows name and IP.
@@ -93,7 +94,7 @@ class DeviceUIManager : public engine::Component {
     void setFoldStatus(bool status);
     // The port panel's transform for a port number counted from 1; none outside 1 to the layout's
     // port count or without a layout.
-    engine::Transform* locatePortTrans(int32_t portIdx) const;
+    Halvorn::engine::Transform* locatePortTrans(int32_t portIdx) const;
     // Dims (true) or undims (false) every port panel.
     void applyFilterVisual(bool status);
 

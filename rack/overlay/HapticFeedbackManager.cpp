@@ -1,16 +1,16 @@
 #include "rack/overlay/HapticFeedbackManager.hpp"
 
-#include "engine/HapticImpulse.hpp"
-#include "engine/Haptics.hpp"
+#include "engine/platform/HapticImpulse.hpp"
+#include "engine/platform/Haptics.hpp"
 
 namespace Halvorn::VazizuvIR {
 
 void HapticFeedbackManager::tic() {
-    engine::Haptics::Instance().Impulse(engine::HapticImpulse::MediumImpact);
+    Halvorn::engine::Haptics::Instance().Impulse(Halvorn::engine::HapticImpulse::MediumImpact);
 }
 
 void HapticFeedbackManager::tac() {
-    engine::Haptics::Instance().Impulse(engine::HapticImpulse::LightImpact);
+    Halvorn::engine::Haptics::Instance().Impulse(Halvorn::engine::HapticImpulse::LightImpact);
 }
 
 }  // namespace Halvorn::VazizuvIR

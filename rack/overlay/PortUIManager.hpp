@@ -9,13 +9,13 @@
 // only when the address changed since its last request. A blink asked for while the panel is
 // inactive is applied when it is next enabled.
 
-#include "engine/Animator.hpp"
-#include "engine/CanvasGroup.hpp"
-#include "engine/Component.hpp"
-#include "engine/Image.hpp"
-#include "engine/Template.hpp"
-#include "engine/Text.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Template.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/ui/Animator.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
 #include "rack/data/SupportedDevices.hpp"
 #include "rack/overlay/FallbackClientImages.hpp"
 #include "rack/overlay/PortUIData.hpp"
@@ -26,7 +26,7 @@
 
 namespace Halvorn::VazizuvIR {
 
-class PortUIManager : public engine::Component {
+class PortUIManager : public Halvorn::engine::Component {
   public:
     using PortType = SupportedDevices::PortType;
 
@@ -46,25 +46,25 @@ class PortUIManager : public engine::Component {
     std::string macAddr;
 
     // Set in the template.
-    engine::Text* portNumberText = nullptr;
-    engine::Image* portFillImage = nullptr;
-    engine::CanvasGroup* portIndicatorGroup = nullptr;
-    engine::Text* deviceNameText = nullptr;
-    engine::Image* deviceImg = nullptr;
-    engine::CanvasGroup* portUICanvasGroup = nullptr;
-    engine::Transform* portUIGroup = nullptr;
-    engine::Template rippleTemplate;
-    engine::Animator* portBlinkAnimator = nullptr;
+    Halvorn::engine::Text* portNumberText = nullptr;
+    Halvorn::engine::Image* portFillImage = nullptr;
+    Halvorn::engine::CanvasGroup* portIndicatorGroup = nullptr;
+    Halvorn::engine::Text* deviceNameText = nullptr;
+    Halvorn::engine::Image* deviceImg = nullptr;
+    Halvorn::engine::CanvasGroup* portUICanvasGroup = nullptr;
+    Halvorn::engine::Transform* portUIGroup = nullptr;
+    Halvorn::engine::Template rippleTemplate;
+    Halvorn::engine::Animator* portBlinkAnimator = nullptr;
     bool pendingBlinkAniBool = false;
     FallbackClientImages fallbackClientImages;
 
     // The physical port this panel stands for and the parts of its drawing; nothing reads them.
     PortType portType = PortType::RJ45;
-    engine::Transform* portContainerTrans = nullptr;
-    engine::Transform* portNumberTrans = nullptr;
-    engine::Transform* portImageTrans = nullptr;
-    engine::Transform* portNameTrans = nullptr;
-    engine::Image* portIndicatorImg = nullptr;
+    Halvorn::engine::Transform* portContainerTrans = nullptr;
+    Halvorn::engine::Transform* portNumberTrans = nullptr;
+    Halvorn::engine::Transform* portImageTrans = nullptr;
+    Halvorn::engine::Transform* portNameTrans = nullptr;
+    Halvorn::engine::Image* portIndicatorImg = nullptr;
     bool reverseOrientationAdjustment = false;
 
     // Shows the attachment of `portUIData`.
@@ -94,7 +94,7 @@ class PortUIManager : public engine::Component {
 
   private:
     // The first ripple instance under portUIGroup that is not already on its way out.
-    engine::GameObject* findRipple() const;
+    Halvorn::engine::GameObject* findRipple() const;
 };
 
 }  // namespace Halvorn::VazizuvIR

@@ -1,13 +1,13 @@
 #include "rack/overlay/WANPortUIManager.hpp"
 
-#include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
 #include "rack/overlay/SpriteLoader.hpp"
 
 namespace Halvorn::VazizuvIR {
 
 void WANPortUIManager::updateUIAttributes(const PortUIData& portUIData) {
-    engine::Debug::Log("Img url for current ISP:" + portUIData.ispImgURL);
+    Halvorn::engine::Debug::Log("Img url for current ISP:" + portUIData.ispImgURL);
     portNumber = portUIData.portNumber;
     portActive = portUIData.isISP;
     setPortNumberText();

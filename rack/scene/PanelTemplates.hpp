@@ -28,14 +28,14 @@
 // The name and picture sit inside the indicator, so the empty-port marker written to an empty
 // port's name is never seen (its indicator is transparent).
 
-#include "engine/Template.hpp"
+#include "engine/core/Template.hpp"
 #include "rack/data/PortLayout.hpp"
 #include "rack/data/SupportedDevices.hpp"
 #include "rack/overlay/FallbackClientImages.hpp"
 
 #include <string_view>
 
-namespace engine {
+namespace Halvorn::engine {
 class GameObject;
 }
 
@@ -81,21 +81,21 @@ class PanelTemplates {
     static constexpr float PortWidth = PortLayout::ColumnPitch * 0.9f;
     static constexpr float PortHeight = PortLayout::RowPitch * 0.9f;
 
-    static engine::Template DevicePanel();
+    static Halvorn::engine::Template DevicePanel();
 
     // Builds the port panel of `slot` on its object (a WANPortUIManager on a WAN port), with the
     // ripple template and these fallback pictures.
-    static PortUIManager* BuildPortPanel(engine::GameObject& portObject,
+    static PortUIManager* BuildPortPanel(Halvorn::engine::GameObject& portObject,
                                          const SupportedDevices::PortSlot& slot,
                                          const FallbackClientImages& fallbacks);
     // BuildPortPanel with these fallback pictures, for PortLayout::BuildTemplates.
     static PortLayout::PortPanelFactory PortPanelFactory(FallbackClientImages fallbacks);
 
     // The ripple on a located client's port: an image with a looping animator.
-    static engine::Template Ripple();
+    static Halvorn::engine::Template Ripple();
     // The click: plays "click" once when instantiated and removes itself at the end of the frame
     // after.
-    static engine::Template ClickSound();
+    static Halvorn::engine::Template ClickSound();
 };
 
 }  // namespace Halvorn::VazizuvIR

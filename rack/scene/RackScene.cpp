@@ -1,18 +1,18 @@
 #include "rack/scene/RackScene.hpp"
 
-#include "engine/ARCameraPoseDriver.hpp"
-#include "engine/AssetPath.hpp"
-#include "engine/Button.hpp"
-#include "engine/Camera.hpp"
-#include "engine/Canvas.hpp"
-#include "engine/Collider.hpp"
-#include "engine/EventSystem.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/ImageTracking.hpp"
-#include "engine/SceneManager.hpp"
-#include "engine/Template.hpp"
-#include "engine/Text.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/Camera.hpp"
+#include "engine/core/Collider.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/SceneManager.hpp"
+#include "engine/core/Template.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/platform/ARCameraPoseDriver.hpp"
+#include "engine/platform/AssetPath.hpp"
+#include "engine/platform/ImageTracking.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/EventSystem.hpp"
+#include "engine/ui/Text.hpp"
 #include "rack/app/ARSessionManager.hpp"
 #include "rack/app/AnchorLoader.hpp"
 #include "rack/app/AppManager.hpp"
@@ -54,7 +54,7 @@
 namespace Halvorn::VazizuvIR {
 
 void RackScene::Register() {
-    engine::SceneManager::Register(std::string(Name), &RackScene::Compose);
+    Halvorn::engine::SceneManager::Register(std::string(Name), &RackScene::Compose);
 }
 
 void RackScene::Compose() {
@@ -68,20 +68,22 @@ void RackScene::Compose() {
     AddRackDevices();
     AddHUD();
     // Touches reach the HUD and the panels through the event system.
-    engine::GameObject::Create(std::string(EventSystemObjectName))
-        ->AddComponent<engine::EventSystem>();
+    Halvorn::engine::GameObject::Create(std::string(EventSystemObjectName))
+        ->AddComponent<Halvorn::engine::EventSystem>();
     AddMocking();
     AddDevelopmentTools();
 }
 
-engine::GameObject& RackScene::AddBridge() {
-    engine::GameObject* bridge = engine::GameObject::Create(std::string(BridgeObjectName));
+Halvorn::engine::GameObject& RackScene::AddBridge() {
+    Halvorn::engine::GameObject* bridge =
+        Halvorn::engine::GameObject::Create(std::string(BridgeObjectName));
     bridge->AddComponent<NativeComManager>();
     return *bridge;
 }
 
-engine::GameObject& RackScene::AddAppShell() {
-    engine::GameObject* app = engine::GameObject::Create(std::string(AppObjectName));
+Halvorn::engine::GameObject& RackScene::AddAppShell() {
+    Halvorn::engine::GameObject* app =
+        Halvorn::engine::GameObject::Create(std::string(AppObjectName));
     app->AddComponent<AppManager>();
     app->AddComponent<AnchorLoader>();
     app->AddComponent<Console>();
@@ -103,7 +105,7 @@ FallbackClientImages& sceneFallbackImages() {
 
 }  // namespace
 
-SpriteLoader& RackScene::AddSpriteLoader(engine::GameObject& app) {
+SpriteLoader& RackScene::AddSpriteLoader(Halvorn::engine::GameObject& app) {
     sceneFallbackImages() = FallbackClientImages::Load();
     SpriteLoader& loader = app.GetComponent<AppManager>()->SpriteLoader();
     loader.imageHostPrefix = ImageHostPrefix();
@@ -127,18 +129,19 @@ namespace {
 
 // The port panel of one port of a layout template, with the scene's fallback pictures as they are
 // when the layout is instantiated.
-PortUIManager* makePortPanel(engine::GameObject& portObject,
+PortUIManager* makePortPanel(Halvorn::engine::GameObject& portObject,
                              const SupportedDevices::PortSlot& slot) {
     return PanelTemplates::BuildPortPanel(portObject, slot, RackScene::FallbackImages());
 }
 
 }  // namespace
 
-engine::GameObject& RackScene::AddDeviceData() {
-    engine::GameObject* data = engine::GameObject::Create(std::string(DeviceDataObjectName));
+Halvorn::engine::GameObject& RackScene::AddDeviceData() {
+    Halvorn::engine::GameObject* data =
+        Halvorn::engine::GameObject::Create(std::string(DeviceDataObjectName));
     auto* models = data->AddComponent<SupportedDeviceManager>();
     if (std::shared_ptr<SupportedDevices> asset = SupportedDevices::LoadFile(
-            engine::AssetPath::Resolve(SupportedDevices::AssetFileName))) {
+            Halvorn::engine::AssetPath::Resolve(SupportedDevices::AssetFileName))) {
         PortLayout::BuildTemplates(*asset, &makePortPanel);
         models->supportedDevices = std::move(asset);
     }
@@ -146,22 +149,25 @@ engine::GameObject& RackScene::AddDeviceData() {
     return *data;
 }
 
-engine::GameObject& RackScene::AddPanelFeedback() {
-    engine::GameObject* feedback = engine::GameObject::Create(std::string(PanelFeedbackObjectName));
+Halvorn::engine::GameObject& RackScene::AddPanelFeedback() {
+    Halvorn::engine::GameObject* feedback =
+        Halvorn::engine::GameObject::Create(std::string(PanelFeedbackObjectName));
     feedback->AddComponent<HapticFeedbackManager>();
     feedback->AddComponent<AudioManager>()->tacTemplate = PanelTemplates::ClickSound();
     return *feedback;
 }
 
-engine::GameObject& RackScene::AddARSession() {
-    engine::GameObject* session = engine::GameObject::Create(std::string(ARSessionObjectName));
+Halvorn::engine::GameObject& RackScene::AddARSession() {
+    Halvorn::engine::GameObject* session =
+        Halvorn::engine::GameObject::Create(std::string(ARSessionObjectName));
     session->AddComponent<ARSessionManager>();
 
-    engine::GameObject* camera = engine::GameObject::Create(std::string(ARCameraObjectName));
-    camera->tag = engine::Camera::MainCameraTag;
-    camera->AddComponent<engine::Camera>();
+    Halvorn::engine::GameObject* camera =
+        Halvorn::engine::GameObject::Create(std::string(ARCameraObjectName));
+    camera->tag = Halvorn::engine::Camera::MainCameraTag;
+    camera->AddComponent<Halvorn::engine::Camera>();
     // World tracking moves the AR camera.
-    camera->AddComponent<engine::ARCameraPoseDriver>();
+    camera->AddComponent<Halvorn::engine::ARCameraPoseDriver>();
     camera->AddComponent<CameraConfigurator>();
     return *session;
 }
@@ -172,72 +178,80 @@ namespace {
 // TrackedImageManager activates, and below it the aim collider over the pattern's area (the
 // pattern lies in the object's x-z plane), a little larger than the pattern so that an aim just
 // off its edge still counts.
-engine::Template trackedImageTemplate() {
-    return {"Tracked Pattern", [](engine::GameObject& root) {
+Halvorn::engine::Template trackedImageTemplate() {
+    return {"Tracked Pattern", [](Halvorn::engine::GameObject& root) {
                 auto* spawner = root.AddComponent<DeviceUIGenerateController>();
                 spawner->deviceCanvasTemplate = PanelTemplates::DevicePanel();
-                engine::GameObject* aim = engine::GameObject::Create(
+                Halvorn::engine::GameObject* aim = Halvorn::engine::GameObject::Create(
                     std::string(RackScene::AimColliderName), &root.transform());
-                auto* collider = aim->AddComponent<engine::Collider>();
+                auto* collider = aim->AddComponent<Halvorn::engine::Collider>();
                 const float side = DynamicTrackerRefLibManager::PatternPhysicalWidth * 1.5f;
-                collider->size = engine::Vector3{side, 0.005f, side};
+                collider->size = Halvorn::engine::Vector3{side, 0.005f, side};
                 spawner->deviceUICollider = aim->AddComponent<DeviceUICollider>();
             }};
 }
 
 }  // namespace
 
-engine::GameObject& RackScene::AddImageTracking() {
-    engine::ImageTracking& tracking = engine::ImageTracking::Instance();
-    const std::shared_ptr<const engine::ReferenceImageLibrary> library =
+Halvorn::engine::GameObject& RackScene::AddImageTracking() {
+    Halvorn::engine::ImageTracking& tracking = Halvorn::engine::ImageTracking::Instance();
+    const std::shared_ptr<const Halvorn::engine::ReferenceImageLibrary> library =
         PrebuiltPatternLibrary::Get();
     tracking.SetReferenceLibrary(library);
     tracking.SetTrackedImageTemplate(trackedImageTemplate());
 
-    engine::GameObject* images = engine::GameObject::Create(std::string(ImageTrackingObjectName));
+    Halvorn::engine::GameObject* images =
+        Halvorn::engine::GameObject::Create(std::string(ImageTrackingObjectName));
     images->AddComponent<ARPatternPoolManager>()->referenceLibrary = library;
     images->AddComponent<DynamicTrackerRefLibManager>()->manager = &tracking;
     images->AddComponent<TrackedImageManager>()->trackedImageManager = &tracking;
     return *images;
 }
 
-engine::GameObject& RackScene::AddSpatialModel() {
-    engine::GameObject* rack = engine::GameObject::Create(std::string(ARRackObjectName));
+Halvorn::engine::GameObject& RackScene::AddSpatialModel() {
+    Halvorn::engine::GameObject* rack =
+        Halvorn::engine::GameObject::Create(std::string(ARRackObjectName));
     rack->AddComponent<ARRack>();
 
-    engine::GameObject* records = engine::GameObject::Create(std::string(SpatialRecordsObjectName));
+    Halvorn::engine::GameObject* records =
+        Halvorn::engine::GameObject::Create(std::string(SpatialRecordsObjectName));
     records->AddComponent<SpatialRecordManager>();
     records->AddComponent<CalibrationManager>();
     return *records;
 }
 
-engine::GameObject& RackScene::AddRackDevices() {
-    engine::GameObject* devices = engine::GameObject::Create(std::string(RackDevicesObjectName));
+Halvorn::engine::GameObject& RackScene::AddRackDevices() {
+    Halvorn::engine::GameObject* devices =
+        Halvorn::engine::GameObject::Create(std::string(RackDevicesObjectName));
     devices->AddComponent<RackDevicesManager>();
     return *devices;
 }
 
 namespace {
 
-engine::Button* findButton(engine::Transform& root, std::string_view panel,
-                           std::string_view button) {
-    engine::Transform* canvas = root.Find(HUDWidgetTemplates::TransitionCanvasName);
-    engine::Transform* panelTransform = canvas ? canvas->Find(panel) : nullptr;
-    engine::Transform* buttonTransform = panelTransform ? panelTransform->Find(button) : nullptr;
-    return buttonTransform ? buttonTransform->gameObject().GetComponent<engine::Button>() : nullptr;
+Halvorn::engine::Button* findButton(Halvorn::engine::Transform& root, std::string_view panel,
+                                    std::string_view button) {
+    Halvorn::engine::Transform* canvas = root.Find(HUDWidgetTemplates::TransitionCanvasName);
+    Halvorn::engine::Transform* panelTransform = canvas ? canvas->Find(panel) : nullptr;
+    Halvorn::engine::Transform* buttonTransform =
+        panelTransform ? panelTransform->Find(button) : nullptr;
+    return buttonTransform ? buttonTransform->gameObject().GetComponent<Halvorn::engine::Button>()
+                           : nullptr;
 }
 
 }  // namespace
 
-engine::GameObject& RackScene::AddHUD() {
-    engine::GameObject* hudObject = engine::GameObject::Create(std::string(HUDObjectName));
+Halvorn::engine::GameObject& RackScene::AddHUD() {
+    Halvorn::engine::GameObject* hudObject =
+        Halvorn::engine::GameObject::Create(std::string(HUDObjectName));
     auto* hud = hudObject->AddComponent<HUDUIManager>();
     hud->calibrationUITemplate = HUDScreenTemplates::CalibrationTemplates();
     hud->appUITemplateSets = HUDScreenTemplates::AppTemplates(FallbackImages());
     hud->inspectionUITemplates = HUDScreenTemplates::InspectTemplates(FallbackImages());
 
-    engine::Instantiate(HUDScreenTemplates::TintBoxTemplate());
-    engine::GameObject* transition = engine::Instantiate(HUDWidgetTemplates::TransitionUI());
+    Halvorn::engine::Instantiate(HUDScreenTemplates::TintBoxTemplate());
+    Halvorn::engine::GameObject* transition =
+        Halvorn::engine::Instantiate(HUDWidgetTemplates::TransitionUI());
     hud->exitARTransitionButton =
         findButton(transition->transform(), HUDWidgetTemplates::TransitionPanelName,
                    HUDWidgetTemplates::ExitButtonName);
@@ -246,27 +260,29 @@ engine::GameObject& RackScene::AddHUD() {
                    HUDWidgetTemplates::ExitButtonName);
     hud->confirmButton = findButton(transition->transform(), HUDWidgetTemplates::ActionPanelName,
                                     HUDWidgetTemplates::ConfirmButtonName);
-    engine::Instantiate(HUDWidgetTemplates::GuidanceMessages(hud));
-    engine::Instantiate(HUDWidgetTemplates::TrackingBanner());
+    Halvorn::engine::Instantiate(HUDWidgetTemplates::GuidanceMessages(hud));
+    Halvorn::engine::Instantiate(HUDWidgetTemplates::TrackingBanner());
     return *hudObject;
 }
 
-engine::GameObject& RackScene::AddMocking() {
-    engine::GameObject* mocking = engine::GameObject::Create(std::string(MockingObjectName));
+Halvorn::engine::GameObject& RackScene::AddMocking() {
+    Halvorn::engine::GameObject* mocking =
+        Halvorn::engine::GameObject::Create(std::string(MockingObjectName));
     mocking->AddComponent<Mocking::MockAPIManager>();
     mocking->AddComponent<Mocking::MockFlowManager>();
     return *mocking;
 }
 
-engine::GameObject& RackScene::AddDevelopmentTools() {
-    engine::GameObject* tools =
-        engine::GameObject::Create(std::string(DevelopmentObjectName), nullptr, true);
+Halvorn::engine::GameObject& RackScene::AddDevelopmentTools() {
+    Halvorn::engine::GameObject* tools =
+        Halvorn::engine::GameObject::Create(std::string(DevelopmentObjectName), nullptr, true);
     tools->AddComponent<DestroyIfNotDevelopment>();
-    tools->AddComponent<engine::Canvas>();
+    tools->AddComponent<Halvorn::engine::Canvas>();
     tools->AddComponent<ScreenShotManager>();
 
-    engine::GameObject* label = engine::GameObject::Create("Version", &tools->transform(), true);
-    label->AddComponent<engine::Text>();
+    Halvorn::engine::GameObject* label =
+        Halvorn::engine::GameObject::Create("Version", &tools->transform(), true);
+    label->AddComponent<Halvorn::engine::Text>();
     label->AddComponent<OutputVersion>();
     return *tools;
 }

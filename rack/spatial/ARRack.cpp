@@ -1,10 +1,10 @@
 #include "rack/spatial/ARRack.hpp"
 
-#include "engine/ARTrackedImage.hpp"
-#include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Time.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/platform/ARTrackedImage.hpp"
 #include "rack/data/AppManagerBase.hpp"
 #include "rack/data/TrackerSeeds.hpp"
 #include "rack/spatial/TransformExtensions.hpp"
@@ -15,13 +15,14 @@
 
 namespace Halvorn::VazizuvIR {
 
-using engine::Quaternion;
-using engine::Vector3;
+using Halvorn::engine::Quaternion;
+using Halvorn::engine::Vector3;
 using Device = ARRack::Device;
 
 // ---- Device ----
 
-Device::Device(DeviceUIManager* deviceUI, engine::Transform* rackTransform, Device* rootDevice)
+Device::Device(RackDevicePanel* deviceUI, Halvorn::engine::Transform* rackTransform,
+               Device* rootDevice)
     : deviceUI(deviceUI),
       rackTransform(rackTransform),
       rootDevice(rootDevice ? rootDevice : this) {}
@@ -33,8 +34,8 @@ std::optional<std::string> Device::Seed() const {
     return std::nullopt;
 }
 
-engine::Transform* Device::Transform() const {
-    DeviceUIManager* panel = deviceUI.get();
+Halvorn::engine::Transform* Device::Transform() const {
+    RackDevicePanel* panel = deviceUI.get();
     return panel ? &panel->transform() : nullptr;
 }
 
@@ -60,10 +61,10 @@ Vector3 Device::AnchorPosition() const {
     return anchor ? anchor->transform().position() : Vector3::zero();
 }
 
-engine::Pose Device::ArPose() const {
+Halvorn::engine::Pose Device::ArPose() const {
     // A zero sum (fewer than two samples) normalises to the identity.
     const Quaternion rotation = Quaternion::Normalize(AnchorRotation() * OffsetRotationRack);
-    const engine::Transform* panel = Transform();
+    const Halvorn::engine::Transform* panel = Transform();
     if (!panel) return {Vector3::zero(), rotation};
     const Vector3 p = AnchorPosition();
     const Vector3 a = panel->TransformDirection({0.0f, 0.0f, Offset().y});
@@ -74,30 +75,31 @@ engine::Pose Device::ArPose() const {
 void Device::UpdatePose() {
     const TrackedImageSpawner* anchor = arAnchor.get();
     if (!anchor) return;
-    const engine::Transform& pattern = anchor->transform();
+    const Halvorn::engine::Transform& pattern = anchor->transform();
     averagedPosition.Sample(pattern.position());
     averagedRotation.Sample(pattern.rotation());
 
     if (Initiated) {
-        if (timeTransforming <= SmoothingDelay) timeTransforming += engine::Time::deltaTime();
-        if (engine::Transform* rack = rackTransform.get()) {
-            const engine::Pose pose = ArPose();
+        if (timeTransforming <= SmoothingDelay)
+            timeTransforming += Halvorn::engine::Time::deltaTime();
+        if (Halvorn::engine::Transform* rack = rackTransform.get()) {
+            const Halvorn::engine::Pose pose = ArPose();
             TransformExtensions::UpdatePose(*rack, pose.position, pose.rotation);
         }
         return;
     }
-    if (engine::Transform* panel = Transform())
+    if (Halvorn::engine::Transform* panel = Transform())
         TransformExtensions::UpdatePoseSmooth(*panel, pattern.position(), pattern.rotation(), 2.5f,
                                               0.5f);
 }
 
 void Device::Parent() {
-    engine::Transform* panel = Transform();
+    Halvorn::engine::Transform* panel = Transform();
     if (panel) panel->SetParent(rackTransform.get(), true);
 }
 
 void Device::HandleInitialPose() {
-    engine::Transform* panel = Transform();
+    Halvorn::engine::Transform* panel = Transform();
     if (!panel) return;
     panel->SetLocalPosition(Offset());
     panel->SetLocalRotation(OffsetRotationDevice);
@@ -112,7 +114,7 @@ void Device::AssignTrackable(const TrackedImageManager::Trackable& newTrackable)
         // to the new tracked image: its spawner becomes the anchor.
         trackable = newTrackable;
         if (rebound) arAnchor = spawner;
-        if (const engine::ARTrackedImage* image = newTrackable.TrackedImage()) {
+        if (const Halvorn::engine::ARTrackedImage* image = newTrackable.TrackedImage()) {
             int version = 0;
             std::string seed;
             if (TrackerSeeds::ExtractDataFromReferenceImage(image->referenceImage().name, version,
@@ -123,36 +125,37 @@ void Device::AssignTrackable(const TrackedImageManager::Trackable& newTrackable)
     if (!arAnchor) arAnchor = trackable->deviceUIGenerateController.get();
 }
 
-engine::Routine Device::AssignSpatialItem(Item item) {
+Halvorn::engine::Routine Device::AssignSpatialItem(Item item) {
     if (!item) co_return;
     if (spatialRecordItem) {
         // An item is attached once.
-        co_await engine::NextFrame{};
+        co_await Halvorn::engine::NextFrame{};
         co_return;
     }
     const bool isRoot = rootDevice == this;
     if (isRoot) {
-        engine::Transform* panel = Transform();
-        engine::Transform* rack = rackTransform.get();
+        Halvorn::engine::Transform* panel = Transform();
+        Halvorn::engine::Transform* rack = rackTransform.get();
         if (panel && rack)
             TransformExtensions::UpdatePose(*rack, panel->position(), panel->rotation());
     }
     spatialRecordItem = std::move(item);
     if (!isRoot)
-        co_await engine::WaitUntil([this] { return rootDevice->spatialRecordItem != nullptr; });
+        co_await Halvorn::engine::WaitUntil(
+            [this] { return rootDevice->spatialRecordItem != nullptr; });
     Parent();
     HandleInitialPose();
     Initiated = true;
-    co_await engine::NextFrame{};
+    co_await Halvorn::engine::NextFrame{};
 }
 
 std::string Device::ToString() const {
-    const DeviceUIManager* panel = deviceUI.get();
+    const RackDevicePanel* panel = deviceUI.get();
     const TrackedImageSpawner* anchor = arAnchor.get();
     return fmt::format("Device {0} ui: {1} {2} anchor: {3} spatialRecord: {4} trackable: {5}",
                        Seed().value_or(std::string()),
                        panel ? panel->gameObject().name() : std::string(),
-                       panel ? panel->deviceName.value_or(std::string()) : std::string(),
+                       panel ? panel->PanelDeviceName().value_or(std::string()) : std::string(),
                        anchor ? anchor->gameObject().name() : std::string(),
                        spatialRecordItem ? spatialRecordItem->ToString() : std::string(),
                        trackable ? trackable->ToString() : std::string());
@@ -176,10 +179,10 @@ void ARRack::updatePoseOfSceneRack(TrackedImageManager::Trackable& trackable) {
     if (ARRack* rack = Instance()) rack->UpdatePose(trackable);
 }
 
-Device* ARRack::FindOrCreateDevice(DeviceUIManager* deviceUI, TrackedImageSpawner* arAnchor,
+Device* ARRack::FindOrCreateDevice(RackDevicePanel* deviceUI, TrackedImageSpawner* arAnchor,
                                    const Item& spatialRecordItem) {
     if (!arAnchor && !spatialRecordItem) {
-        engine::Debug::LogError(
+        Halvorn::engine::Debug::LogError(
             "Both arAnchor and spatialRecordItem null. Either one needs to be present");
         return nullptr;
     }
@@ -189,7 +192,7 @@ Device* ARRack::FindOrCreateDevice(DeviceUIManager* deviceUI, TrackedImageSpawne
     else if (spatialRecordItem)
         key = spatialRecordItem->tracker_seed;
     if (!key) {
-        engine::Debug::LogError(
+        Halvorn::engine::Debug::LogError(
             "Neither arAnchor nor spatialRecordItem carries a tracker seed; the device is not "
             "registered");
         return nullptr;
@@ -204,7 +207,7 @@ Device* ARRack::FindOrCreateDevice(DeviceUIManager* deviceUI, TrackedImageSpawne
     return raw;
 }
 
-void ARRack::AssignDevice(DeviceUIManager* deviceUI, TrackedImageSpawner* arAnchor,
+void ARRack::AssignDevice(RackDevicePanel* deviceUI, TrackedImageSpawner* arAnchor,
                           const Item& spatialRecordItem) {
     Device* device = FindOrCreateDevice(deviceUI, arAnchor, spatialRecordItem);
     if (device && arAnchor) device->arAnchor = arAnchor;

@@ -14,13 +14,13 @@
 // (TrackedImageManager::rackModelUpdatePose); it stops being it when destroyed.
 
 #include "common/Singleton.hpp"
-#include "engine/Object.hpp"
-#include "engine/Pose.hpp"
-#include "engine/Quaternion.hpp"
-#include "engine/Routine.hpp"
-#include "engine/Vector3.hpp"
-#include "rack/overlay/DeviceUIManager.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/core/Pose.hpp"
+#include "engine/core/Quaternion.hpp"
+#include "engine/core/Routine.hpp"
+#include "engine/core/Vector3.hpp"
 #include "rack/spatial/QuaternionAveraged.hpp"
+#include "rack/spatial/RackDevicePanel.hpp"
 #include "rack/spatial/SpatialRecordItem_WithSeed.hpp"
 #include "rack/spatial/Vector3Averaged.hpp"
 #include "rack/tracking/TrackedImageManager.hpp"
@@ -31,7 +31,7 @@
 #include <optional>
 #include <string>
 
-namespace engine {
+namespace Halvorn::engine {
 class Transform;
 }
 
@@ -46,25 +46,25 @@ class ARRack : public AR::Common::Singleton<ARRack> {
     class Device {
       public:
         // +90 degrees about X: the rack frame's rotation relative to a pattern.
-        static constexpr engine::Quaternion OffsetRotationRack{0.70710677f, 0.0f, 0.0f,
-                                                               0.70710677f};
+        static constexpr Halvorn::engine::Quaternion OffsetRotationRack{0.70710677f, 0.0f, 0.0f,
+                                                                        0.70710677f};
         // -90 degrees about X: a panel's rotation in the rack frame.
-        static constexpr engine::Quaternion OffsetRotationDevice{-0.70710677f, 0.0f, 0.0f,
-                                                                 0.70710677f};
+        static constexpr Halvorn::engine::Quaternion OffsetRotationDevice{-0.70710677f, 0.0f, 0.0f,
+                                                                          0.70710677f};
         // Seconds a device drives the rack frame before its averaged position is used.
         static constexpr float SmoothingDelay = 1.5f;
         // Samples of the averaging windows.
         static constexpr int AveragingWindow = 10;
 
         // The device's panel; set at creation, never replaced.
-        engine::Ref<DeviceUIManager> deviceUI;
+        Halvorn::engine::Ref<RackDevicePanel> deviceUI;
         // The rack frame.
-        engine::Ref<engine::Transform> rackTransform;
+        Halvorn::engine::Ref<Halvorn::engine::Transform> rackTransform;
         // The rack's root device when this device was made; this device itself when it is the
         // first. Devices live as long as their rack.
         Device* rootDevice = nullptr;
         // The spawner on the device's pattern: its transform is the pattern's live pose.
-        engine::Ref<TrackedImageSpawner> arAnchor;
+        Halvorn::engine::Ref<TrackedImageSpawner> arAnchor;
         // The device's item of the stored layout; assigned once.
         Item spatialRecordItem;
         // The binding of the device's pattern.
@@ -79,7 +79,8 @@ class ARRack : public AR::Common::Singleton<ARRack> {
         bool Initiated = false;
 
         // rootDevice null: this device is its own root.
-        Device(DeviceUIManager* deviceUI, engine::Transform* rackTransform, Device* rootDevice);
+        Device(RackDevicePanel* deviceUI, Halvorn::engine::Transform* rackTransform,
+               Device* rootDevice);
         Device(const Device&) = delete;
         Device& operator=(const Device&) = delete;
 
@@ -88,23 +89,25 @@ class ARRack : public AR::Common::Singleton<ARRack> {
         const std::optional<TrackedImageManager::Trackable>& Trackable() const { return trackable; }
         const Item& SpatialRecord() const { return spatialRecordItem; }
         // The panel's transform; null without a panel.
-        engine::Transform* Transform() const;
+        Halvorn::engine::Transform* Transform() const;
         // The item's position; (0, 0, 0) without an item.
-        engine::Vector3 SpatialRecordOffset() const;
+        Halvorn::engine::Vector3 SpatialRecordOffset() const;
         // Minus the root device's item position.
-        engine::Vector3 OffsetFromRootDevice() const;
+        Halvorn::engine::Vector3 OffsetFromRootDevice() const;
         // The recorded position relative to the root device.
-        engine::Vector3 Offset() const { return SpatialRecordOffset() + OffsetFromRootDevice(); }
+        Halvorn::engine::Vector3 Offset() const {
+            return SpatialRecordOffset() + OffsetFromRootDevice();
+        }
         // A version-2 pattern with an anchor sits 5 mm behind the anchor's forward direction.
-        engine::Vector3 TrackableOffset() const;
+        Halvorn::engine::Vector3 TrackableOffset() const;
         // The mean of the position window in Experience once ReadyForSmoothing, else the anchor's
         // world position ((0, 0, 0) without an anchor).
-        engine::Vector3 AnchorPosition() const;
+        Halvorn::engine::Vector3 AnchorPosition() const;
         // The sign-aligned sum of the rotation window (not normalised).
-        engine::Quaternion AnchorRotation() const { return averagedRotation.GetAverage(); }
+        Halvorn::engine::Quaternion AnchorRotation() const { return averagedRotation.GetAverage(); }
         bool ReadyForSmoothing() const { return timeTransforming > SmoothingDelay; }
         // The pose of the rack frame implied by this device's pattern.
-        engine::Pose ArPose() const;
+        Halvorn::engine::Pose ArPose() const;
 
         // Per frame for a device whose pattern is bound: samples the pattern's pose; an initiated
         // device moves the rack frame to ArPose, any other one moves its panel towards the
@@ -121,7 +124,7 @@ class ARRack : public AR::Common::Singleton<ARRack> {
         void AssignAnchor(TrackedImageSpawner* anchor) { arAnchor = anchor; }
         // Attaches the item once: the root moves the rack frame to its panel first; any other
         // device waits for the root's item; then the panel joins the rack frame at its offset.
-        engine::Routine AssignSpatialItem(Item spatialRecordItem);
+        Halvorn::engine::Routine AssignSpatialItem(Item spatialRecordItem);
 
         // "Device {0} ui: {1} {2} anchor: {3} spatialRecord: {4} trackable: {5}".
         std::string ToString() const;
@@ -138,7 +141,7 @@ class ARRack : public AR::Common::Singleton<ARRack> {
     // Registers a panel (arAnchor: the spawner of its pattern, or null for a panel placed from a
     // stored layout). A seed already registered keeps its first panel; a given anchor replaces
     // the device's anchor. The item only supplies the key when there is no anchor seed.
-    void AssignDevice(DeviceUIManager* deviceUI, TrackedImageSpawner* arAnchor,
+    void AssignDevice(RackDevicePanel* deviceUI, TrackedImageSpawner* arAnchor,
                       const Item& spatialRecordItem);
     // Attaches a stored layout's item to the device of its seed; nothing without such a device.
     void AssignSpatialRecord(const Item& spatialRecordItem);
@@ -146,7 +149,7 @@ class ARRack : public AR::Common::Singleton<ARRack> {
     void UpdatePose(TrackedImageManager::Trackable& trackable);
     // The device of the key (the anchor's seed, else the item's), made when missing. Null, with
     // an error log, when neither gives a seed.
-    Device* FindOrCreateDevice(DeviceUIManager* deviceUI, TrackedImageSpawner* arAnchor,
+    Device* FindOrCreateDevice(RackDevicePanel* deviceUI, TrackedImageSpawner* arAnchor,
                                const Item& spatialRecordItem);
     // The device of the trackable's seed, bound to the trackable when it has none or another
     // spawner's; or null.

@@ -1,18 +1,21 @@
 #pragma once
 // Holder of the rack experience's data processors. One exists for the whole process (Shared(),
 // which the rack AppManager hands out as its DataProcessorManager()), so the device index, the
-// tracker pairing and the spatial records survive a reload of the rack scene.
+// tracker pairing and the spatial records survive a reload of the rack scene. The shared holder is
+// the data layer's current RackDataSource.
 
 #include "rack/data/DeviceDataProcessor.hpp"
+#include "rack/data/RackDataSource.hpp"
 #include "rack/spatial/SpatialRecordProcessor.hpp"
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Halvorn::VazizuvIR {
 
-class DataProcessorManager {
+class DataProcessorManager final : public RackDataSource {
   public:
     // The working and loaded spatial records.
     SpatialRecordProcessor spatialRecordProcessor;
@@ -26,6 +29,9 @@ class DataProcessorManager {
     static DataProcessorManager& Shared();
     // Replaces it with a new one (new, empty processors).
     static void ResetShared();
+
+    DeviceDataProcessor& DeviceIndex() override { return deviceDataProcessor; }
+    std::optional<std::vector<std::optional<std::string>>> LoadedLayoutMacs() const override;
 };
 
 }  // namespace Halvorn::VazizuvIR

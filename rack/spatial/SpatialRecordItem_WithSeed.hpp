@@ -6,7 +6,7 @@
 // the tracker seed ("tr-07"), the form every look-up uses.
 
 #include "common/JsonField.hpp"
-#include "engine/Vector3.hpp"
+#include "engine/core/Vector3.hpp"
 #include "rack/data/DeviceData.hpp"
 #include "rack/spatial/SpatialRecordJson.hpp"
 
@@ -23,14 +23,15 @@ class SpatialRecordItem_WithSeed {
     std::optional<std::string> mac;
     // None when a received item has no "tracker_seed".
     std::optional<std::string> tracker_seed;
-    engine::Vector3 position;
+    Halvorn::engine::Vector3 position;
 
     SpatialRecordItem_WithSeed() = default;
     // Only the device's MAC is taken.
     SpatialRecordItem_WithSeed(const DeviceData& deviceData, std::string trackerSeed,
-                               engine::Vector3 position);
+                               Halvorn::engine::Vector3 position);
     SpatialRecordItem_WithSeed(std::optional<std::string> mac,
-                               std::optional<std::string> trackerSeed, engine::Vector3 position);
+                               std::optional<std::string> trackerSeed,
+                               Halvorn::engine::Vector3 position);
 
     // "mac: {0} seed {1} pos: {2}".
     std::string ToString() const;

@@ -1,16 +1,15 @@
 #include "rack/spatial/SpatialRecordManager.hpp"
 
 #include "common/NativeComManagerBase.hpp"
-#include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Template.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Template.hpp"
+#include "engine/core/Transform.hpp"
 #include "rack/data/JSONSerializer.hpp"
 #include "rack/data/LocalDB.hpp"
-#include "rack/hud/TransitionUIManager.hpp"
-#include "rack/overlay/DeviceUIManager.hpp"
 #include "rack/spatial/ARRack.hpp"
 #include "rack/spatial/DataProcessorManager.hpp"
+#include "rack/spatial/RackDevicePanel.hpp"
 #include "rack/tracking/ARPatternPoolManager.hpp"
 
 #include <fmt/format.h>
@@ -60,7 +59,7 @@ SpatialRecordManager::Item SpatialRecordManager::FindDeviceBySeed(std::string_vi
 }
 
 bool SpatialRecordManager::getRelativePosition(std::string_view seed,
-                                               engine::Vector3& result) const {
+                                               Halvorn::engine::Vector3& result) const {
     return processor()->getRelativePosition(seed, result);
 }
 
@@ -74,7 +73,7 @@ void SpatialRecordManager::Start() {
     if (NativeComManagerBase* bridge = NativeComManagerBase::Instance())
         bridge->OnSpatialRecordUpdate.Subscribe(this, &SpatialRecordManager::reloadSpatialRecord);
     else
-        engine::Debug::LogError("SpatialRecordManager found no host bridge in the scene");
+        Halvorn::engine::Debug::LogError("SpatialRecordManager found no host bridge in the scene");
 }
 
 void SpatialRecordManager::OnDestroy() {
@@ -98,11 +97,11 @@ void SpatialRecordManager::AppStateChanged(AppState, AppState newState) {
 }
 
 void SpatialRecordManager::fetchSpatialRecord() {
-    engine::Debug::Log("---- Fetch for spatial record ----");
+    Halvorn::engine::Debug::Log("---- Fetch for spatial record ----");
     if (NativeComManagerBase* bridge = NativeComManagerBase::Instance())
         bridge->plexaSendUpstream(NativeComManagerBase::Queries::SpatialRecord, "");
     else
-        engine::Debug::LogError(
+        Halvorn::engine::Debug::LogError(
             "SpatialRecordManager found no host bridge: the stored record is "
             "not asked for");
 }
@@ -127,14 +126,13 @@ void SpatialRecordManager::reloadSpatialRecord(const std::string& spatialRecordJ
         }
         if (!loaded) {
             if (result == ParseResult::Error_EmptyJSON || result == ParseResult::Error_NoDevices) {
-                engine::Debug::LogWarning(
+                Halvorn::engine::Debug::LogWarning(
                     "Respond spatial record is empty! need to go with setup flow!");
                 HandleReceivedEmptyRecord();
                 return;
             }
-            engine::Debug::Log("Spatial record corrupted " + spatialRecordJson);
-            if (TransitionUIManager* transition = TransitionUIManager::Instance())
-                transition->updateActionMsg(TransitionUIManager::ActionMessages::AlignmentConfirm);
+            Halvorn::engine::Debug::Log("Spatial record corrupted " + spatialRecordJson);
+            askAlignmentConfirm.Raise();
             return;
         }
     }
@@ -143,13 +141,11 @@ void SpatialRecordManager::reloadSpatialRecord(const std::string& spatialRecordJ
     const std::vector<Item> items = fresh ? records.LoadedDevices() : std::vector<Item>{};
     if (ARRack* rack = ARRack::Instance())
         for (const Item& item : items) rack->AssignSpatialRecord(item);
-    engine::Debug::LogFormat("--------- Spatial Record reloaded. Size: {0}----------",
-                             items.size());
+    Halvorn::engine::Debug::LogFormat("--------- Spatial Record reloaded. Size: {0}----------",
+                                      items.size());
 
     updateSetupFlowSign(false);
-    if (justFinishSetup)
-        if (TransitionUIManager* transition = TransitionUIManager::Instance())
-            transition->hideCanvas();
+    if (justFinishSetup) setupRecordReloaded.Raise();
     scheduleScanPattern(&SpatialRecordManager::SwitchScanPattern_ExistingRecord);
 }
 
@@ -160,7 +156,7 @@ void SpatialRecordManager::HandleReceivedEmptyRecord() {
             LocalDB::Instance() ? LocalDB::Instance()->DetectedDevices() : DeviceList{};
         pool->prepareMacTrackerPair(devices);
     } else {
-        engine::Debug::LogError(
+        Halvorn::engine::Debug::LogError(
             "SpatialRecordManager found no ARPatternPoolManager: the trackers are not paired");
     }
     scheduleScanPattern(&SpatialRecordManager::SwitchScanPattern_NewRecord);
@@ -199,7 +195,8 @@ void SpatialRecordManager::SwitchScanPattern_ExistingRecord() {
 // ---- set-up ----
 
 void SpatialRecordManager::appendRecord(const std::shared_ptr<const DeviceData>& deviceData,
-                                        std::string_view trackerId, engine::Vector3 position) {
+                                        std::string_view trackerId,
+                                        Halvorn::engine::Vector3 position) {
     processor()->appendToWorkingRecord(deviceData, trackerId, position);
 }
 
@@ -211,11 +208,11 @@ void SpatialRecordManager::updateSetupFlowSign(bool status) {
 bool SpatialRecordManager::finishingRecord() {
     SpatialRecordProcessor& records = *processor();
     if (!records.WorkingRecord()) {
-        engine::Debug::LogError("No current working record, create session first.");
+        Halvorn::engine::Debug::LogError("No current working record, create session first.");
         return false;
     }
     if (!records.HasAnyWorkingRecordDevices()) {
-        engine::Debug::LogError("Appended Device is 0, please scan device or cancel.");
+        Halvorn::engine::Debug::LogError("Appended Device is 0, please scan device or cancel.");
         return false;
     }
     records.sortWorkingRecord();
@@ -225,18 +222,19 @@ bool SpatialRecordManager::finishingRecord() {
     if (!JSONSerializer::serializeSpatialRecord(
             records.patchWorkingSpatialRecord(records.WorkingRecord()), json) ||
         !json) {
-        engine::Debug::LogError("The working record could not be written; nothing is sent.");
+        Halvorn::engine::Debug::LogError(
+            "The working record could not be written; nothing is sent.");
         return false;
     }
-    engine::Debug::Log("---- Spatial Records Ready To Upstream  ----");
-    engine::Debug::Log(*json);
+    Halvorn::engine::Debug::Log("---- Spatial Records Ready To Upstream  ----");
+    Halvorn::engine::Debug::Log(*json);
 
     // The set-up is only over once the host has the record: if it cannot be handed over, the
     // working record stays for another try instead of being dropped.
     NativeComManagerBase* bridge = NativeComManagerBase::Instance();
     if (!bridge ||
         !bridge->plexaSendUpstream(NativeComManagerBase::Queries::SpatialRecord, *json)) {
-        engine::Debug::LogError(
+        Halvorn::engine::Debug::LogError(
             "The spatial record did not reach the host; the working record is kept.");
         return false;
     }
@@ -250,65 +248,66 @@ bool SpatialRecordManager::finishingRecord() {
 
 // ---- resume ----
 
-engine::GameObject* SpatialRecordManager::locateTrackerRelativePos(
-    const std::string& trackerSeed, const engine::Template& rackDeviceCanvasTemplate,
-    engine::Vector3 initPosition, engine::Quaternion initRotation) {
+Halvorn::engine::GameObject* SpatialRecordManager::locateTrackerRelativePos(
+    const std::string& trackerSeed, const Halvorn::engine::Template& rackDeviceCanvasTemplate,
+    Halvorn::engine::Vector3 initPosition, Halvorn::engine::Quaternion initRotation) {
     SpatialRecordProcessor& records = *processor();
     if (!records.HasLoadedRecord()) {
-        engine::Debug::LogError("None loaded spatial record exist.");
+        Halvorn::engine::Debug::LogError("None loaded spatial record exist.");
         return nullptr;
     }
     int32_t index = -1;
     const Item scanned = records.FindLoadedRecordDeviceBySeed(trackerSeed, index);
     if (!scanned) {
-        engine::Debug::LogWarning("Did not find targeting tracker in spatial record, with seed: " +
-                                  trackerSeed);
+        Halvorn::engine::Debug::LogWarning(
+            "Did not find targeting tracker in spatial record, with seed: " + trackerSeed);
         return nullptr;
     }
-    const engine::Vector3 r = scanned->position;
+    const Halvorn::engine::Vector3 r = scanned->position;
     ARRack* rack = ARRack::Instance();
     LocalDB* db = LocalDB::Instance();
 
-    engine::GameObject* result = nullptr;
+    Halvorn::engine::GameObject* result = nullptr;
     for (const Item& item : records.LoadedDevices()) {
         // A loaded record has every item and every seed.
         const std::string seed = item->tracker_seed.value_or(std::string());
         const std::string name = seed + "_deviceUI";
-        const engine::Vector3 position = initPosition + (item->position - r);
+        const Halvorn::engine::Vector3 position = initPosition + (item->position - r);
 
         // A call after one that stopped part way (a device missing from the device list) finds
         // the panels placed then and makes no second set: the panels that were completed stay as
         // they are, the others are placed again.
-        engine::GameObject* panel = engine::GameObject::Find(name);
+        Halvorn::engine::GameObject* panel = Halvorn::engine::GameObject::Find(name);
         const bool completed = panel && rack && rack->FindDevice(seed);
         if (!panel) {
-            panel = engine::Instantiate(rackDeviceCanvasTemplate, position, initRotation);
+            panel = Halvorn::engine::Instantiate(rackDeviceCanvasTemplate, position, initRotation);
             panel->SetName(name);
-            engine::Debug::Log("Instantiate rack device canvas name: " + name +
-                               " mac: " + item->mac.value_or(std::string()));
+            Halvorn::engine::Debug::Log("Instantiate rack device canvas name: " + name +
+                                        " mac: " + item->mac.value_or(std::string()));
         } else if (!completed) {
             panel->transform().SetPositionAndRotation(position, initRotation);
         }
 
         if (seed == trackerSeed) {
-            engine::Debug::Log("Assign root tracker: " + seed);
+            Halvorn::engine::Debug::Log("Assign root tracker: " + seed);
             result = panel;
         }
 
         const std::shared_ptr<const DeviceData> deviceData =
             db ? db->pickDeviceByMac(item->mac) : nullptr;
         if (!deviceData) {
-            engine::Debug::LogError("DeviceData with seed: " + seed + " not found.");
+            Halvorn::engine::Debug::LogError("DeviceData with seed: " + seed + " not found.");
             return nullptr;
         }
         if (completed) continue;
-        if (auto* ui = panel->GetComponent<DeviceUIManager>()) {
+        if (auto* ui = panel->GetComponent<RackDevicePanel>()) {
             if (rack) rack->AssignDevice(ui, nullptr, item);
             ui->setupDevice(deviceData, seed);
         }
     }
 
-    engine::Debug::Log("-------- resumed all device canvas from loaded spatial record ------");
+    Halvorn::engine::Debug::Log(
+        "-------- resumed all device canvas from loaded spatial record ------");
     AppManagerBase::SetCurrentAppState(AppState::Experience);
     return result;
 }
@@ -316,15 +315,13 @@ engine::GameObject* SpatialRecordManager::locateTrackerRelativePos(
 // ---- deletion ----
 
 void SpatialRecordManager::deleteSpatialRecord() {
-    engine::Debug::Log("---- Delete Spatial Record! ----");
+    Halvorn::engine::Debug::Log("---- Delete Spatial Record! ----");
     if (NativeComManagerBase* bridge = NativeComManagerBase::Instance())
         bridge->plexaSendUpstream(NativeComManagerBase::Queries::DeleteSpatialRecord, "");
     else
-        engine::Debug::LogError(
+        Halvorn::engine::Debug::LogError(
             "SpatialRecordManager found no host bridge: the stored record is not deleted");
-    if (TransitionUIManager* transition = TransitionUIManager::Instance())
-        transition->updateTransitionMsg(
-            TransitionUIManager::TransitionMessages::DeleteSpatialRecord);
+    deletingSpatialRecord.Raise();
 }
 
 void SpatialRecordManager::deleteSpatialRecordAndDelayReload() {
@@ -332,8 +329,8 @@ void SpatialRecordManager::deleteSpatialRecordAndDelayReload() {
     StartRoutine(delayResetARTracking(DeleteReloadDelay));
 }
 
-engine::Routine SpatialRecordManager::delayResetARTracking(float delayValue) {
-    co_await engine::WaitForSeconds(delayValue);
+Halvorn::engine::Routine SpatialRecordManager::delayResetARTracking(float delayValue) {
+    co_await Halvorn::engine::WaitForSeconds(delayValue);
     AppManagerBase::ResetARScene();
 }
 

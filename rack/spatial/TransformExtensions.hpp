@@ -1,11 +1,11 @@
 #pragma once
 // Pose writes on scene transforms used by the rack model.
 
-#include "engine/Pose.hpp"
-#include "engine/Quaternion.hpp"
-#include "engine/Vector3.hpp"
+#include "engine/core/Pose.hpp"
+#include "engine/core/Quaternion.hpp"
+#include "engine/core/Vector3.hpp"
 
-namespace engine {
+namespace Halvorn::engine {
 class Transform;
 }
 
@@ -14,15 +14,19 @@ namespace Halvorn::VazizuvIR {
 class TransformExtensions {
   public:
     // World position and world rotation from the pose.
-    static void UpdatePose(engine::Transform& transform, const engine::Pose& pose);
+    static void UpdatePose(Halvorn::engine::Transform& transform,
+                           const Halvorn::engine::Pose& pose);
     // World position, then world rotation.
-    static void UpdatePose(engine::Transform& transform, engine::Vector3 targetPos,
-                           engine::Quaternion targetRot);
+    static void UpdatePose(Halvorn::engine::Transform& transform,
+                           Halvorn::engine::Vector3 targetPos,
+                           Halvorn::engine::Quaternion targetRot);
     // Moves towards targetPos by at most smoothingPos metres per second and turns towards
     // targetRot by at most smoothRot degrees per second (frame time step of this frame); a target
     // within reach is taken exactly.
-    static void UpdatePoseSmooth(engine::Transform& transform, engine::Vector3 targetPos,
-                                 engine::Quaternion targetRot, float smoothingPos, float smoothRot);
+    static void UpdatePoseSmooth(Halvorn::engine::Transform& transform,
+                                 Halvorn::engine::Vector3 targetPos,
+                                 Halvorn::engine::Quaternion targetRot, float smoothingPos,
+                                 float smoothRot);
 };
 
 }  // namespace Halvorn::VazizuvIR

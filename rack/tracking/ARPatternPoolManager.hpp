@@ -3,7 +3,7 @@
 // patterns, and tells the host which device shows which pattern ("tracker_mac_pair").
 
 #include "common/Singleton.hpp"
-#include "engine/ReferenceImageLibrary.hpp"
+#include "engine/platform/ReferenceImageLibrary.hpp"
 #include "rack/data/DeviceData.hpp"
 
 #include <memory>
@@ -16,7 +16,7 @@ class ARPatternPoolManager : public AR::Common::Singleton<ARPatternPoolManager> 
     static constexpr int MaxSeedValue = 19;
 
     // The prebuilt library; set in the scene.
-    std::shared_ptr<const engine::ReferenceImageLibrary> referenceLibrary;
+    std::shared_ptr<const Halvorn::engine::ReferenceImageLibrary> referenceLibrary;
     // Images in referenceLibrary, refreshed at start and at every pairing.
     int legacyPatternCount = 0;
 

@@ -1,6 +1,6 @@
 #include "rack/tracking/DynamicTrackerRefLibManager.hpp"
 
-#include "engine/Debug.hpp"
+#include "engine/core/Debug.hpp"
 #include "rack/tracking/PatternGenerator.hpp"
 
 #include <fmt/format.h>
@@ -14,11 +14,11 @@ std::string DynamicTrackerRefLibManager::PatternName(int trackerNumber) {
 }
 
 void DynamicTrackerRefLibManager::generateDynamicRefLibPattern(int count) {
-    engine::Debug::LogFormat("Generating {0} patterns on demand.", count);
-    const std::shared_ptr<engine::MutableReferenceImageLibrary> library =
+    Halvorn::engine::Debug::LogFormat("Generating {0} patterns on demand.", count);
+    const std::shared_ptr<Halvorn::engine::MutableReferenceImageLibrary> library =
         manager ? manager->mutableReferenceLibrary() : nullptr;
     if (!library) {
-        engine::Debug::LogWarning(
+        Halvorn::engine::Debug::LogWarning(
             "The current reference library cannot be changed at run time: no pattern added.");
         return;
     }
@@ -30,15 +30,15 @@ void DynamicTrackerRefLibManager::generateDynamicRefLibPattern(int count) {
 }
 
 void DynamicTrackerRefLibManager::logRefLib() {
-    const std::shared_ptr<const engine::ReferenceImageLibrary> library =
+    const std::shared_ptr<const Halvorn::engine::ReferenceImageLibrary> library =
         manager ? manager->referenceLibrary() : nullptr;
     if (!library) {
-        engine::Debug::LogWarning("There is no reference library to log.");
+        Halvorn::engine::Debug::LogWarning("There is no reference library to log.");
         return;
     }
-    engine::Debug::Log(std::to_string(library->count()));
-    for (const engine::ReferenceImage& image : library->images())
-        engine::Debug::Log("-------\n" + image.name + " | " + image.size.ToString());
+    Halvorn::engine::Debug::Log(std::to_string(library->count()));
+    for (const Halvorn::engine::ReferenceImage& image : library->images())
+        Halvorn::engine::Debug::Log("-------\n" + image.name + " | " + image.size.ToString());
 }
 
 }  // namespace Halvorn::VazizuvIR

@@ -3,7 +3,7 @@
 // and logs the library. Neither operation is part of the rack flow; both are tools for the scene.
 
 #include "common/Singleton.hpp"
-#include "engine/ImageTracking.hpp"
+#include "engine/platform/ImageTracking.hpp"
 
 #include <string>
 
@@ -19,7 +19,7 @@ class DynamicTrackerRefLibManager : public AR::Common::Singleton<DynamicTrackerR
     static constexpr int FirstDynamicPattern = 19;
 
     // The image tracking whose current library is read and extended; set in the scene.
-    engine::ImageTracking* manager = nullptr;
+    Halvorn::engine::ImageTracking* manager = nullptr;
 
     // Schedules the addition of the patterns of tracker numbers 19 to count - 1 to the current
     // library, when it can be changed at run time, as background jobs that are not awaited: the

@@ -51,26 +51,28 @@ const DotColors& dotColors() {
 }
 }  // namespace
 
-std::vector<std::shared_ptr<engine::Texture2D>> PatternGenerator::GeneratePatterns(int seedCount) {
+std::vector<std::shared_ptr<Halvorn::engine::Texture2D>> PatternGenerator::GeneratePatterns(
+    int seedCount) {
     // One block of pixels for the whole pool.
-    std::vector<std::shared_ptr<engine::Texture2D>> patterns = engine::Texture2D::CreateBatch(
-        seedCount, DimensionsX, DimensionsY, engine::TextureFormat::ARGB32, false,
-        TrackerColorSet::BLACK.ToColor32());
+    std::vector<std::shared_ptr<Halvorn::engine::Texture2D>> patterns =
+        Halvorn::engine::Texture2D::CreateBatch(seedCount, DimensionsX, DimensionsY,
+                                                Halvorn::engine::TextureFormat::ARGB32, false,
+                                                TrackerColorSet::BLACK.ToColor32());
     for (size_t i = 0; i < patterns.size(); ++i) draw(*patterns[i], static_cast<int>(i));
     return patterns;
 }
 
-std::shared_ptr<engine::Texture2D> PatternGenerator::GeneratePattern(int seed) {
+std::shared_ptr<Halvorn::engine::Texture2D> PatternGenerator::GeneratePattern(int seed) {
     // The whole image starts BLACK, written once.
-    auto texture =
-        std::make_shared<engine::Texture2D>(DimensionsX, DimensionsY, engine::TextureFormat::ARGB32,
-                                            false, TrackerColorSet::BLACK.ToColor32());
+    auto texture = std::make_shared<Halvorn::engine::Texture2D>(
+        DimensionsX, DimensionsY, Halvorn::engine::TextureFormat::ARGB32, false,
+        TrackerColorSet::BLACK.ToColor32());
     draw(*texture, seed);
     return texture;
 }
 
-void PatternGenerator::draw(engine::Texture2D& texture, int seed) {
-    texture.wrapMode = engine::TextureWrapMode::Clamp;
+void PatternGenerator::draw(Halvorn::engine::Texture2D& texture, int seed) {
+    texture.wrapMode = Halvorn::engine::TextureWrapMode::Clamp;
 
     rand = std::make_unique<MT19937>(static_cast<uint32_t>(seed));
 
@@ -97,13 +99,13 @@ int PatternGenerator::distribution(int min, int max) {
     return static_cast<int>(static_cast<uint32_t>(min) + offset);
 }
 
-void PatternGenerator::fillCircle(engine::Texture2D& texture, int radiusMin, int radiusMax,
-                                  engine::Color color, int sizeMin, int sizeMax) {
+void PatternGenerator::fillCircle(Halvorn::engine::Texture2D& texture, int radiusMin, int radiusMax,
+                                  Halvorn::engine::Color color, int sizeMin, int sizeMax) {
     fillCircle(texture, radiusMin, radiusMax, color.ToColor32(), sizeMin, sizeMax);
 }
 
-void PatternGenerator::fillCircle(engine::Texture2D& texture, int radiusMin, int radiusMax,
-                                  engine::Color32 color, int sizeMin, int sizeMax) {
+void PatternGenerator::fillCircle(Halvorn::engine::Texture2D& texture, int radiusMin, int radiusMax,
+                                  Halvorn::engine::Color32 color, int sizeMin, int sizeMax) {
     const int r = distribution(radiusMin, radiusMax);
     const int a = distribution(1, 360);
     const int s = distribution(sizeMin, sizeMax);

@@ -8,19 +8,19 @@
 // it, waits for the seed, places the panel and answers HasDoneSetup() once its panel lives. The
 // rack scene's tracked-image template adds the spawner (see RackScene::AddImageTracking).
 
-#include "engine/ARTrackedImage.hpp"
-#include "engine/Component.hpp"
-#include "engine/Object.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/platform/ARTrackedImage.hpp"
 
 #include <optional>
 #include <string>
 
 namespace Halvorn::VazizuvIR {
 
-class TrackedImageSpawner : public engine::Component {
+class TrackedImageSpawner : public Halvorn::engine::Component {
   public:
     // The tracked image this spawner sits on; set by TrackedImageManager when it binds the image.
-    engine::Ref<engine::ARTrackedImage> trackedImage;
+    Halvorn::engine::Ref<Halvorn::engine::ARTrackedImage> trackedImage;
     // The pattern's tracker seed ("tr-07"); none until setTrackingActive.
     std::optional<std::string> trackerSeed;
 

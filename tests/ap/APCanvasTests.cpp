@@ -5,13 +5,13 @@
 #include "ap/RFVisualisation.hpp"
 #include "ap/WaveController.hpp"
 #include "ap/scene/ApScene.hpp"
-#include "engine/AnimationCurve.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Player.hpp"
-#include "engine/RectTransform.hpp"
-#include "engine/Template.hpp"
-#include "engine/Text.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/RectTransform.hpp"
+#include "engine/core/Template.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/ui/AnimationCurve.hpp"
+#include "engine/ui/Text.hpp"
 
 #include <memory>
 #include <string>
@@ -28,7 +28,7 @@ using Halvorn::AP_RF_AR::WaveController;
 
 struct APCanvasTest : ::testing::Test {
     APCanvasTest() {
-        root = engine::GameObject::Create("Root");
+        root = Halvorn::engine::GameObject::Create("Root");
         canvas = ApScene::AddAPCanvas(root->transform()).GetComponent<APCanvas>();
     }
 
@@ -41,8 +41,8 @@ struct APCanvasTest : ::testing::Test {
     }
     bool shown() const { return canvas->container->gameObject().activeSelf(); }
 
-    engine::Player player;
-    engine::GameObject* root = nullptr;
+    Halvorn::engine::Player player;
+    Halvorn::engine::GameObject* root = nullptr;
     APCanvas* canvas = nullptr;
 };
 
@@ -95,19 +95,19 @@ TEST_F(APCanvasTest, NoAccessPointHidesThePanelAndEmptiesItsLabels) {
 
 // The scale follows the curve over 1.5 s of game time and ends on the curve's value at 1.
 TEST(WaveController, GrowsAlongItsCurveOverOneAndAHalfSeconds) {
-    engine::Player player;
-    engine::GameObject* object = engine::GameObject::Create("Wave");
+    Halvorn::engine::Player player;
+    Halvorn::engine::GameObject* object = Halvorn::engine::GameObject::Create("Wave");
     auto* wave = object->AddComponent<WaveController>();
-    wave->animationCurve = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 2.0f);
+    wave->animationCurve = Halvorn::engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 2.0f);
     constexpr float Dt = 1.0f / 64.0f;
     player.StepFrames(48, Dt);  // 0.75 s: t = 0.5
     EXPECT_NEAR(object->transform().localScale().x, 1.0f, 1e-4f);
     player.StepFrames(100, Dt);
-    const engine::Vector3 end = object->transform().localScale();
+    const Halvorn::engine::Vector3 end = object->transform().localScale();
     EXPECT_EQ(end.x, 2.0f);
     EXPECT_EQ(end.y, 2.0f);
     EXPECT_EQ(end.z, 2.0f);
-    object->transform().SetLocalScale(engine::Vector3::one());
+    object->transform().SetLocalScale(Halvorn::engine::Vector3::one());
     player.StepFrames(2, Dt);  // the routine has ended
     EXPECT_EQ(object->transform().localScale().x, 1.0f);
 }
@@ -130,8 +130,8 @@ TEST(RFVisualisation, LayersSpreadTheSizesFromBottomToTop) {
 }
 
 TEST(RFVisualisation, TheContentTemplateCarriesTheFormAndTheGrowIn) {
-    engine::Player player;
-    engine::GameObject* content = engine::Instantiate(ApScene::ContentTemplate());
+    Halvorn::engine::Player player;
+    Halvorn::engine::GameObject* content = Halvorn::engine::Instantiate(ApScene::ContentTemplate());
     auto* rf = content->GetComponentInChildren<RFVisualisation>();
     ASSERT_NE(rf, nullptr);
     EXPECT_EQ(&rf->CurrentForm(), &rf->form);

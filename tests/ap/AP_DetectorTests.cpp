@@ -6,14 +6,14 @@
 #include "ap/AP_Detector.hpp"
 #include "ap/AppManager.hpp"
 #include "ap/SSD.hpp"
-#include "engine/AssetPath.hpp"
-#include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/MemoryCameraFrames.hpp"
-#include "engine/Player.hpp"
-#include "engine/RawImage.hpp"
-#include "engine/ScopedBackend.hpp"
-#include "engine/Screen.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/Screen.hpp"
+#include "engine/platform/AssetPath.hpp"
+#include "engine/platform/MemoryCameraFrames.hpp"
+#include "engine/platform/ScopedBackend.hpp"
+#include "engine/ui/RawImage.hpp"
 
 #include <algorithm>
 #include <deque>
@@ -40,7 +40,7 @@ class ScriptedSSD : public SSD {
     std::deque<Result> script;
     int invocations = 0;
 
-    void Invoke(const engine::Texture2D&) override {
+    void Invoke(const Halvorn::engine::Texture2D&) override {
         ++invocations;
         results.fill(Result{});
         if (!script.empty()) {
@@ -55,7 +55,7 @@ SSD::Result hit(float score = 0.9f, int classID = 1) {
     SSD::Result r;
     r.classID = classID;
     r.score = score;
-    r.rect = engine::Rect(0.4f, 0.8f, 0.2f, 0.4f);
+    r.rect = Halvorn::engine::Rect(0.4f, 0.8f, 0.2f, 0.4f);
     return r;
 }
 
@@ -63,8 +63,8 @@ SSD::Result hit(float score = 0.9f, int classID = 1) {
 class DetectorFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine::AssetPath::Set(kSource + "/assets");
-        object = engine::GameObject::Create("AP_Detector");
+        Halvorn::engine::AssetPath::Set(kSource + "/assets");
+        object = Halvorn::engine::GameObject::Create("AP_Detector");
         detector = object->AddComponent<AP_Detector>();
         detector->fileName = std::string(AP_Detector::ShippedModelFileName);
         detector->labelMap = "???\ntv\ntoilet\n";
@@ -74,7 +74,7 @@ class DetectorFixture : public ::testing::Test {
         ssd = scripted.get();
         detector->ssd = std::move(scripted);
     }
-    void TearDown() override { engine::AssetPath::Set(""); }
+    void TearDown() override { Halvorn::engine::AssetPath::Set(""); }
 
     // Runs n frames with the given best detection.
     void frames(int n, const SSD::Result& best) {
@@ -84,11 +84,11 @@ class DetectorFixture : public ::testing::Test {
         }
     }
 
-    engine::Player player;
-    engine::GameObject* object = nullptr;
+    Halvorn::engine::Player player;
+    Halvorn::engine::GameObject* object = nullptr;
     AP_Detector* detector = nullptr;
     ScriptedSSD* ssd = nullptr;
-    engine::Texture2D image{8, 8};
+    Halvorn::engine::Texture2D image{8, 8};
     int events = 0;
 };
 
@@ -155,8 +155,8 @@ TEST_F(DetectorFixture, LabelsAreTheLinesOfTheLabelMap) {
 }
 
 TEST_F(DetectorFixture, PositionIsTheBoxCentreOnTheWholeScreen) {
-    engine::Screen::SetResolution(1000, 2000);
-    EXPECT_EQ(detector->LastDetectedScreenSpacePosition(), engine::Vector2(0.0f, 0.0f));
+    Halvorn::engine::Screen::SetResolution(1000, 2000);
+    EXPECT_EQ(detector->LastDetectedScreenSpacePosition(), Halvorn::engine::Vector2(0.0f, 0.0f));
 
     // Top 0.2, left 0.4, bottom 0.6, right 0.6, through the wrapper's own conversion.
     class Box : public SSD {
@@ -166,7 +166,7 @@ TEST_F(DetectorFixture, PositionIsTheBoxCentreOnTheWholeScreen) {
             outputs1[0] = 1.0f;
             outputs2[0] = 0.8f;
         }
-        void Invoke(const engine::Texture2D&) override {}
+        void Invoke(const Halvorn::engine::Texture2D&) override {}
     };
     detector->ssd = std::make_unique<Box>();
     detector->Detect(image, true);
@@ -184,30 +184,32 @@ TEST_F(DetectorFixture, PositionIsTheBoxCentreOnTheWholeScreen) {
 // Camera frames of a 4:3 picture (first row the top) through the colour-key model.
 class CameraFixture : public ::testing::Test {
   protected:
-    static constexpr engine::Color32 kGround{40, 45, 50, 255};
-    static constexpr engine::Color32 kWhite{245, 245, 240, 255};
+    static constexpr Halvorn::engine::Color32 kGround{40, 45, 50, 255};
+    static constexpr Halvorn::engine::Color32 kWhite{245, 245, 240, 255};
 
     void SetUp() override {
-        engine::AssetPath::Set(kSource + "/assets");
-        engine::Screen::SetResolution(1080, 2340);
+        Halvorn::engine::AssetPath::Set(kSource + "/assets");
+        Halvorn::engine::Screen::SetResolution(1080, 2340);
         // Wired while inactive, as a scene composition does: enabling then finds the source.
-        object = engine::GameObject::Create("AP_Detector");
+        object = Halvorn::engine::GameObject::Create("AP_Detector");
         object->SetActive(false);
         detector = object->AddComponent<AP_Detector>();
         detector->fileName = kColourKeyModel;
         detector->labelMap = kColourKeyLabels;
         detector->cameraManager = camera;
-        engine::GameObject* view = engine::GameObject::Create("CameraView", nullptr, true);
-        detector->cameraView = view->AddComponent<engine::RawImage>();
+        Halvorn::engine::GameObject* view =
+            Halvorn::engine::GameObject::Create("CameraView", nullptr, true);
+        detector->cameraView = view->AddComponent<Halvorn::engine::RawImage>();
         detector->OnAPDetected.Subscribe([this] { ++events; });
         object->SetActive(true);
     }
-    void TearDown() override { engine::AssetPath::Set(""); }
+    void TearDown() override { Halvorn::engine::AssetPath::Set(""); }
 
     // A picture with a white square at (left, top) from its top left, or without (side 0).
-    static std::shared_ptr<std::vector<engine::Color32>> frame(int width, int height, int left,
-                                                               int top, int side) {
-        auto px = std::make_shared<std::vector<engine::Color32>>(
+    static std::shared_ptr<std::vector<Halvorn::engine::Color32>> frame(int width, int height,
+                                                                        int left, int top,
+                                                                        int side) {
+        auto px = std::make_shared<std::vector<Halvorn::engine::Color32>>(
             static_cast<size_t>(width * height), kGround);
         for (int y = top; y < top + side; ++y)
             for (int x = left; x < left + side; ++x)
@@ -218,17 +220,17 @@ class CameraFixture : public ::testing::Test {
         camera->PublishFrame(width, height, frame(width, height, left, top, side));
     }
 
-    engine::Player player;
-    std::shared_ptr<engine::MemoryCameraFrames> camera =
-        std::make_shared<engine::MemoryCameraFrames>();
-    engine::ScopedBackend<engine::CameraFrames> install{camera};
-    engine::GameObject* object = nullptr;
+    Halvorn::engine::Player player;
+    std::shared_ptr<Halvorn::engine::MemoryCameraFrames> camera =
+        std::make_shared<Halvorn::engine::MemoryCameraFrames>();
+    Halvorn::engine::ScopedBackend<Halvorn::engine::CameraFrames> install{camera};
+    Halvorn::engine::GameObject* object = nullptr;
     AP_Detector* detector = nullptr;
     int events = 0;
 };
 
 TEST_F(CameraFixture, AWhiteSquareSeenTenFramesInARowIsDetectedWhereItIsOnScreen) {
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     // Before start-up: the frame is shown but no model runs.
     publish(160, 120, 62, 10, 36);
     EXPECT_EQ(detector->detectedTargetFramesInRow, 0);
@@ -243,14 +245,14 @@ TEST_F(CameraFixture, AWhiteSquareSeenTenFramesInARowIsDetectedWhereItIsOnScreen
     EXPECT_EQ(events, 0);
     publish(160, 120, 62, 10, 36);
     EXPECT_EQ(events, 1);
-    const engine::Vector2 p = detector->LastDetectedScreenSpacePosition();
+    const Halvorn::engine::Vector2 p = detector->LastDetectedScreenSpacePosition();
     EXPECT_LT(p.x, 1080.0f * 0.8f);
     EXPECT_GT(p.x, 1080.0f * 0.2f);
     EXPECT_GT(p.y, 2340.0f * 0.6f);
     EXPECT_LT(p.y, 2340.0f);
 
     // The feed image is upright: its top row (the last) holds the picture's first row.
-    const engine::Texture2D& feed = *detector->arFeedTexture;
+    const Halvorn::engine::Texture2D& feed = *detector->arFeedTexture;
     EXPECT_EQ(feed.GetPixel32(70, 119 - 20), kWhite);
     EXPECT_EQ(feed.GetPixel32(70, 20), kGround);
     EXPECT_EQ(detector->cameraView->texture2D(), detector->arFeedTexture);
@@ -260,12 +262,12 @@ TEST_F(CameraFixture, AWhiteSquareSeenTenFramesInARowIsDetectedWhereItIsOnScreen
     EXPECT_EQ(detector->detectedTargetFramesInRow, 0);
     publish(160, 120, 62, 10, 36);
     camera->ClearFrame();
-    engine::CameraFrames::FrameReceived().Raise({});
+    Halvorn::engine::CameraFrames::FrameReceived().Raise({});
     EXPECT_EQ(detector->detectedTargetFramesInRow, 1);
 
     EXPECT_EQ(cap.count("Tex size: 160 / 120 -> 1080 2340"), 1u);
-    EXPECT_EQ(cap.count(engine::LogLevel::Error), 0u);
-    EXPECT_EQ(cap.count(engine::LogLevel::Warning), 0u);
+    EXPECT_EQ(cap.count(Halvorn::engine::LogLevel::Error), 0u);
+    EXPECT_EQ(cap.count(Halvorn::engine::LogLevel::Warning), 0u);
 }
 
 // A model stand-in that reports the box of the white pixels of the input it was given (after the
@@ -273,7 +275,7 @@ TEST_F(CameraFixture, AWhiteSquareSeenTenFramesInARowIsDetectedWhereItIsOnScreen
 class WhiteFinder : public SSD {
   public:
     WhiteFinder() : SSD(96, 96) {}
-    void Invoke(const engine::Texture2D& texture) override {
+    void Invoke(const Halvorn::engine::Texture2D& texture) override {
         ToTensor(texture);
         const std::span<const uint8_t> in = inputBuffer();
         int top = height(), left = width(), bottom = -1, right = -1;
@@ -315,7 +317,7 @@ TEST_F(CameraFixture, TheDetectedPositionIsWhereTheObjectIsOnScreen) {
     detector->ssd = std::make_unique<WhiteFinder>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        engine::Screen::SetResolution(c.screenWidth, c.screenHeight);
+        Halvorn::engine::Screen::SetResolution(c.screenWidth, c.screenHeight);
         const int side = 16;
         const int left = static_cast<int>(c.across * static_cast<float>(c.width)) - side / 2;
         const int top = static_cast<int>(c.down * static_cast<float>(c.height)) - side / 2;
@@ -331,7 +333,7 @@ TEST_F(CameraFixture, TheDetectedPositionIsWhereTheObjectIsOnScreen) {
         if (pictureAspect > screenAspect) shownWidth = screenAspect / pictureAspect;
         const float expectedX = ((fx - 0.5f) / shownWidth + 0.5f) * c.screenWidth;
         const float expectedY = (1.0f - fy) * c.screenHeight;
-        const engine::Vector2 p = detector->LastDetectedScreenSpacePosition();
+        const Halvorn::engine::Vector2 p = detector->LastDetectedScreenSpacePosition();
         EXPECT_NEAR(p.x, expectedX, 6.0f);
         EXPECT_NEAR(p.y, expectedY, 6.0f);
     }
@@ -340,7 +342,7 @@ TEST_F(CameraFixture, TheDetectedPositionIsWhereTheObjectIsOnScreen) {
 TEST_F(CameraFixture, ANewFrameSizeReplacesTheFeedImageAndDetectionGoesOn) {
     player.Step();
     publish(160, 120, 60, 40, 40);
-    const std::shared_ptr<engine::Texture2D> first = detector->arFeedTexture;
+    const std::shared_ptr<Halvorn::engine::Texture2D> first = detector->arFeedTexture;
     EXPECT_EQ(detector->detectedTargetFramesInRow, 1);
     publish(120, 160, 40, 60, 40);
     ASSERT_NE(detector->arFeedTexture, first);
@@ -357,27 +359,28 @@ TEST_F(CameraFixture, WithoutAUsableModelOrTargetLabelItLogsAndNeverDetects) {
         const char* name;
         std::string fileName;
         std::string labelMap;
-        engine::LogLevel level;
+        Halvorn::engine::LogLevel level;
         std::string logged;
     };
     const Case cases[] = {
-        {"missing model file", "no_such_model.tflite", "???\ntoilet", engine::LogLevel::Error,
+        {"missing model file", "no_such_model.tflite", "???\ntoilet",
+         Halvorn::engine::LogLevel::Error,
          "Detector model: cannot open " + kSource + "/assets/no_such_model.tflite"},
-        {"broken model bytes", "models/labelmap.txt", "???\ntoilet", engine::LogLevel::Error,
-         "Inference runtime: "},
+        {"broken model bytes", "models/labelmap.txt", "???\ntoilet",
+         Halvorn::engine::LogLevel::Error, "Inference runtime: "},
         {"label map without the target", kColourKeyModel, "???\ntv\nchair\n",
-         engine::LogLevel::Warning,
+         Halvorn::engine::LogLevel::Warning,
          "AP detector: the label map has no \"toilet\" line, no access point will be detected"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        engine::Object::DestroyImmediate(object);
-        object = engine::GameObject::Create("AP_Detector");
+        Halvorn::engine::Object::DestroyImmediate(object);
+        object = Halvorn::engine::GameObject::Create("AP_Detector");
         detector = object->AddComponent<AP_Detector>();
         detector->fileName = c.fileName;
         detector->labelMap = c.labelMap;
         detector->cameraManager = camera;
-        engine::LogCapture cap;
+        Halvorn::engine::LogCapture cap;
         player.Step();
         ASSERT_EQ(cap.count(c.level), 1u);
         EXPECT_EQ(cap.texts(c.level)[0].rfind(c.logged, 0), 0u) << cap.texts(c.level)[0];
@@ -397,7 +400,7 @@ TEST_F(CameraFixture, TheDocumentedModelIsUsedWhenTheAssetFolderHasIt) {
     std::filesystem::copy_file(kColourKeyModel, folder / AP_Detector::DefaultModelFileName,
                                std::filesystem::copy_options::overwrite_existing);
     std::ofstream(folder / "labelmap.txt", std::ios::binary) << "???\nbicycle\ntoilet\n";
-    engine::AssetPath::Set(folder.string());
+    Halvorn::engine::AssetPath::Set(folder.string());
     detector->UseAvailableModel();
     EXPECT_EQ(detector->fileName, AP_Detector::DefaultModelFileName);
     EXPECT_EQ(detector->labelMap, "???\nbicycle\ntoilet\n");
@@ -408,7 +411,7 @@ TEST_F(CameraFixture, TheDocumentedModelIsUsedWhenTheAssetFolderHasIt) {
 }
 
 TEST_F(CameraFixture, TheAppManagerListensToTheDetectorFromItsStartUp) {
-    engine::GameObject* shell = engine::GameObject::Create("AppManager");
+    Halvorn::engine::GameObject* shell = Halvorn::engine::GameObject::Create("AppManager");
     auto* app = shell->AddComponent<Halvorn::AP_RF_AR::AppManager>();
     player.Step();
     EXPECT_TRUE(app->listensToDetector());
@@ -426,7 +429,7 @@ TEST_F(CameraFixture, AFrameSourceFoundAtStartUpIsAttachedAndDisposeEndsDetectio
     detector->Dispose();
     player.Step();
     EXPECT_EQ(AP_Detector::Instance(), nullptr);
-    EXPECT_EQ(engine::CameraFrames::FrameReceived().Count(), 0u);
+    EXPECT_EQ(Halvorn::engine::CameraFrames::FrameReceived().Count(), 0u);
     publish(160, 120, 30, 10, 36);  // nobody listens any more
 }
 

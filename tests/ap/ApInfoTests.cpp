@@ -3,7 +3,7 @@
 
 #include "ap/APDeviceExtensions.hpp"
 #include "ap/ApDevice.hpp"
-#include "engine/Debug.hpp"
+#include "engine/core/Debug.hpp"
 
 #include <cstdint>
 #include <limits>
@@ -97,21 +97,21 @@ TEST(ApInfo, EmptyAndBrokenAnswersGiveNoneWithAtMostOneError) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        engine::LogCapture cap;
+        Halvorn::engine::LogCapture cap;
         const auto aps = parse(c.json, c.ok);
         EXPECT_EQ(!aps.has_value(), c.none);
         if (c.error == nullptr) {
             EXPECT_TRUE(cap.texts().empty());
         } else {
             ASSERT_EQ(cap.lines().size(), 1u);
-            EXPECT_EQ(cap.lines()[0].level, engine::LogLevel::Error);
+            EXPECT_EQ(cap.lines()[0].level, Halvorn::engine::LogLevel::Error);
             EXPECT_NE(cap.lines()[0].text.find(c.error), std::string::npos) << cap.lines()[0].text;
         }
     }
 }
 
 TEST(ApInfo, ARepeatedKeyReadsTheLastOneAndKeepsEveryAccessPoint) {
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     const auto aps = parse(R"([{"name":"Hall"},{"name":"Lab","signal":-80,"Signal":-50},)"
                            R"({"name":"Desk","signal":-60,"signal":-55}])");
     ASSERT_TRUE(aps);
@@ -119,7 +119,7 @@ TEST(ApInfo, ARepeatedKeyReadsTheLastOneAndKeepsEveryAccessPoint) {
     EXPECT_EQ(aps->at(1).signal, -80);  // the exact key beats a letter-case variant
     EXPECT_EQ(aps->at(2).signal, -55);
     ASSERT_EQ(cap.lines().size(), 1u);
-    EXPECT_EQ(cap.lines()[0].level, engine::LogLevel::Warning);
+    EXPECT_EQ(cap.lines()[0].level, Halvorn::engine::LogLevel::Warning);
     EXPECT_EQ(cap.lines()[0].text,
               "JSON duplicate key at $[2]: key \"signal\" occurs more than once; the last one is "
               "read");

@@ -8,15 +8,15 @@
 #include "ap/AppManager.hpp"
 #include "ap/MovementChecker.hpp"
 #include "ap/scene/ApScene.hpp"
-#include "engine/Component.hpp"
-#include "engine/Event.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Object.hpp"
-#include "engine/Player.hpp"
-#include "engine/RectTransform.hpp"
-#include "engine/SceneManager.hpp"
-#include "engine/Text.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Event.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/RectTransform.hpp"
+#include "engine/core/SceneManager.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/ui/Text.hpp"
 #include "tests/common/HostRecorder.hpp"
 
 #include <string>
@@ -26,8 +26,8 @@ namespace halvorn_test {
 
 // A component that reports like the detector (report) or the stillness watcher (report, and
 // initiated once armed).
-struct ReportSource : engine::Component {
-    engine::Event<> report;
+struct ReportSource : Halvorn::engine::Component {
+    Halvorn::engine::Event<> report;
     bool initiated = false;
 };
 
@@ -44,13 +44,13 @@ struct ApSceneTest : ::testing::Test {
     ApSceneTest() { ApScene::Register(); }
 
     void load() {
-        engine::SceneManager::LoadScene(std::string(ApScene::Name));
+        Halvorn::engine::SceneManager::LoadScene(std::string(ApScene::Name));
         // The stand-in sources drive the app manager here: the scene's own detector and
         // stillness watcher would connect at their start and report from the (still) camera.
         if (auto* detector = Halvorn::AP_RF_AR::AP_Detector::Instance())
-            engine::Object::DestroyImmediate(&detector->gameObject());
+            Halvorn::engine::Object::DestroyImmediate(&detector->gameObject());
         if (auto* watcher = Halvorn::AP_RF_AR::MovementChecker::Instance())
-            engine::Object::DestroyImmediate(watcher);
+            Halvorn::engine::Object::DestroyImmediate(watcher);
     }
     // Loads the scene and runs until FetchingAPInfo.
     void loadAndStart() {
@@ -63,16 +63,16 @@ struct ApSceneTest : ::testing::Test {
         answer(OneAp);
     }
     void runUntil(double gameTime) {
-        while (engine::Time::time() < gameTime) player.Step(Dt);
+        while (Halvorn::engine::Time::time() < gameTime) player.Step(Dt);
     }
-    void runFor(double seconds) { runUntil(engine::Time::time() + seconds); }
+    void runFor(double seconds) { runUntil(Halvorn::engine::Time::time() + seconds); }
 
     bool answer(const std::string& json) {
         return player.DeliverMessage(std::string(ApScene::BridgeObjectName), "onAPInfoUpdate",
                                      json);
     }
     ReportSource& addSource(const std::string& name) {
-        return *engine::GameObject::Create(name)->AddComponent<ReportSource>();
+        return *Halvorn::engine::GameObject::Create(name)->AddComponent<ReportSource>();
     }
 
     AppManager& app() { return *AppManager::Instance(); }
@@ -87,7 +87,7 @@ struct ApSceneTest : ::testing::Test {
         return n;
     }
 
-    engine::Player player;
+    Halvorn::engine::Player player;
     HostRecorder host;
 };
 

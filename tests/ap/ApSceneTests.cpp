@@ -3,10 +3,10 @@
 
 #include "ap/NativeComManager.hpp"
 #include "ap/scene/ApScene.hpp"
-#include "engine/Application.hpp"
-#include "engine/Debug.hpp"
-#include "engine/Player.hpp"
-#include "engine/SceneManager.hpp"
+#include "engine/core/Application.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/SceneManager.hpp"
 
 #include <string>
 
@@ -15,23 +15,23 @@ namespace {
 using Halvorn::AP_RF_AR::ApScene;
 
 TEST(ApScene, ResetArAndRackMessagesHaveNoEffectAndNoLog) {
-    engine::Player player;
+    Halvorn::engine::Player player;
     ApScene::Register();
-    ASSERT_TRUE(engine::SceneManager::LoadScene(std::string(ApScene::Name)));
+    ASSERT_TRUE(Halvorn::engine::SceneManager::LoadScene(std::string(ApScene::Name)));
     player.Step();
     auto* bridge = Halvorn::AR::Common::NativeComManagerBase::Instance();
     ASSERT_NE(dynamic_cast<Halvorn::AP_RF_AR::NativeComManager*>(bridge), nullptr);
 
     const std::string object(ApScene::BridgeObjectName);
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     EXPECT_TRUE(player.DeliverMessage(object, "setPlexaPlayerIO", "reset_ar"));
     EXPECT_TRUE(player.DeliverMessage(object, "onSDNDataUpdate", "[]"));
     EXPECT_TRUE(player.DeliverMessage(object, "onSpatialRecordUpdate", "{}"));
     player.Step();
     EXPECT_TRUE(cap.texts().empty());
-    EXPECT_EQ(engine::SceneManager::loadCount(), 1);
-    EXPECT_EQ(engine::SceneManager::activeSceneName(), ApScene::Name);
-    EXPECT_FALSE(engine::Application::quitRequested());
+    EXPECT_EQ(Halvorn::engine::SceneManager::loadCount(), 1);
+    EXPECT_EQ(Halvorn::engine::SceneManager::activeSceneName(), ApScene::Name);
+    EXPECT_FALSE(Halvorn::engine::Application::quitRequested());
 }
 
 }  // namespace

@@ -5,12 +5,12 @@
 
 #include "ap/APCanvas.hpp"
 #include "ap/UIController.hpp"
-#include "engine/Application.hpp"
-#include "engine/Button.hpp"
-#include "engine/CrashReporting.hpp"
-#include "engine/Debug.hpp"
-#include "engine/Object.hpp"
-#include "engine/Screen.hpp"
+#include "engine/core/Application.hpp"
+#include "engine/core/CrashReporting.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/core/Screen.hpp"
+#include "engine/ui/Button.hpp"
 #include "tests/ap/ApSceneFixture.hpp"
 
 #include <string>
@@ -24,7 +24,7 @@ using halvorn_test::ReportSource;
 using ::testing::ElementsAre;
 
 TEST_F(ApSceneTest, StartUpWaitsATenthOfASecondThenFetchesTheApInfo) {
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     load();
     runUntil(0.09);
     EXPECT_EQ(state(), State::None);
@@ -40,10 +40,10 @@ TEST_F(ApSceneTest, StartUpWaitsATenthOfASecondThenFetchesTheApInfo) {
     EXPECT_TRUE(bannerShown());
     EXPECT_EQ(bannerText(), "Fetching device info...");
     EXPECT_TRUE(cap.contains("Update state: FetchingAPInfo"));
-    EXPECT_EQ(engine::Application::targetFrameRate(), 60);
-    EXPECT_EQ(engine::Screen::sleepTimeout(), engine::Screen::NeverSleep);
-    EXPECT_EQ(engine::CrashReporting::GetUserMetadata("arClientVersion"), "0.1.0");
-    EXPECT_EQ(engine::CrashReporting::GetUserMetadata("appType"), "aprfar");
+    EXPECT_EQ(Halvorn::engine::Application::targetFrameRate(), 60);
+    EXPECT_EQ(Halvorn::engine::Screen::sleepTimeout(), Halvorn::engine::Screen::NeverSleep);
+    EXPECT_EQ(Halvorn::engine::CrashReporting::GetUserMetadata("arClientVersion"), "0.1.0");
+    EXPECT_EQ(Halvorn::engine::CrashReporting::GetUserMetadata("appType"), "aprfar");
     EXPECT_FALSE(app().calibrationContainer->activeSelf());
     EXPECT_FALSE(app().placementContainer->activeSelf());
     EXPECT_FALSE(app().experienceContainer->activeSelf());
@@ -62,11 +62,11 @@ TEST_F(ApSceneTest, TheApInfoIsAskedForEveryFiveSecondsBeforeAndAfterTheFirstAns
     EXPECT_EQ(state(), State::FindAP);
 
     // Scaled time: at half speed the next request comes 10 s of real time later.
-    engine::Time::SetTimeScale(0.5f);
-    const double real = engine::Time::realtimeSinceStartup();
-    while (engine::Time::realtimeSinceStartup() < real + 9.5) player.Step(Dt);
+    Halvorn::engine::Time::SetTimeScale(0.5f);
+    const double real = Halvorn::engine::Time::realtimeSinceStartup();
+    while (Halvorn::engine::Time::realtimeSinceStartup() < real + 9.5) player.Step(Dt);
     EXPECT_EQ(requests("fetch_ap_info"), 3);
-    while (engine::Time::realtimeSinceStartup() < real + 10.5) player.Step(Dt);
+    while (Halvorn::engine::Time::realtimeSinceStartup() < real + 10.5) player.Step(Dt);
     EXPECT_EQ(requests("fetch_ap_info"), 4);
 }
 
@@ -91,10 +91,10 @@ TEST_F(ApSceneTest, AnswersWithoutAnAccessPointAreIgnoredAndBrokenOnesLogOneErro
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        engine::LogCapture cap;
+        Halvorn::engine::LogCapture cap;
         answer(c.json);
-        EXPECT_EQ(cap.count(engine::LogLevel::Error), c.errors);
-        EXPECT_EQ(cap.count(engine::LogLevel::Warning), 0u);
+        EXPECT_EQ(cap.count(Halvorn::engine::LogLevel::Error), c.errors);
+        EXPECT_EQ(cap.count(Halvorn::engine::LogLevel::Warning), 0u);
         EXPECT_EQ(state(), State::FetchingAPInfo);
         EXPECT_EQ(app().apDevices, nullptr);
         EXPECT_EQ(bannerText(), "Fetching device info...");
@@ -157,7 +157,7 @@ TEST_F(ApSceneTest, EachStateShowsItsBannerTextAndStage) {
     EXPECT_EQ(bannerText(), "Point Your camera towards Access Point");
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(AppManager::StateName(r.state)));
-        engine::LogCapture cap;
+        Halvorn::engine::LogCapture cap;
         app().SetCurrentAppState(r.state);
         EXPECT_EQ(cap.texts(), std::vector<std::string>{
                                    "Update state: " + std::string(AppManager::StateName(r.state))});
@@ -170,7 +170,7 @@ TEST_F(ApSceneTest, EachStateShowsItsBannerTextAndStage) {
 
     int changes = 0;
     app().OnStateChanged.Subscribe([&](State) { ++changes; });
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     app().SetCurrentAppState(State::Experience);
     EXPECT_EQ(changes, 0);
     EXPECT_TRUE(cap.texts().empty());
@@ -199,7 +199,7 @@ TEST_F(ApSceneTest, DetectionsStartCalibrationOnlyOnceTheApInfoIsIn) {
     EXPECT_TRUE(app().listensToDetector());
     detector->report.Raise();  // still None
     runUntil(0.2);
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     detector->report.Raise();
     EXPECT_EQ(state(), State::FetchingAPInfo);
     EXPECT_TRUE(app().listensToDetector());
@@ -227,7 +227,7 @@ TEST_F(ApSceneTest, StandingStillInTheSearchStartsCalibration) {
     answer(OneAp);
     EXPECT_TRUE(watcher.initiated);
     EXPECT_TRUE(app().listensToStillnessWatcher());
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     watcher.report.Raise();
     EXPECT_EQ(state(), State::Calibration);
     EXPECT_EQ(cap.count("User standing still - starting calibration"), 1u);
@@ -264,7 +264,7 @@ TEST_F(ApSceneTest, ReportsAfterCalibrationStartedDoNotInterruptPlacement) {
     EXPECT_FALSE(app().listensToStillnessWatcher());
 
     app().SetCurrentAppState(State::Placement);
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     detector.report.Raise();
     watcher.report.Raise();
     app().OnAPDetected();  // called directly, too
@@ -279,7 +279,7 @@ TEST_F(ApSceneTest, ASourceDestroyedBeforeCalibrationIsLeftAlone) {
     ReportSource& detector = addSource("Detector");
     app().ConnectDetector(detector, detector.report);
     runUntil(0.2);
-    engine::Object::DestroyImmediate(&detector.gameObject());
+    Halvorn::engine::Object::DestroyImmediate(&detector.gameObject());
     EXPECT_FALSE(app().listensToDetector());
     answer(OneAp);
     app().PlaceAnchor();
@@ -292,18 +292,18 @@ TEST_F(ApSceneTest, TheUserPromptComesAfterFiveSecondsOfRealTimeAndPlacesTheAnch
     load();
     app().promptUserInFindAP = true;
     runUntil(0.2);
-    auto* ui = engine::GameObject::FindObjectOfType<Halvorn::AP_RF_AR::UIController>(true);
+    auto* ui = Halvorn::engine::GameObject::FindObjectOfType<Halvorn::AP_RF_AR::UIController>(true);
     ASSERT_NE(ui, nullptr);
-    engine::Button* button = ui->placeAnchorButton;
+    Halvorn::engine::Button* button = ui->placeAnchorButton;
     EXPECT_FALSE(button->gameObject().activeSelf());
 
-    engine::Time::SetTimeScale(0.25f);  // the prompt waits for real time, not game time
+    Halvorn::engine::Time::SetTimeScale(0.25f);  // the prompt waits for real time, not game time
     answer(OneAp);
-    const double found = engine::Time::realtimeSinceStartup();
-    while (engine::Time::realtimeSinceStartup() < found + 4.9) player.Step(Dt);
+    const double found = Halvorn::engine::Time::realtimeSinceStartup();
+    while (Halvorn::engine::Time::realtimeSinceStartup() < found + 4.9) player.Step(Dt);
     EXPECT_EQ(state(), State::FindAP);
     EXPECT_FALSE(button->Click());
-    while (engine::Time::realtimeSinceStartup() < found + 5.1) player.Step(Dt);
+    while (Halvorn::engine::Time::realtimeSinceStartup() < found + 5.1) player.Step(Dt);
     EXPECT_EQ(state(), State::FindAP_UserPrompt);
     EXPECT_EQ(bannerText(), "Point Your camera towards Access Point");
     EXPECT_TRUE(button->gameObject().activeSelf());
@@ -340,7 +340,7 @@ TEST_F(ApSceneTest, WithoutThePromptSwitchTheSearchGoesOnWithoutAPrompt) {
 TEST_F(ApSceneTest, TheQuitButtonSendsSuspendArOnceTheStartUpHasRun) {
     load();
     player.Step(Dt);
-    engine::Button* quit = app().quitButton;
+    Halvorn::engine::Button* quit = app().quitButton;
     ASSERT_NE(quit, nullptr);
     EXPECT_TRUE(quit->Click());  // before the start-up has wired it: nothing
     EXPECT_TRUE(host.calls.empty());
@@ -351,7 +351,7 @@ TEST_F(ApSceneTest, TheQuitButtonSendsSuspendArOnceTheStartUpHasRun) {
     ASSERT_EQ(host.names(), std::vector<std::string>{"suspend_ar"});
     EXPECT_EQ(host.calls[0].payload, "");
     EXPECT_EQ(state(), State::FetchingAPInfo);  // the rest is the host's business
-    EXPECT_FALSE(engine::Application::quitRequested());
+    EXPECT_FALSE(Halvorn::engine::Application::quitRequested());
 }
 
 TEST_F(ApSceneTest, TheExperienceShowsTheClosestApAndRemovesTheCursor) {
@@ -359,20 +359,20 @@ TEST_F(ApSceneTest, TheExperienceShowsTheClosestApAndRemovesTheCursor) {
     answer(R"([{"name":"Far","model":"QTR9KZ","signal":-80},
                {"name":"Near","model":"QTR9KZ","signal":-45,"wifi_experience":93,
                 "wireless_clients":[{"name":"a"},{"name":"b"}]}])");
-    ASSERT_NE(engine::GameObject::Find(ApScene::CursorObjectName), nullptr);
+    ASSERT_NE(Halvorn::engine::GameObject::Find(ApScene::CursorObjectName), nullptr);
     app().SetCurrentAppState(State::Calibration);
     app().SetCurrentAppState(State::Placement);
     app().SetCurrentAppState(State::Experience);
     player.Step(Dt);  // the canvas starts with the AP info already held
 
-    auto* canvas = engine::GameObject::FindObjectOfType<Halvorn::AP_RF_AR::APCanvas>();
+    auto* canvas = Halvorn::engine::GameObject::FindObjectOfType<Halvorn::AP_RF_AR::APCanvas>();
     ASSERT_NE(canvas, nullptr);
     EXPECT_TRUE(canvas->container->gameObject().activeInHierarchy());
     EXPECT_EQ(canvas->apName->plainText(), "AP Name:  Near ");
     EXPECT_EQ(canvas->signal->plainText(), "Signal:  -45 dBm");
     EXPECT_EQ(canvas->wifiExperience->plainText(), "WiFi experience: 93");
     EXPECT_EQ(canvas->noOfClients->plainText(), "No of Clients: 2");
-    EXPECT_EQ(engine::GameObject::Find(ApScene::CursorObjectName), nullptr);
+    EXPECT_EQ(Halvorn::engine::GameObject::Find(ApScene::CursorObjectName), nullptr);
     EXPECT_FALSE(bannerShown());
 
     // The request loop goes on in the experience and every answer refreshes the panel.

@@ -6,15 +6,15 @@
 #include "ap/MovementChecker.hpp"
 #include "ap/ProgressLoader.hpp"
 #include "ap/QuaternionUtils.hpp"
-#include "engine/ARPointCloud.hpp"
-#include "engine/Camera.hpp"
-#include "engine/FeaturePoints.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Image.hpp"
-#include "engine/Player.hpp"
-#include "engine/Quaternion.hpp"
-#include "engine/ScopedBackend.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/Camera.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/Quaternion.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/platform/ARPointCloud.hpp"
+#include "engine/platform/FeaturePoints.hpp"
+#include "engine/platform/ScopedBackend.hpp"
+#include "engine/ui/Image.hpp"
 #include "tests/ap/ApSceneFixture.hpp"
 
 #include <memory>
@@ -22,20 +22,20 @@
 
 namespace {
 
-using engine::Quaternion;
-using engine::Vector3;
 using Halvorn::AP_RF_AR::Calibration;
 using Halvorn::AP_RF_AR::MovementChecker;
 using Halvorn::AP_RF_AR::ProgressLoader;
+using Halvorn::engine::Quaternion;
+using Halvorn::engine::Vector3;
 
 constexpr float Dt = 1.0f / 64.0f;
 
 // A camera under a watcher, moved by hand before every frame.
 struct Stillness : ::testing::Test {
     Stillness() {
-        engine::GameObject* rig = engine::GameObject::Create("AR Rig");
-        camera = engine::GameObject::Create("AR Camera", &rig->transform());
-        camera->AddComponent<engine::Camera>();
+        Halvorn::engine::GameObject* rig = Halvorn::engine::GameObject::Create("AR Rig");
+        camera = Halvorn::engine::GameObject::Create("AR Camera", &rig->transform());
+        camera->AddComponent<Halvorn::engine::Camera>();
         watcher = rig->AddComponent<MovementChecker>();
         watcher->OnUserStandingStill.Subscribe([this] { ++reports; });
         player.Step(Dt);  // start: the camera is found
@@ -48,14 +48,14 @@ struct Stillness : ::testing::Test {
         player.Step(Dt);
     }
 
-    engine::Player player;
-    engine::GameObject* camera = nullptr;
+    Halvorn::engine::Player player;
+    Halvorn::engine::GameObject* camera = nullptr;
     MovementChecker* watcher = nullptr;
     int reports = 0;
 };
 
 TEST_F(Stillness, SmallSteps4SecondsLongReportAndRepeatUntilAFrameMoves) {
-    ASSERT_EQ(watcher->_arCamera, camera->GetComponent<engine::Camera>());
+    ASSERT_EQ(watcher->_arCamera, camera->GetComponent<Halvorn::engine::Camera>());
     // 0.5 cm and 0.5 degrees per frame count as still; the first armed frame compares with the
     // all-zero pose (180 degrees away) and never counts.
     int i = 0;
@@ -119,18 +119,18 @@ TEST(StillnessAngle, MeasuresBothSignsOfAQuaternionAlike) {
     const Quaternion r = Quaternion::AngleAxis(50.0f, Vector3::up());
     const Quaternion rel = Halvorn::AP_RF_AR::QuaternionUtils::RelativeRotationTo(q, r);
     EXPECT_NEAR(Quaternion::Angle(q * rel, r), 0.0f, 1e-2f);
-    const engine::Vector4 v = Halvorn::AP_RF_AR::QuaternionUtils::ToVector4(q);
+    const Halvorn::engine::Vector4 v = Halvorn::AP_RF_AR::QuaternionUtils::ToVector4(q);
     EXPECT_EQ(v.y, q.y);
     EXPECT_EQ(v.w, q.w);
 }
 
 // Point clouds made by the test, listed like world tracking lists its own.
-struct FakeFeaturePoints : engine::FeaturePoints {
-    std::vector<engine::ARPointCloud*> clouds;
-    std::vector<engine::ARPointCloud*> pointClouds() const override { return clouds; }
-    engine::ARPointCloud* add(int points) {
-        auto* cloud =
-            engine::GameObject::Create("Point Cloud")->AddComponent<engine::ARPointCloud>();
+struct FakeFeaturePoints : Halvorn::engine::FeaturePoints {
+    std::vector<Halvorn::engine::ARPointCloud*> clouds;
+    std::vector<Halvorn::engine::ARPointCloud*> pointClouds() const override { return clouds; }
+    Halvorn::engine::ARPointCloud* add(int points) {
+        auto* cloud = Halvorn::engine::GameObject::Create("Point Cloud")
+                          ->AddComponent<Halvorn::engine::ARPointCloud>();
         if (points >= 0) cloud->SetPositions(std::vector<Vector3>(static_cast<size_t>(points)));
         clouds.push_back(cloud);
         return cloud;
@@ -139,7 +139,7 @@ struct FakeFeaturePoints : engine::FeaturePoints {
 
 struct CalibrationStage : halvorn_test::ApSceneTest {
     std::shared_ptr<FakeFeaturePoints> points = std::make_shared<FakeFeaturePoints>();
-    engine::ScopedBackend<engine::FeaturePoints> install{points};
+    Halvorn::engine::ScopedBackend<Halvorn::engine::FeaturePoints> install{points};
 
     ProgressLoader& bar() { return *ProgressLoader::Instance(); }
     Calibration& calibration() { return *app().calibrationContainer->GetComponent<Calibration>(); }
@@ -159,11 +159,12 @@ TEST_P(CalibrationSamples, ReachPlacementAfterTheirSamples) {
     loadAndFind();
     points->add(size);
     calibrate();
-    const double started = engine::Time::time();
+    const double started = Halvorn::engine::Time::time();
     EXPECT_EQ(calibration().accumulatedPoints(), size);
-    while (state() == State::Calibration && engine::Time::time() - started < 10.0) player.Step(Dt);
+    while (state() == State::Calibration && Halvorn::engine::Time::time() - started < 10.0)
+        player.Step(Dt);
     EXPECT_EQ(state(), State::Placement);
-    EXPECT_NEAR(engine::Time::time() - started, 0.5 * (samples - 1), Dt * 1.5);
+    EXPECT_NEAR(Halvorn::engine::Time::time() - started, 0.5 * (samples - 1), Dt * 1.5);
     EXPECT_EQ(calibration().accumulatedPoints(), size * samples);
     EXPECT_FLOAT_EQ(bar().Progress(), 0.5f);
     EXPECT_FALSE(app().calibrationContainer->activeSelf());  // the stage hid itself
@@ -190,7 +191,7 @@ TEST_F(CalibrationStage, WaitsForACloudAndItsPositions) {
     calibrate();
     runFor(3.0);  // no cloud at all
     EXPECT_EQ(state(), State::Calibration);
-    engine::ARPointCloud* cloud = points->add(-1);  // a cloud without positions
+    Halvorn::engine::ARPointCloud* cloud = points->add(-1);  // a cloud without positions
     runFor(3.0);
     EXPECT_EQ(state(), State::Calibration);
     EXPECT_EQ(calibration().accumulatedPoints(), 0);
@@ -204,10 +205,10 @@ TEST_F(CalibrationStage, WaitsForACloudAndItsPositions) {
 
 TEST_F(CalibrationStage, ACloudReplacedByWorldTrackingIsFoundAgain) {
     loadAndFind();
-    engine::ARPointCloud* first = points->add(100);
+    Halvorn::engine::ARPointCloud* first = points->add(100);
     calibrate();
     points->clouds.clear();
-    engine::Object::DestroyImmediate(&first->gameObject());
+    Halvorn::engine::Object::DestroyImmediate(&first->gameObject());
     points->add(200);
     runFor(0.5);
     EXPECT_EQ(calibration().accumulatedPoints(), 300);

@@ -4,7 +4,7 @@
 
 #include "ap/ImageToTensor.hpp"
 #include "ap/TextureResizer.hpp"
-#include "engine/Texture2D.hpp"
+#include "engine/core/Texture2D.hpp"
 
 #include <vector>
 
@@ -16,9 +16,9 @@ using Halvorn::AP_RF_AR::TextureResizer;
 
 // A texture whose pixel (x, y) (y from the bottom) holds r = x, g = y, b = 100 + 10x + y and
 // a = 255 - x.
-engine::Texture2D coordinates(int width, int height) {
-    engine::Texture2D tex(width, height);
-    tex.wrapMode = engine::TextureWrapMode::Clamp;
+Halvorn::engine::Texture2D coordinates(int width, int height) {
+    Halvorn::engine::Texture2D tex(width, height);
+    tex.wrapMode = Halvorn::engine::TextureWrapMode::Clamp;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             tex.SetPixel32(x, y,
@@ -30,7 +30,7 @@ engine::Texture2D coordinates(int width, int height) {
 TEST(TextureResizer, FillTakesTheCentreAtTheTargetAspect) {
     struct Case {
         int sw, sh, tw, th;
-        engine::Rect expected;
+        Halvorn::engine::Rect expected;
     };
     const Case cases[] = {
         {8, 4, 4, 4, {0.25f, 0.0f, 0.5f, 1.0f}},            // wider: middle half of the width
@@ -42,14 +42,15 @@ TEST(TextureResizer, FillTakesTheCentreAtTheTargetAspect) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.sw << "x" << c.sh << " -> " << c.tw << "x" << c.th);
-        const engine::Rect r = TextureResizer::SourceRect(c.sw, c.sh, c.tw, c.th, AspectMode::Fill);
+        const Halvorn::engine::Rect r =
+            TextureResizer::SourceRect(c.sw, c.sh, c.tw, c.th, AspectMode::Fill);
         EXPECT_FLOAT_EQ(r.x, c.expected.x);
         EXPECT_FLOAT_EQ(r.y, c.expected.y);
         EXPECT_FLOAT_EQ(r.width, c.expected.width);
         EXPECT_FLOAT_EQ(r.height, c.expected.height);
     }
     EXPECT_EQ(TextureResizer::SourceRect(8, 4, 4, 4, AspectMode::Stretch),
-              engine::Rect(0.0f, 0.0f, 1.0f, 1.0f));
+              Halvorn::engine::Rect(0.0f, 0.0f, 1.0f, 1.0f));
 }
 
 TEST(ImageToTensor, CropKeepsTheCentralPixelsExactlyWithTheTopRowFirst) {
@@ -79,8 +80,8 @@ TEST(ImageToTensor, CropKeepsTheCentralPixelsExactlyWithTheTopRowFirst) {
 }
 
 TEST(ImageToTensor, HalvingAveragesEachTwoByTwoBlock) {
-    engine::Texture2D tex(4, 4);
-    tex.wrapMode = engine::TextureWrapMode::Clamp;
+    Halvorn::engine::Texture2D tex(4, 4);
+    tex.wrapMode = Halvorn::engine::TextureWrapMode::Clamp;
     // Block values chosen so that the bilinear averages are whole numbers.
     const uint8_t v[4][4] = {{10, 20, 100, 100}, {30, 40, 100, 100}, {0, 0, 7, 9}, {0, 0, 11, 13}};
     for (int y = 0; y < 4; ++y)
@@ -99,9 +100,9 @@ TEST(ImageToTensor, HalvingAveragesEachTwoByTwoBlock) {
 
 TEST(ImageToTensor, SameSizeCopiesAndReusesItsImages) {
     ImageToTensor step(3, 2, 3);
-    const engine::Texture2D tex = coordinates(3, 2);
+    const Halvorn::engine::Texture2D tex = coordinates(3, 2);
     step.ToTensor(tex);
-    const engine::Texture2D* readback = step.resizedImage();
+    const Halvorn::engine::Texture2D* readback = step.resizedImage();
     ASSERT_NE(readback, nullptr);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x) EXPECT_EQ(readback->GetPixel32(x, y), tex.GetPixel32(x, y));

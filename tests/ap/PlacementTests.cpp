@@ -13,18 +13,18 @@
 #include "ap/ProxyAnchor.hpp"
 #include "ap/RotateTowardsCamera.hpp"
 #include "ap/scene/ApPlacementTemplates.hpp"
-#include "engine/ARAnchor.hpp"
-#include "engine/ARPointCloud.hpp"
-#include "engine/Camera.hpp"
-#include "engine/FeaturePoints.hpp"
-#include "engine/Quaternion.hpp"
-#include "engine/Raycasts.hpp"
-#include "engine/SceneAnchors.hpp"
-#include "engine/ScopedBackend.hpp"
-#include "engine/Screen.hpp"
-#include "engine/Template.hpp"
-#include "engine/Text.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/Camera.hpp"
+#include "engine/core/Quaternion.hpp"
+#include "engine/core/Screen.hpp"
+#include "engine/core/Template.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/platform/ARAnchor.hpp"
+#include "engine/platform/ARPointCloud.hpp"
+#include "engine/platform/FeaturePoints.hpp"
+#include "engine/platform/Raycasts.hpp"
+#include "engine/platform/SceneAnchors.hpp"
+#include "engine/platform/ScopedBackend.hpp"
+#include "engine/ui/Text.hpp"
 #include "tests/ap/ApSceneFixture.hpp"
 
 #include <cmath>
@@ -36,20 +36,20 @@
 namespace {
 
 using namespace Halvorn::AP_RF_AR;
-using engine::Pose;
-using engine::Quaternion;
-using engine::Vector2;
-using engine::Vector3;
+using Halvorn::engine::Pose;
+using Halvorn::engine::Quaternion;
+using Halvorn::engine::Vector2;
+using Halvorn::engine::Vector3;
 
 // Hits where the test says: `script` decides call by call, then `hitting`. Each hit lies at
 // `pose`, moved along x by 1 mm per call when `numbered` (so a test can tell which call placed).
-struct FakeRaycasts : engine::Raycasts {
+struct FakeRaycasts : Halvorn::engine::Raycasts {
     std::deque<bool> script;
     bool hitting = false;
     bool numbered = false;
     Pose pose{{0.0f, 0.0f, 2.0f}, Quaternion::identity()};
     std::vector<Vector2> points;
-    std::vector<engine::TrackableType> types;
+    std::vector<Halvorn::engine::TrackableType> types;
     int calls = 0;
 
     Pose poseOfCall(int call) const {
@@ -59,8 +59,8 @@ struct FakeRaycasts : engine::Raycasts {
     }
 
   protected:
-    void CastRay(Vector2 point, engine::TrackableType t,
-                 std::vector<engine::ARRaycastHit>& hits) override {
+    void CastRay(Vector2 point, Halvorn::engine::TrackableType t,
+                 std::vector<Halvorn::engine::ARRaycastHit>& hits) override {
         ++calls;
         points.push_back(point);
         types.push_back(t);
@@ -70,45 +70,45 @@ struct FakeRaycasts : engine::Raycasts {
             script.pop_front();
         }
         if (!hit) return;
-        engine::ARRaycastHit far;  // listed first, but farther
+        Halvorn::engine::ARRaycastHit far;  // listed first, but farther
         far.pose = Pose{{0.0f, 0.0f, 6.0f}, Quaternion::identity()};
         far.distance = 6.0f;
-        far.hitType = engine::TrackableType::FeaturePoint;
+        far.hitType = Halvorn::engine::TrackableType::FeaturePoint;
         hits.push_back(far);
-        engine::ARRaycastHit near;
+        Halvorn::engine::ARRaycastHit near;
         near.pose = poseOfCall(calls);
         near.distance = 2.0f;
-        near.hitType = engine::TrackableType::PlaneInsidePolygon;
+        near.hitType = Halvorn::engine::TrackableType::PlaneInsidePolygon;
         hits.push_back(near);
     }
 };
 
-struct TestAnchors : engine::SceneAnchors {
+struct TestAnchors : Halvorn::engine::SceneAnchors {
     bool refuse = false;
     int asked = 0;
-    engine::ARAnchor* AddAnchor(const Pose& pose) override {
+    Halvorn::engine::ARAnchor* AddAnchor(const Pose& pose) override {
         ++asked;
         return refuse ? nullptr : SceneAnchors::AddAnchor(pose);
     }
 };
 
-struct FakeFeaturePoints : engine::FeaturePoints {
-    std::vector<engine::ARPointCloud*> clouds;
-    std::vector<engine::ARPointCloud*> pointClouds() const override { return clouds; }
+struct FakeFeaturePoints : Halvorn::engine::FeaturePoints {
+    std::vector<Halvorn::engine::ARPointCloud*> clouds;
+    std::vector<Halvorn::engine::ARPointCloud*> pointClouds() const override { return clouds; }
 };
 
 struct PlacementScene : halvorn_test::ApSceneTest {
     std::shared_ptr<FakeRaycasts> rays = std::make_shared<FakeRaycasts>();
     std::shared_ptr<TestAnchors> anchors = std::make_shared<TestAnchors>();
-    engine::ScopedBackend<engine::Raycasts> installRays{rays};
-    engine::ScopedBackend<engine::Anchors> installAnchors{anchors};
+    Halvorn::engine::ScopedBackend<Halvorn::engine::Raycasts> installRays{rays};
+    Halvorn::engine::ScopedBackend<Halvorn::engine::Anchors> installAnchors{anchors};
 
-    PlacementScene() { engine::Screen::SetResolution(1080, 2340); }
+    PlacementScene() { Halvorn::engine::Screen::SetResolution(1080, 2340); }
 
     // The whole scene, detector included; the stillness watcher only when asked for.
     void loadScene(bool keepWatcher = false) {
-        engine::SceneManager::LoadScene(std::string(ApScene::Name));
-        if (!keepWatcher) engine::Object::DestroyImmediate(MovementChecker::Instance());
+        Halvorn::engine::SceneManager::LoadScene(std::string(ApScene::Name));
+        if (!keepWatcher) Halvorn::engine::Object::DestroyImmediate(MovementChecker::Instance());
         runUntil(0.2);
         answer(OneAp);
     }
@@ -119,12 +119,12 @@ struct PlacementScene : halvorn_test::ApSceneTest {
         player.Step(Dt);  // the calibration stage starts
         app().SetCurrentAppState(State::Placement);
     }
-    engine::Camera& camera() { return *engine::Camera::main(); }
+    Halvorn::engine::Camera& camera() { return *Halvorn::engine::Camera::main(); }
     PlacementController& controller() {
         return *app().placementContainer->GetComponentInChildren<PlacementController>(true);
     }
     float progress() { return ProgressLoader::Instance()->Progress(); }
-    engine::ARAnchor* anchor() {
+    Halvorn::engine::ARAnchor* anchor() {
         const auto all = anchors->anchors();
         return all.empty() ? nullptr : all.front();
     }
@@ -146,7 +146,7 @@ TEST_F(PlacementScene, AMissResetsTheRunAndTheFifthHitInARowPlacesTheProxy) {
     rays->numbered = true;
     rays->script = {true, true, true, true, false, true, true, true, true, true};
     startPlacement();
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     stepUntilProxy();
     ASSERT_TRUE(controller().checkingProxy());
     ASSERT_EQ(rays->calls, 10);
@@ -161,10 +161,10 @@ TEST_F(PlacementScene, AMissResetsTheRunAndTheFifthHitInARowPlacesTheProxy) {
     EXPECT_TRUE(cap.contains("Checking for proxy"));
     for (size_t i = 0; i < rays->points.size(); ++i) {
         EXPECT_EQ(rays->points[i], Vector2(540.0f, 1170.0f));
-        EXPECT_EQ(rays->types[i],
-                  engine::TrackableType::Planes | engine::TrackableType::FeaturePoint);
+        EXPECT_EQ(rays->types[i], Halvorn::engine::TrackableType::Planes |
+                                      Halvorn::engine::TrackableType::FeaturePoint);
     }
-    engine::GameObject* proxy = Anchorer::Instance()->proxyObj.get();
+    Halvorn::engine::GameObject* proxy = Anchorer::Instance()->proxyObj.get();
     ASSERT_NE(proxy, nullptr);
     EXPECT_EQ(proxy->transform().parent(), &anchor()->transform());
 }
@@ -176,7 +176,7 @@ TEST_F(PlacementScene, AProxyHeldForMoreThanTwoSecondsPlacesTheContentAndEndsDet
     ASSERT_NE(anchor(), nullptr);
     ASSERT_NE(AP_Detector::Instance(), nullptr);
 
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     steps(64);  // 1 s of hits
     EXPECT_FLOAT_EQ(progress(), 0.75f);
     steps(64);  // 2 s: not more than 2 yet
@@ -186,10 +186,10 @@ TEST_F(PlacementScene, AProxyHeldForMoreThanTwoSecondsPlacesTheContentAndEndsDet
     EXPECT_EQ(state(), State::Experience);
     EXPECT_EQ(cap.count("Placement successful"), 1u);
     EXPECT_EQ(AP_Detector::Instance(), nullptr);  // disposed and gone with the frame
-    EXPECT_EQ(engine::GameObject::Find(ApScene::DetectorObjectName), nullptr);
+    EXPECT_EQ(Halvorn::engine::GameObject::Find(ApScene::DetectorObjectName), nullptr);
 
     // The content stands next to the proxy under the one anchor.
-    engine::Transform& a = anchor()->transform();
+    Halvorn::engine::Transform& a = anchor()->transform();
     ASSERT_EQ(a.childCount(), 2);
     EXPECT_EQ(a.GetChild(0)->gameObject().GetComponent<ProxyAnchor>() != nullptr, true);
     EXPECT_NE(a.GetChild(1)->gameObject().GetComponent<APAnchor>(), nullptr);
@@ -214,7 +214,7 @@ TEST_F(PlacementScene, LosingTheProxyRemovesItAndSearchesAgainFromZero) {
     steps(64);
     EXPECT_FLOAT_EQ(progress(), 0.75f);
 
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     const int callsBefore = rays->calls;
     camera().transform().SetPosition({1.0f, 0.0f, 0.0f});  // the screen ray passes beside it
     player.Step(Dt);
@@ -264,7 +264,7 @@ TEST_P(ForwardAxis, AHitFacingTooFarFromTheCameraLooksAlongTheCamera) {
     rays->pose = Pose{{0.0f, 0.0f, 2.0f}, tilted};
     const float d = Vector3::Dot(rays->pose.forward(), Vector3::forward());
     startPlacement();
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     stepUntilProxy();
     ASSERT_NE(anchor(), nullptr);
     const Quaternion placed = anchor()->transform().rotation();
@@ -295,11 +295,11 @@ TEST_F(PlacementScene, WithoutADetectionTheRayGoesThroughTheLowerLeftCorner) {
 }
 
 TEST_F(PlacementScene, TheScreenCentreIsTakenOnceInWholePixels) {
-    engine::Screen::SetResolution(1081, 2401);
+    Halvorn::engine::Screen::SetResolution(1081, 2401);
     loadScene();
     app().PlaceAnchor();
     EXPECT_EQ(controller().ScreenMidPoint, Vector3(540.0f, 1200.0f, 0.0f));
-    engine::Screen::SetResolution(2401, 1081);  // turned to landscape
+    Halvorn::engine::Screen::SetResolution(2401, 1081);  // turned to landscape
     EXPECT_EQ(controller().ScreenPointToUse(), Vector3(540.0f, 1200.0f, 0.0f));
 }
 
@@ -307,12 +307,12 @@ TEST_F(PlacementScene, ARefusedAnchorSearchesAgain) {
     rays->hitting = true;
     anchors->refuse = true;
     startPlacement();
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     steps(12);
     EXPECT_GE(anchors->asked, 2);
     EXPECT_EQ(anchor(), nullptr);
-    EXPECT_TRUE(
-        cap.contains(engine::LogLevel::Warning, "No anchor could be placed at the placement pose"));
+    EXPECT_TRUE(cap.contains(Halvorn::engine::LogLevel::Warning,
+                             "No anchor could be placed at the placement pose"));
     anchors->refuse = false;
     stepUntilProxy();
     ASSERT_NE(anchor(), nullptr);
@@ -321,13 +321,13 @@ TEST_F(PlacementScene, ARefusedAnchorSearchesAgain) {
 }
 
 TEST_F(PlacementScene, AProxyWithoutAColliderEndsPlacementWithAnError) {
-    static const engine::Template bare{"Bare Proxy", [](engine::GameObject&) {}};
+    static const Halvorn::engine::Template bare{"Bare Proxy", [](Halvorn::engine::GameObject&) {}};
     rays->hitting = true;
     startPlacement();
     Anchorer::Instance()->proxyAnchorTemplate = &bare;
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     steps(10);
-    EXPECT_TRUE(cap.contains(engine::LogLevel::Error,
+    EXPECT_TRUE(cap.contains(Halvorn::engine::LogLevel::Error,
                              "The placement proxy has no collider - placement stopped"));
     const int calls = rays->calls;
     steps(10);
@@ -340,7 +340,7 @@ TEST_F(PlacementScene, AProxyWithoutAColliderEndsPlacementWithAnError) {
 // placement, the held proxy to the experience, where the watcher stops.
 TEST_F(PlacementScene, StandingStillLeadsThroughCalibrationToTheExperience) {
     auto points = std::make_shared<FakeFeaturePoints>();
-    engine::ScopedBackend<engine::FeaturePoints> installPoints(points);
+    Halvorn::engine::ScopedBackend<Halvorn::engine::FeaturePoints> installPoints(points);
     loadScene(true);
     // Placement aims at the detector's position: nothing detected, the lower-left corner.
     rays->hitting = true;
@@ -348,14 +348,15 @@ TEST_F(PlacementScene, StandingStillLeadsThroughCalibrationToTheExperience) {
     MovementChecker* watcher = MovementChecker::Instance();
     ASSERT_NE(watcher, nullptr);
     EXPECT_TRUE(watcher->initiated);
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     runFor(3.9);
     EXPECT_EQ(state(), State::FindAP);
     runFor(0.2);
     EXPECT_EQ(state(), State::Calibration);
     EXPECT_EQ(cap.count("User standing still - starting calibration"), 1u);
 
-    auto* cloud = engine::GameObject::Create("Cloud")->AddComponent<engine::ARPointCloud>();
+    auto* cloud =
+        Halvorn::engine::GameObject::Create("Cloud")->AddComponent<Halvorn::engine::ARPointCloud>();
     cloud->SetPositions(std::vector<Vector3>(128));
     points->clouds.push_back(cloud);
     runFor(1.0);
@@ -370,8 +371,8 @@ TEST_F(PlacementScene, StandingStillLeadsThroughCalibrationToTheExperience) {
 }
 
 TEST(APAnchorOrientation, FollowsTheUpAxis) {
-    engine::Player player;
-    auto* anchor = engine::GameObject::Create("AP")->AddComponent<APAnchor>();
+    Halvorn::engine::Player player;
+    auto* anchor = Halvorn::engine::GameObject::Create("AP")->AddComponent<APAnchor>();
     using O = APAnchor::APOrientation;
     struct Case {
         float degreesAboutX;
@@ -386,12 +387,12 @@ TEST(APAnchorOrientation, FollowsTheUpAxis) {
 }
 
 TEST(RotateTowardsCamera, TurnsAboutTheVerticalToFaceTheCamera) {
-    engine::Player player;
-    engine::GameObject* cam = engine::GameObject::Create("Camera");
-    cam->tag = engine::Camera::MainCameraTag;
-    cam->AddComponent<engine::Camera>();
+    Halvorn::engine::Player player;
+    Halvorn::engine::GameObject* cam = Halvorn::engine::GameObject::Create("Camera");
+    cam->tag = Halvorn::engine::Camera::MainCameraTag;
+    cam->AddComponent<Halvorn::engine::Camera>();
     cam->transform().SetPosition({3.0f, 1.5f, 0.0f});
-    engine::GameObject* panel = engine::GameObject::Create("Panel");
+    Halvorn::engine::GameObject* panel = Halvorn::engine::GameObject::Create("Panel");
     panel->transform().SetPosition({0.0f, 2.5f, 0.0f});
     auto* turner = panel->AddComponent<RotateTowardsCamera>();
     player.Step();
@@ -400,13 +401,15 @@ TEST(RotateTowardsCamera, TurnsAboutTheVerticalToFaceTheCamera) {
     EXPECT_NEAR(forward.x, 1.0f, 1e-5f);
     EXPECT_NEAR(forward.y, 0.0f, 1e-5f);
     EXPECT_NEAR(forward.z, 0.0f, 1e-5f);
-    EXPECT_EQ(turner->Camera(), cam->GetComponent<engine::Camera>());
+    EXPECT_EQ(turner->Camera(), cam->GetComponent<Halvorn::engine::Camera>());
 }
 
 TEST(APAnchorDebugAxis, HidesItselfWhenCreated) {
-    engine::Player player;
-    engine::GameObject* content = engine::Instantiate(ApPlacementTemplates::AnchorContent());
-    engine::Transform* axis = content->transform().Find(ApPlacementTemplates::DebugAxisName);
+    Halvorn::engine::Player player;
+    Halvorn::engine::GameObject* content =
+        Halvorn::engine::Instantiate(ApPlacementTemplates::AnchorContent());
+    Halvorn::engine::Transform* axis =
+        content->transform().Find(ApPlacementTemplates::DebugAxisName);
     ASSERT_NE(axis, nullptr);
     EXPECT_FALSE(axis->gameObject().activeSelf());
 }

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ap/SSD.hpp"
-#include "engine/Debug.hpp"
-#include "engine/Texture2D.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/Texture2D.hpp"
 
 #include <unistd.h>
 #include <atomic>
@@ -42,18 +42,18 @@ std::vector<uint8_t> readFile(const std::string& path) {
 
 // A picture of the given size (rows from the bottom, as textures are) on a dark grey ground,
 // with a filled square whose top-left corner is (left, top) counted from the picture's top left.
-engine::Texture2D picture(int width, int height, engine::Color32 colour = {}, int left = 0,
-                          int top = 0, int side = 0) {
-    engine::Texture2D tex(width, height);
-    tex.wrapMode = engine::TextureWrapMode::Clamp;
+Halvorn::engine::Texture2D picture(int width, int height, Halvorn::engine::Color32 colour = {},
+                                   int left = 0, int top = 0, int side = 0) {
+    Halvorn::engine::Texture2D tex(width, height);
+    tex.wrapMode = Halvorn::engine::TextureWrapMode::Clamp;
     tex.Fill({40, 45, 50, 255});
     for (int y = top; y < top + side; ++y)
         for (int x = left; x < left + side; ++x) tex.SetPixel32(x, height - 1 - y, colour);
     return tex;
 }
 
-constexpr engine::Color32 kWhite{245, 245, 240, 255};
-constexpr engine::Color32 kRed{230, 30, 20, 255};
+constexpr Halvorn::engine::Color32 kWhite{245, 245, 240, 255};
+constexpr Halvorn::engine::Color32 kRed{230, 30, 20, 255};
 
 class ColourKeyModel : public ::testing::Test {
   protected:
@@ -99,7 +99,7 @@ TEST_F(ColourKeyModel, NothingWithoutTheTargetAndAnotherClassForRed) {
     ASSERT_TRUE(ssd.ready());
     ssd.Invoke(picture(128, 96));
     for (const SSD::Result& r : ssd.GetResults()) EXPECT_LT(r.score, 0.5f);
-    engine::Texture2D lightGrey(128, 96);
+    Halvorn::engine::Texture2D lightGrey(128, 96);
     lightGrey.Fill({200, 200, 200, 255});
     ssd.Invoke(lightGrey);
     for (const SSD::Result& r : ssd.GetResults()) EXPECT_LT(r.score, 0.5f);
@@ -141,9 +141,9 @@ TEST(SSDResults, BoxesBecomeUpwardRectsClippedToTheImage) {
     EXPECT_FLOAT_EQ(r[0].rect.width, 0.2f);
     EXPECT_FLOAT_EQ(r[0].rect.height, 0.4f);
     // Out-of-image edges are clipped.
-    EXPECT_EQ(r[1].rect, engine::Rect(0.0f, 1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(r[1].rect, Halvorn::engine::Rect(0.0f, 1.0f, 1.0f, 1.0f));
     // No numbers: edges at 0, no label, no score.
-    EXPECT_EQ(r[2].rect, engine::Rect(0.5f, 1.0f, -0.5f, 0.5f));
+    EXPECT_EQ(r[2].rect, Halvorn::engine::Rect(0.5f, 1.0f, -0.5f, 0.5f));
     EXPECT_EQ(r[2].classID, -1);
     EXPECT_EQ(r[2].score, 0.0f);
     EXPECT_EQ(r[3].classID, -1);  // truncation toward zero
@@ -178,12 +178,12 @@ TEST(SSDFailures, UnusableModelsAreLoggedAndDetectNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        engine::LogCapture cap;
+        Halvorn::engine::LogCapture cap;
         SSD ssd(c.bytes, c.options);
         EXPECT_FALSE(ssd.ready());
-        ASSERT_EQ(cap.count(engine::LogLevel::Error), 1u);
-        EXPECT_EQ(cap.texts(engine::LogLevel::Error)[0].rfind(c.logged, 0), 0u)
-            << cap.texts(engine::LogLevel::Error)[0];
+        ASSERT_EQ(cap.count(Halvorn::engine::LogLevel::Error), 1u);
+        EXPECT_EQ(cap.texts(Halvorn::engine::LogLevel::Error)[0].rfind(c.logged, 0), 0u)
+            << cap.texts(Halvorn::engine::LogLevel::Error)[0];
         ssd.Invoke(picture(64, 64, kWhite, 10, 10, 30));
         for (const SSD::Result& r : ssd.GetResults()) {
             EXPECT_EQ(r.score, 0.0f);
@@ -193,11 +193,12 @@ TEST(SSDFailures, UnusableModelsAreLoggedAndDetectNothing) {
 }
 
 TEST(SSDFailures, MissingFileIsLoggedWithItsPath) {
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     SSD ssd(kSource + "/assets/no_such_model.tflite");
     EXPECT_FALSE(ssd.ready());
-    EXPECT_TRUE(cap.contains(engine::LogLevel::Error, "Detector model: cannot open " + kSource +
-                                                          "/assets/no_such_model.tflite"));
+    EXPECT_TRUE(
+        cap.contains(Halvorn::engine::LogLevel::Error,
+                     "Detector model: cannot open " + kSource + "/assets/no_such_model.tflite"));
     ssd.Invoke(picture(64, 64, kWhite, 10, 10, 30));
     EXPECT_EQ(ssd.GetResults()[0].score, 0.0f);
 }

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "engine/ImageConversion.hpp"
+#include "engine/core/ImageConversion.hpp"
 #include "rack/tracking/PatternGenerator.hpp"
 
 namespace {
@@ -38,8 +38,8 @@ class PatternToolTest : public testing::Test {
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
 
-    static void writeTexture(const engine::Texture2D& texture, const fs::path& path) {
-        const std::vector<uint8_t> png = engine::ImageConversion::EncodeToPNG(texture);
+    static void writeTexture(const Halvorn::engine::Texture2D& texture, const fs::path& path) {
+        const std::vector<uint8_t> png = Halvorn::engine::ImageConversion::EncodeToPNG(texture);
         std::ofstream file(path, std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(png.data()),
                    static_cast<std::streamsize>(png.size()));
@@ -99,8 +99,8 @@ TEST_F(PatternToolTest, WritesTopRowFirstRgbaPngsOfThePatterns) {
         const std::vector<uint8_t> ihdr(bytes.begin() + 16, bytes.begin() + 26);
         EXPECT_EQ(ihdr, (std::vector<uint8_t>{0, 0, 1, 0xE0, 0, 0, 1, 0xE0, 8, 6}));
 
-        engine::ImageConversion::Image image;
-        ASSERT_TRUE(engine::ImageConversion::DecodePNG(bytes, image));
+        Halvorn::engine::ImageConversion::Image image;
+        ASSERT_TRUE(Halvorn::engine::ImageConversion::DecodePNG(bytes, image));
         const auto pattern = PatternGenerator::GeneratePattern(n);
         ASSERT_EQ(image.width, 480);
         ASSERT_EQ(image.height, 480);
@@ -120,7 +120,7 @@ TEST_F(PatternToolTest, CheckPassesOnWrittenFilesAndFailsOnAnyDifference) {
     // Another tracker's pattern under this name.
     writeTexture(*PatternGenerator::GeneratePattern(12), folder_ / "v2_tr-11.png");
     fs::remove(folder_ / "v2_tr-13.png");
-    writeTexture(engine::Texture2D(240, 240), folder_ / "v2_tr-14.png");
+    writeTexture(Halvorn::engine::Texture2D(240, 240), folder_ / "v2_tr-14.png");
     {
         std::ofstream junk(folder_ / "v2_tr-15.png", std::ios::binary | std::ios::trunc);
         junk << "not a picture";

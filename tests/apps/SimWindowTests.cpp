@@ -24,9 +24,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Color32.hpp"
-#include "engine/ImageConversion.hpp"
-#include "engine/Texture2D.hpp"
+#include "engine/core/Color32.hpp"
+#include "engine/core/ImageConversion.hpp"
+#include "engine/core/Texture2D.hpp"
 #include "tests/apps/TranscriptLines.hpp"
 
 using ::testing::Contains;
@@ -205,12 +205,12 @@ TEST(SimWindow, KeysWalkTheCameraAClickPressesTheButtonThereAndThePictureIsWritt
     std::ifstream png(shot, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(png)),
                                      std::istreambuf_iterator<char>());
-    engine::Texture2D picture(1, 1);
-    ASSERT_TRUE(engine::ImageConversion::LoadImage(picture, bytes)) << shot;
+    Halvorn::engine::Texture2D picture(1, 1);
+    ASSERT_TRUE(Halvorn::engine::ImageConversion::LoadImage(picture, bytes)) << shot;
     EXPECT_EQ(picture.width(), a.width);
     EXPECT_EQ(picture.height(), a.height);
     std::set<uint32_t> colours;
-    for (const engine::Color32& c : picture.GetPixels32())
+    for (const Halvorn::engine::Color32& c : picture.GetPixels32())
         colours.insert(static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b);
     EXPECT_GT(colours.size(), 4u);
     fs::remove_all(folder);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bindings/halvorn_ar.h"
-#include "engine/AssetPath.hpp"
+#include "engine/platform/AssetPath.hpp"
 
 namespace {
 
@@ -39,8 +39,8 @@ TEST(AssetPath, FolderSetByTheHostIsWhereTheModelCatalogueIsRead) {
     const char* env = std::getenv("HALVORN_ASSETS");
     const std::string defaultFolder =
         env && *env ? std::string(env) : std::string(HALVORN_SOURCE_DIR "/assets");
-    EXPECT_EQ(engine::AssetPath::Get(), defaultFolder);
-    EXPECT_EQ(engine::AssetPath::Resolve("supported_devices.json"),
+    EXPECT_EQ(Halvorn::engine::AssetPath::Get(), defaultFolder);
+    EXPECT_EQ(Halvorn::engine::AssetPath::Resolve("supported_devices.json"),
               defaultFolder + "/supported_devices.json");
 
     halvorn_module* module = halvorn_create();
@@ -54,7 +54,7 @@ TEST(AssetPath, FolderSetByTheHostIsWhereTheModelCatalogueIsRead) {
     for (const char* folder : {"/nonexistent/halvorn-assets/", HALVORN_BINARY_DIR}) {
         host.errors.clear();
         EXPECT_EQ(halvorn_set_asset_path(module, folder), HALVORN_INVALID_ARGUMENT) << folder;
-        EXPECT_EQ(engine::AssetPath::Get(), defaultFolder);
+        EXPECT_EQ(Halvorn::engine::AssetPath::Get(), defaultFolder);
         ASSERT_EQ(host.errors.size(), 1u);
         EXPECT_EQ(host.errors[0], std::string("halvorn_set_asset_path: ") + folder +
                                       " holds no supported_devices.json; the asset folder is "
@@ -68,7 +68,7 @@ TEST(AssetPath, FolderSetByTheHostIsWhereTheModelCatalogueIsRead) {
     std::ofstream(broken / "supported_devices.json") << "{not json";
     host.errors.clear();
     ASSERT_EQ(halvorn_set_asset_path(module, broken.c_str()), HALVORN_OK);
-    EXPECT_EQ(engine::AssetPath::Get(), broken.string());
+    EXPECT_EQ(Halvorn::engine::AssetPath::Get(), broken.string());
     EXPECT_EQ(deviceListPayload(module, host), "[]");
     ASSERT_FALSE(host.errors.empty());
     EXPECT_EQ(
@@ -80,7 +80,7 @@ TEST(AssetPath, FolderSetByTheHostIsWhereTheModelCatalogueIsRead) {
     // Back to the default: the catalogue of the repository.
     host.requests.clear();
     ASSERT_EQ(halvorn_set_asset_path(module, nullptr), HALVORN_OK);
-    EXPECT_EQ(engine::AssetPath::Get(), defaultFolder);
+    EXPECT_EQ(Halvorn::engine::AssetPath::Get(), defaultFolder);
     const std::string payload = deviceListPayload(module, host);
     EXPECT_EQ(payload.front(), '[');
     EXPECT_NE(payload, "[]");
@@ -88,7 +88,7 @@ TEST(AssetPath, FolderSetByTheHostIsWhereTheModelCatalogueIsRead) {
     // The setting ends with the module.
     halvorn_set_asset_path(module, broken.c_str());
     halvorn_destroy(module);
-    EXPECT_EQ(engine::AssetPath::Override(), "");
+    EXPECT_EQ(Halvorn::engine::AssetPath::Override(), "");
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bindings/halvorn_ar.h"
-#include "engine/CameraFrames.hpp"
-#include "engine/CpuImage.hpp"
+#include "engine/platform/CameraFrames.hpp"
+#include "engine/platform/CpuImage.hpp"
 
 namespace {
 
@@ -101,18 +101,19 @@ class CameraImageFeedTest : public ::testing::Test {
         halvorn_set_log_callback(
             module, [](void*, halvorn_log_level, const char*) {}, nullptr);
         ASSERT_EQ(halvorn_load_scene(module, "APRFARScene"), HALVORN_OK);
-        token = engine::CameraFrames::FrameReceived().Subscribe(
-            [this](engine::ARCameraFrameEventArgs) { ++frames; });
+        token = Halvorn::engine::CameraFrames::FrameReceived().Subscribe(
+            [this](Halvorn::engine::ARCameraFrameEventArgs) { ++frames; });
     }
     void TearDown() override {
-        engine::CameraFrames::FrameReceived().Unsubscribe(token);
+        Halvorn::engine::CameraFrames::FrameReceived().Unsubscribe(token);
         halvorn_destroy(module);
     }
     // The latest frame as RGBA bytes, rows from the top.
     std::vector<uint8_t> latest() {
-        std::unique_ptr<engine::CpuImage> image;
-        if (!engine::CameraFrames::Instance().TryAcquireLatestCpuImage(image) || !image) return {};
-        const engine::CpuImageConversionParams params = image->WholeImageParams();
+        std::unique_ptr<Halvorn::engine::CpuImage> image;
+        if (!Halvorn::engine::CameraFrames::Instance().TryAcquireLatestCpuImage(image) || !image)
+            return {};
+        const Halvorn::engine::CpuImageConversionParams params = image->WholeImageParams();
         std::vector<uint8_t> out(static_cast<size_t>(image->GetConvertedDataSize(params)));
         EXPECT_TRUE(image->Convert(params, out));
         image->Dispose();
@@ -120,7 +121,7 @@ class CameraImageFeedTest : public ::testing::Test {
     }
 
     halvorn_module* module = nullptr;
-    engine::EventToken token;
+    Halvorn::engine::EventToken token;
     int frames = 0;
 };
 

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/CrashReporting.hpp"
-#include "engine/HostInterop.hpp"
-#include "engine/SceneManager.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/CrashReporting.hpp"
+#include "engine/core/SceneManager.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/platform/HostInterop.hpp"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -139,9 +139,9 @@ TEST_F(HalvornArTest, QuitAndUnloadAreReportedAndEndARealtimeRun) {
     halvorn_send_message(module, Bridge, "setPlexaPlayerIO", "quit_ar");
     steps(1);
     EXPECT_EQ(halvorn_requests(module), HALVORN_REQUEST_QUIT | HALVORN_REQUEST_UNLOAD);
-    const int64_t frames = engine::Time::frameCount();
+    const int64_t frames = Halvorn::engine::Time::frameCount();
     ASSERT_EQ(halvorn_run_realtime(module, 0.0), HALVORN_OK);  // returns without a frame
-    EXPECT_EQ(engine::Time::frameCount(), frames);
+    EXPECT_EQ(Halvorn::engine::Time::frameCount(), frames);
 }
 
 TEST_F(HalvornArTest, ArgumentErrors) {
@@ -164,16 +164,16 @@ TEST_F(HalvornArTest, ArgumentErrors) {
 
 TEST_F(HalvornArTest, BothScenesAreRegisteredAndAMessageToAMissingObjectIsLoggedAndDropped) {
     ASSERT_EQ(halvorn_load_scene(module, "APRFARScene"), HALVORN_OK);
-    EXPECT_EQ(engine::SceneManager::activeSceneName(), "APRFARScene");
+    EXPECT_EQ(Halvorn::engine::SceneManager::activeSceneName(), "APRFARScene");
     halvorn_send_message(module, "NoSuchObject", "onSDNDataUpdate", "[]");
     steps(1);
     EXPECT_TRUE(host.logged("Host message dropped: no active object named 'NoSuchObject'"));
     ASSERT_EQ(halvorn_load_scene(module, Rack), HALVORN_OK);
-    EXPECT_EQ(engine::SceneManager::activeSceneName(), Rack);
+    EXPECT_EQ(Halvorn::engine::SceneManager::activeSceneName(), Rack);
 }
 
 TEST_F(HalvornArTest, UpstreamCallbackStandsForTheHostMethodOnly) {
-    using engine::HostInterop;
+    using Halvorn::engine::HostInterop;
     EXPECT_TRUE(HostInterop::CallStaticVoid("com.qz.ar.ArPlexaBridge", "receive", "a", "").ok);
     // What C strings cannot carry fails instead of arriving cut short.
     const auto nul =
@@ -192,8 +192,8 @@ TEST_F(HalvornArTest, UpstreamCallbackStandsForTheHostMethodOnly) {
 }
 
 TEST_F(HalvornArTest, CrashMetadataCopiesOutLikeSnprintf) {
-    engine::CrashReporting::SetUserMetadata("arClientVersion", "1.12.0.1");
-    engine::CrashReporting::SetUserMetadata("appType", "vazizuvir");
+    Halvorn::engine::CrashReporting::SetUserMetadata("arClientVersion", "1.12.0.1");
+    Halvorn::engine::CrashReporting::SetUserMetadata("appType", "vazizuvir");
 
     char buffer[5] = {'x', 'x', 'x', 'x', 'x'};
     EXPECT_EQ(halvorn_crash_metadata(module, "arClientVersion", buffer, sizeof buffer), 8);

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "bindings/halvorn_ar.h"
-#include "engine/Component.hpp"
-#include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Time.hpp"
 
 namespace {
 
@@ -40,8 +40,8 @@ struct Host {
 };
 
 // A scene object that tells the log as it goes.
-struct LogsWhenDestroyed : engine::Component {
-    void OnDestroy() override { engine::Debug::Log("going"); }
+struct LogsWhenDestroyed : Halvorn::engine::Component {
+    void OnDestroy() override { Halvorn::engine::Debug::Log("going"); }
 };
 
 class HalvornMisuseTest : public ::testing::Test {
@@ -67,7 +67,7 @@ TEST_F(HalvornMisuseTest, CallsFromACallbackThatWouldRunFramesAreRefused) {
     int64_t framesInCallback = -1;
     host.onRequest = [&](const std::string& name) {
         if (name != "device_list") return;
-        framesInCallback = engine::Time::frameCount();
+        framesInCallback = Halvorn::engine::Time::frameCount();
         nested.push_back(halvorn_step(host.module, 1.0f / 60.0f));
         nested.push_back(halvorn_load_scene(host.module, Ap));
         nested.push_back(halvorn_step(host.module, 1.0f / 60.0f));
@@ -84,8 +84,8 @@ TEST_F(HalvornMisuseTest, CallsFromACallbackThatWouldRunFramesAreRefused) {
                                                    HALVORN_NOT_AVAILABLE, HALVORN_NOT_AVAILABLE,
                                                    HALVORN_NOT_AVAILABLE, HALVORN_NOT_AVAILABLE,
                                                    HALVORN_OK}));
-    EXPECT_EQ(engine::Time::frameCount(), 3);  // no frame ran inside a frame
-    steps(2);                                  // the rack scene is still the one loaded
+    EXPECT_EQ(Halvorn::engine::Time::frameCount(), 3);  // no frame ran inside a frame
+    steps(2);                                           // the rack scene is still the one loaded
     EXPECT_EQ(host.count("fetch_ap_info"), 0);
 }
 
@@ -116,7 +116,7 @@ TEST_F(HalvornMisuseTest, CallbacksDuringTheModulesOwnDestructionCannotRunFrames
     std::vector<halvorn_result> during;
     ASSERT_EQ(halvorn_load_scene(host.module, Rack), HALVORN_OK);
     steps(5);
-    engine::GameObject::Create("Goes with the scene")->AddComponent<LogsWhenDestroyed>();
+    Halvorn::engine::GameObject::Create("Goes with the scene")->AddComponent<LogsWhenDestroyed>();
     // Whatever the scene still tells the host while it goes (requests, log lines), nothing runs
     // from there.
     ASSERT_EQ(halvorn_set_log_callback(
@@ -141,18 +141,18 @@ TEST_F(HalvornMisuseTest, CallbacksDuringTheModulesOwnDestructionCannotRunFrames
 TEST_F(HalvornMisuseTest, StepsThatAreNotATimeAreRefusedAndLongOnesClamped) {
     ASSERT_EQ(halvorn_load_scene(host.module, Ap), HALVORN_OK);
     steps(10);
-    const int64_t frames = engine::Time::frameCount();
+    const int64_t frames = Halvorn::engine::Time::frameCount();
     for (float bad : {INFINITY, -INFINITY, NAN, -1.0f, -FLT_MIN})
         EXPECT_EQ(halvorn_step(host.module, bad), HALVORN_INVALID_ARGUMENT) << bad;
-    EXPECT_EQ(engine::Time::frameCount(), frames);
+    EXPECT_EQ(Halvorn::engine::Time::frameCount(), frames);
     EXPECT_EQ(halvorn_run_realtime(host.module, INFINITY), HALVORN_INVALID_ARGUMENT);
 
-    const double before = engine::Time::time();
+    const double before = Halvorn::engine::Time::time();
     for (float huge : {1e30f, FLT_MAX, 60.0f}) {
         EXPECT_EQ(halvorn_step(host.module, huge), HALVORN_OK) << huge;
-        EXPECT_FLOAT_EQ(engine::Time::unscaledDeltaTime(), HALVORN_MAX_FRAME_SECONDS);
+        EXPECT_FLOAT_EQ(Halvorn::engine::Time::unscaledDeltaTime(), HALVORN_MAX_FRAME_SECONDS);
     }
-    EXPECT_NEAR(engine::Time::time() - before, 3 * HALVORN_MAX_FRAME_SECONDS, 1e-5);
+    EXPECT_NEAR(Halvorn::engine::Time::time() - before, 3 * HALVORN_MAX_FRAME_SECONDS, 1e-5);
     // The AP info poll keeps its pace: one request in 5 s, not one a frame.
     const int polls = host.count("fetch_ap_info");
     steps(300);

@@ -10,25 +10,25 @@
 #include <vector>
 
 #include "bindings/halvorn_ar.h"
-#include "engine/ARAnchor.hpp"
-#include "engine/ARPointCloud.hpp"
-#include "engine/Anchors.hpp"
-#include "engine/AudioOutput.hpp"
-#include "engine/Camera.hpp"
-#include "engine/CameraFrames.hpp"
-#include "engine/FeaturePoints.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Haptics.hpp"
-#include "engine/ImageTracking.hpp"
-#include "engine/Raycasts.hpp"
-#include "engine/ScopedBackend.hpp"
-#include "engine/Screen.hpp"
-#include "engine/SystemInfo.hpp"
-#include "engine/Texture2D.hpp"
-#include "engine/Transform.hpp"
-#include "engine/VideoClip.hpp"
-#include "engine/VideoPlayer.hpp"
-#include "engine/WorldTracking.hpp"
+#include "engine/core/Camera.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Screen.hpp"
+#include "engine/core/SystemInfo.hpp"
+#include "engine/core/Texture2D.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/platform/ARAnchor.hpp"
+#include "engine/platform/ARPointCloud.hpp"
+#include "engine/platform/Anchors.hpp"
+#include "engine/platform/AudioOutput.hpp"
+#include "engine/platform/CameraFrames.hpp"
+#include "engine/platform/FeaturePoints.hpp"
+#include "engine/platform/Haptics.hpp"
+#include "engine/platform/ImageTracking.hpp"
+#include "engine/platform/Raycasts.hpp"
+#include "engine/platform/ScopedBackend.hpp"
+#include "engine/platform/VideoClip.hpp"
+#include "engine/platform/VideoPlayer.hpp"
+#include "engine/platform/WorldTracking.hpp"
 
 using ::testing::ElementsAre;
 
@@ -72,10 +72,10 @@ TEST_F(HostFeedTest, TrackingDrivesTheSessionAndTheARCameraAndBadValuesChangeNot
                        poseAt(0.5f, 1.5f, -2.0f)};
     ASSERT_EQ(halvorn_feed_tracking(module, &t), HALVORN_OK);
     step();
-    ASSERT_TRUE(engine::WorldTracking::Instance().isTracking());
-    const engine::Camera* camera = engine::Camera::main();
+    ASSERT_TRUE(Halvorn::engine::WorldTracking::Instance().isTracking());
+    const Halvorn::engine::Camera* camera = Halvorn::engine::Camera::main();
     ASSERT_NE(camera, nullptr);
-    EXPECT_EQ(camera->transform().localPosition(), (engine::Vector3{0.5f, 1.5f, -2.0f}));
+    EXPECT_EQ(camera->transform().localPosition(), (Halvorn::engine::Vector3{0.5f, 1.5f, -2.0f}));
 
     struct Case {
         const char* what;
@@ -96,17 +96,17 @@ TEST_F(HostFeedTest, TrackingDrivesTheSessionAndTheARCameraAndBadValuesChangeNot
         EXPECT_EQ(halvorn_feed_tracking(module, &c.t), HALVORN_INVALID_ARGUMENT) << c.what;
     EXPECT_EQ(halvorn_feed_tracking(module, nullptr), HALVORN_INVALID_ARGUMENT);
     step();
-    EXPECT_TRUE(engine::WorldTracking::Instance().isTracking());
-    EXPECT_EQ(camera->transform().localPosition(), (engine::Vector3{0.5f, 1.5f, -2.0f}));
+    EXPECT_TRUE(Halvorn::engine::WorldTracking::Instance().isTracking());
+    EXPECT_EQ(camera->transform().localPosition(), (Halvorn::engine::Vector3{0.5f, 1.5f, -2.0f}));
 
     // Losing tracking keeps the camera where it was and says why.
     t = {sizeof t, HALVORN_SESSION_INITIALIZING, HALVORN_NOT_TRACKING_EXCESSIVE_MOTION,
          poseAt(9, 9, 9)};
     ASSERT_EQ(halvorn_feed_tracking(module, &t), HALVORN_OK);
     step();
-    EXPECT_EQ(engine::WorldTracking::Instance().notTrackingReason(),
-              engine::NotTrackingReason::ExcessiveMotion);
-    EXPECT_EQ(camera->transform().localPosition(), (engine::Vector3{0.5f, 1.5f, -2.0f}));
+    EXPECT_EQ(Halvorn::engine::WorldTracking::Instance().notTrackingReason(),
+              Halvorn::engine::NotTrackingReason::ExcessiveMotion);
+    EXPECT_EQ(camera->transform().localPosition(), (Halvorn::engine::Vector3{0.5f, 1.5f, -2.0f}));
 }
 
 TEST_F(HostFeedTest, IntrinsicsSetTheARCamerasFieldOfView) {
@@ -115,7 +115,7 @@ TEST_F(HostFeedTest, IntrinsicsSetTheARCamerasFieldOfView) {
     halvorn_camera_intrinsics c{sizeof c, fy, fy, 120.0, 260.0, 240, 520};
     ASSERT_EQ(halvorn_feed_camera_intrinsics(module, &c), HALVORN_OK);
     step();
-    EXPECT_FLOAT_EQ(engine::Camera::main()->fieldOfView, 60.0f);
+    EXPECT_FLOAT_EQ(Halvorn::engine::Camera::main()->fieldOfView, 60.0f);
     for (double bad : {0.0, -1.0, double{NAN}, double{INFINITY}, 1e-9}) {
         c.fy = bad;
         EXPECT_EQ(halvorn_feed_camera_intrinsics(module, &c), HALVORN_INVALID_ARGUMENT) << bad;
@@ -127,7 +127,8 @@ TEST_F(HostFeedTest, FeaturePointCloudsAreMadeReplacedAndDropped) {
     const float three[] = {0, 0, 1, 0, 1, 1, 1, 1, 1};
     ASSERT_EQ(halvorn_feed_feature_points(module, 5, three, 3), HALVORN_OK);
     step();
-    std::vector<engine::ARPointCloud*> clouds = engine::FeaturePoints::Instance().pointClouds();
+    std::vector<Halvorn::engine::ARPointCloud*> clouds =
+        Halvorn::engine::FeaturePoints::Instance().pointClouds();
     ASSERT_EQ(clouds.size(), 1u);
     EXPECT_EQ(clouds[0]->trackableId, 5u);
     EXPECT_EQ(clouds[0]->pointCount(), 3);
@@ -138,10 +139,10 @@ TEST_F(HostFeedTest, FeaturePointCloudsAreMadeReplacedAndDropped) {
     EXPECT_EQ(halvorn_feed_feature_points(module, 5, nullptr, 3), HALVORN_INVALID_ARGUMENT);
     ASSERT_EQ(halvorn_feed_feature_points(module, 5, three, 2), HALVORN_OK);
     step();
-    EXPECT_EQ(engine::FeaturePoints::Instance().totalPointCount(), 2);
+    EXPECT_EQ(Halvorn::engine::FeaturePoints::Instance().totalPointCount(), 2);
     ASSERT_EQ(halvorn_feed_feature_points_removed(module, 5), HALVORN_OK);
     step();
-    EXPECT_TRUE(engine::FeaturePoints::Instance().pointClouds().empty());
+    EXPECT_TRUE(Halvorn::engine::FeaturePoints::Instance().pointClouds().empty());
 }
 
 TEST_F(HostFeedTest, TheReferenceLibraryIsHandedOutAndTrackedImagesComeBackByIndex) {
@@ -152,22 +153,22 @@ TEST_F(HostFeedTest, TheReferenceLibraryIsHandedOutAndTrackedImagesComeBackByInd
     halvorn_reference_image image{};
     image.struct_size = sizeof image;
     ASSERT_EQ(halvorn_reference_image_at(module, 0, &image), HALVORN_OK);
-    const auto& entry = engine::ImageTracking::Instance().referenceLibrary()->images()[0];
+    const auto& entry = Halvorn::engine::ImageTracking::Instance().referenceLibrary()->images()[0];
     EXPECT_EQ(std::string(image.name), entry.name);
     EXPECT_EQ(std::string(image.guid), entry.guid);
     ASSERT_EQ(image.width, entry.texture->width());
     ASSERT_NE(image.rgba, nullptr);
     // Rows from the top: the host's first row is the texture's last.
-    const engine::Color32 topLeft = entry.texture->GetPixel32(0, image.height - 1);
+    const Halvorn::engine::Color32 topLeft = entry.texture->GetPixel32(0, image.height - 1);
     EXPECT_EQ(image.rgba[0], topLeft.r);
     EXPECT_EQ(image.rgba[3], topLeft.a);
     EXPECT_FLOAT_EQ(image.physical_width, entry.size.x);
     EXPECT_EQ(halvorn_reference_image_at(module, count, &image), HALVORN_INVALID_ARGUMENT);
 
     // An image the module adds at run time joins the library a few frames later.
-    auto added = std::make_shared<engine::Texture2D>(8, 8);
-    engine::ImageTracking::Instance().mutableReferenceLibrary()->ScheduleAddImageJob(added, "new",
-                                                                                     0.05f);
+    auto added = std::make_shared<Halvorn::engine::Texture2D>(8, 8);
+    Halvorn::engine::ImageTracking::Instance().mutableReferenceLibrary()->ScheduleAddImageJob(
+        added, "new", 0.05f);
     for (int i = 0; i < 3; ++i) step();
     EXPECT_EQ(halvorn_reference_image_count(module), count + 1);
     EXPECT_NE(halvorn_reference_image_generation(module), generation);
@@ -177,9 +178,10 @@ TEST_F(HostFeedTest, TheReferenceLibraryIsHandedOutAndTrackedImagesComeBackByInd
     halvorn_tracked_image seen{sizeof seen, 42, 0, poseAt(0, 1, 2), HALVORN_TRACKING_TRACKING};
     ASSERT_EQ(halvorn_feed_tracked_images(module, &seen, 1), HALVORN_OK);
     step();
-    std::vector<engine::ARTrackedImage*> tracked = engine::ImageTracking::Instance().trackables();
+    std::vector<Halvorn::engine::ARTrackedImage*> tracked =
+        Halvorn::engine::ImageTracking::Instance().trackables();
     ASSERT_EQ(tracked.size(), 1u);
-    EXPECT_EQ(tracked[0]->transform().position(), (engine::Vector3{0, 1, 2}));
+    EXPECT_EQ(tracked[0]->transform().position(), (Halvorn::engine::Vector3{0, 1, 2}));
 
     halvorn_tracked_image bad[2] = {seen, seen};
     EXPECT_EQ(halvorn_feed_tracked_images(module, bad, 2), HALVORN_INVALID_ARGUMENT);  // id twice
@@ -190,11 +192,12 @@ TEST_F(HostFeedTest, TheReferenceLibraryIsHandedOutAndTrackedImagesComeBackByInd
     bad[1].tracking_state = 3;
     EXPECT_EQ(halvorn_feed_tracked_images(module, bad, 2), HALVORN_INVALID_ARGUMENT);
     step();
-    EXPECT_EQ(engine::ImageTracking::Instance().trackables().size(), 1u);  // the good list stands
+    EXPECT_EQ(Halvorn::engine::ImageTracking::Instance().trackables().size(),
+              1u);  // the good list stands
 
     ASSERT_EQ(halvorn_feed_tracked_images(module, nullptr, 0), HALVORN_OK);
     step();
-    EXPECT_TRUE(engine::ImageTracking::Instance().trackables().empty());
+    EXPECT_TRUE(Halvorn::engine::ImageTracking::Instance().trackables().empty());
 }
 
 TEST_F(HostFeedTest, RaycastsGoUpAndTheirAnswersComeBackAtOnceOrLater) {
@@ -203,7 +206,7 @@ TEST_F(HostFeedTest, RaycastsGoUpAndTheirAnswersComeBackAtOnceOrLater) {
                   [](void* self, unsigned long long id, float, float, unsigned types) {
                       auto* c = static_cast<Calls*>(self);
                       c->raycasts.push_back(id);
-                      EXPECT_EQ(types, static_cast<unsigned>(engine::TrackableType::All));
+                      EXPECT_EQ(types, static_cast<unsigned>(Halvorn::engine::TrackableType::All));
                       if (c->answerAtOnce) {
                           EXPECT_EQ(halvorn_feed_raycast_hits(c->module, id, c->hits.data(),
                                                               c->hits.size()),
@@ -216,18 +219,18 @@ TEST_F(HostFeedTest, RaycastsGoUpAndTheirAnswersComeBackAtOnceOrLater) {
     halvorn_raycast_hit hit{sizeof hit, poseAt(0, 0, 2), 2.0f,
                             HALVORN_TRACKABLE_PLANE_WITHIN_POLYGON, 7};
     calls.hits = {hit};
-    std::vector<engine::ARRaycastHit> hits;
-    EXPECT_TRUE(engine::Raycasts::Instance().Raycast({540, 1170}, hits));
+    std::vector<Halvorn::engine::ARRaycastHit> hits;
+    EXPECT_TRUE(Halvorn::engine::Raycasts::Instance().Raycast({540, 1170}, hits));
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].trackableId, 7u);
 
     // Not answered during the request: the next raycast there takes the answer.
     calls.answerAtOnce = false;
-    EXPECT_FALSE(engine::Raycasts::Instance().Raycast({10, 10}, hits));
+    EXPECT_FALSE(Halvorn::engine::Raycasts::Instance().Raycast({10, 10}, hits));
     hit.trackable_id = 8;
     hit.distance = 1.0f;
     ASSERT_EQ(halvorn_feed_raycast_hits(module, calls.raycasts.back(), &hit, 1), HALVORN_OK);
-    EXPECT_TRUE(engine::Raycasts::Instance().Raycast({10, 10}, hits));
+    EXPECT_TRUE(Halvorn::engine::Raycasts::Instance().Raycast({10, 10}, hits));
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].trackableId, 8u);
 
@@ -263,8 +266,8 @@ TEST_F(HostFeedTest, AnchorsAndImpulsesAndSoundsGoUpAndThePlatformMovesAnchors) 
         },
         &calls);
     load();
-    engine::ARAnchor* anchor = engine::Anchors::Instance().AddAnchor(
-        {engine::Vector3{0, 0, 3}, engine::Quaternion::identity()});
+    Halvorn::engine::ARAnchor* anchor = Halvorn::engine::Anchors::Instance().AddAnchor(
+        {Halvorn::engine::Vector3{0, 0, 3}, Halvorn::engine::Quaternion::identity()});
     ASSERT_NE(anchor, nullptr);
     const halvorn_pose moved = poseAt(0, 0.1f, 3);
     ASSERT_EQ(halvorn_feed_anchor(module, anchor->trackableId, &moved, HALVORN_TRACKING_LIMITED),
@@ -274,11 +277,11 @@ TEST_F(HostFeedTest, AnchorsAndImpulsesAndSoundsGoUpAndThePlatformMovesAnchors) 
     EXPECT_EQ(halvorn_feed_anchor(module, anchor->trackableId, &moved, 5),
               HALVORN_INVALID_ARGUMENT);
     step();
-    EXPECT_EQ(anchor->transform().localPosition(), (engine::Vector3{0, 0.1f, 3}));
-    EXPECT_EQ(anchor->trackingState, engine::TrackingState::Limited);
-    engine::Haptics::Instance().Impulse(engine::HapticImpulse::MediumImpact);
-    engine::AudioOutput::Instance().PlayOneShot("click");
-    EXPECT_TRUE(engine::Anchors::Instance().RemoveAnchor(anchor));
+    EXPECT_EQ(anchor->transform().localPosition(), (Halvorn::engine::Vector3{0, 0.1f, 3}));
+    EXPECT_EQ(anchor->trackingState, Halvorn::engine::TrackingState::Limited);
+    Halvorn::engine::Haptics::Instance().Impulse(Halvorn::engine::HapticImpulse::MediumImpact);
+    Halvorn::engine::AudioOutput::Instance().PlayOneShot("click");
+    EXPECT_TRUE(Halvorn::engine::Anchors::Instance().RemoveAnchor(anchor));
     EXPECT_THAT(calls.seen,
                 ElementsAre("added 1 at z 3", "impulse 1", "sound click", "removed 1 at z 3"));
 }
@@ -293,8 +296,9 @@ TEST_F(HostFeedTest, VideosTheModulePlaysAreToldToTheHost) {
         },
         &calls);
     load();
-    auto* player = engine::GameObject::Create("Video")->AddComponent<engine::VideoPlayer>();
-    player->SetClip(std::make_shared<engine::VideoClip>("guide", 1.0));
+    auto* player =
+        Halvorn::engine::GameObject::Create("Video")->AddComponent<Halvorn::engine::VideoPlayer>();
+    player->SetClip(std::make_shared<Halvorn::engine::VideoClip>("guide", 1.0));
     player->Play();
     for (int i = 0; i < 70; ++i) step();
     player->Play();
@@ -310,30 +314,31 @@ TEST_F(HostFeedTest, ScreenAndDeviceReachTheModuleAndABadSafeAreaIsRefused) {
     halvorn_screen s{sizeof s, 1170, 2532, HALVORN_LANDSCAPE_LEFT, 0, 100, 1170, 2300};
     ASSERT_EQ(halvorn_feed_screen(module, &s), HALVORN_OK);
     ASSERT_EQ(halvorn_feed_device(module, "Phone 13", nullptr), HALVORN_OK);
-    EXPECT_EQ(engine::Screen::width(), 1170);
-    EXPECT_EQ(engine::Screen::orientation(), engine::ScreenOrientation::LandscapeLeft);
-    EXPECT_EQ(engine::Screen::safeArea().y, 100.0f);
-    EXPECT_EQ(engine::SystemInfo::deviceModel(), "Phone 13");
+    EXPECT_EQ(Halvorn::engine::Screen::width(), 1170);
+    EXPECT_EQ(Halvorn::engine::Screen::orientation(),
+              Halvorn::engine::ScreenOrientation::LandscapeLeft);
+    EXPECT_EQ(Halvorn::engine::Screen::safeArea().y, 100.0f);
+    EXPECT_EQ(Halvorn::engine::SystemInfo::deviceModel(), "Phone 13");
     for (halvorn_screen bad : {halvorn_screen{sizeof s, 1170, 2532, 0, 0, 0, 1171, 2532},
                                halvorn_screen{sizeof s, 1170, 2532, 0, -1, 0, 10, 10},
                                halvorn_screen{sizeof s, 1170, 2532, 0, NAN, 0, 10, 10},
                                halvorn_screen{sizeof s, 0, 2532, 0, 0, 0, 0, 0},
                                halvorn_screen{sizeof s, 1170, 2532, 4, 0, 0, 10, 10}})
         EXPECT_EQ(halvorn_feed_screen(module, &bad), HALVORN_INVALID_ARGUMENT);
-    EXPECT_EQ(engine::Screen::width(), 1170);
-    EXPECT_EQ(engine::Screen::safeArea().height, 2300.0f);
+    EXPECT_EQ(Halvorn::engine::Screen::width(), 1170);
+    EXPECT_EQ(Halvorn::engine::Screen::safeArea().height, 2300.0f);
 }
 
 TEST_F(HostFeedTest, ABackendTheProcessInstalledIsKeptWhenTheSceneStarts) {
-    struct NoHits : engine::Raycasts {
+    struct NoHits : Halvorn::engine::Raycasts {
         int casts = 0;
-        void CastRay(engine::Vector2, engine::TrackableType,
-                     std::vector<engine::ARRaycastHit>&) override {
+        void CastRay(Halvorn::engine::Vector2, Halvorn::engine::TrackableType,
+                     std::vector<Halvorn::engine::ARRaycastHit>&) override {
             ++casts;
         }
     };
     auto own = std::make_shared<NoHits>();
-    engine::ScopedBackend<engine::Raycasts> install(own);
+    Halvorn::engine::ScopedBackend<Halvorn::engine::Raycasts> install(own);
     halvorn_set_raycast_callback(
         module,
         [](void* self, unsigned long long, float, float, unsigned) {
@@ -341,15 +346,15 @@ TEST_F(HostFeedTest, ABackendTheProcessInstalledIsKeptWhenTheSceneStarts) {
         },
         &calls);
     load();
-    std::vector<engine::ARRaycastHit> hits;
-    engine::Raycasts::Instance().Raycast({1, 1}, hits);
+    std::vector<Halvorn::engine::ARRaycastHit> hits;
+    Halvorn::engine::Raycasts::Instance().Raycast({1, 1}, hits);
     EXPECT_EQ(own->casts, 1);
     EXPECT_TRUE(calls.seen.empty());
     // Feed backends the module installed go with it.
     halvorn_destroy(module);
     module = halvorn_create();
-    EXPECT_EQ(engine::WorldTracking::InstalledBackend(), nullptr);
-    EXPECT_EQ(engine::Raycasts::InstalledBackend(), own);
+    EXPECT_EQ(Halvorn::engine::WorldTracking::InstalledBackend(), nullptr);
+    EXPECT_EQ(Halvorn::engine::Raycasts::InstalledBackend(), own);
 }
 
 TEST_F(HostFeedTest, TheOverlayIsTheUIAloneOverTransparentPixels) {

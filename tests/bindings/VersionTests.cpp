@@ -5,16 +5,16 @@
 #include <string>
 
 #include "bindings/halvorn_ar.h"
-#include "engine/DeveloperConsole.hpp"
+#include "engine/core/DeveloperConsole.hpp"
 
 namespace {
 
 // The console's answer to "version" in the loaded rack scene.
 std::string consoleVersion(halvorn_module* module) {
     EXPECT_EQ(halvorn_step(module, 1.0f / 60.0f), HALVORN_OK);
-    engine::DeveloperConsole::ClearLines();
-    EXPECT_TRUE(engine::DeveloperConsole::Execute("version"));
-    const auto lines = engine::DeveloperConsole::lines();
+    Halvorn::engine::DeveloperConsole::ClearLines();
+    EXPECT_TRUE(Halvorn::engine::DeveloperConsole::Execute("version"));
+    const auto lines = Halvorn::engine::DeveloperConsole::lines();
     return lines.empty() ? "<nothing>" : lines.back().text;
 }
 

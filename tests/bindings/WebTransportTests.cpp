@@ -7,32 +7,32 @@
 
 #include <memory>
 
-#include "engine/CurlWebTransport.hpp"
-#include "engine/NullWebTransport.hpp"
-#include "engine/ScopedBackend.hpp"
-#include "engine/WebTransport.hpp"
+#include "engine/platform/CurlWebTransport.hpp"
+#include "engine/platform/NullWebTransport.hpp"
+#include "engine/platform/ScopedBackend.hpp"
+#include "engine/platform/WebTransport.hpp"
 
 namespace {
 
 TEST(WebTransportOfTheModule, TheModuleDownloadsOverTheNetworkWhileItLives) {
-    ASSERT_EQ(engine::WebTransport::InstalledBackend(), nullptr);
+    ASSERT_EQ(Halvorn::engine::WebTransport::InstalledBackend(), nullptr);
     halvorn_module* module = halvorn_create();
     ASSERT_NE(module, nullptr);
-    EXPECT_NE(std::dynamic_pointer_cast<engine::CurlWebTransport>(
-                  engine::WebTransport::InstalledBackend()),
+    EXPECT_NE(std::dynamic_pointer_cast<Halvorn::engine::CurlWebTransport>(
+                  Halvorn::engine::WebTransport::InstalledBackend()),
               nullptr);
     halvorn_destroy(module);
-    EXPECT_EQ(engine::WebTransport::InstalledBackend(), nullptr);
+    EXPECT_EQ(Halvorn::engine::WebTransport::InstalledBackend(), nullptr);
 }
 
 TEST(WebTransportOfTheModule, ATransportOfTheProcessStaysInPlace) {
-    auto own = std::make_shared<engine::NullWebTransport>();
-    engine::ScopedBackend<engine::WebTransport> install(own);
+    auto own = std::make_shared<Halvorn::engine::NullWebTransport>();
+    Halvorn::engine::ScopedBackend<Halvorn::engine::WebTransport> install(own);
     halvorn_module* module = halvorn_create();
     ASSERT_NE(module, nullptr);
-    EXPECT_EQ(engine::WebTransport::InstalledBackend(), own);
+    EXPECT_EQ(Halvorn::engine::WebTransport::InstalledBackend(), own);
     halvorn_destroy(module);
-    EXPECT_EQ(engine::WebTransport::InstalledBackend(), own);
+    EXPECT_EQ(Halvorn::engine::WebTransport::InstalledBackend(), own);
 }
 
 }  // namespace

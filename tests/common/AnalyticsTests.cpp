@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Analytics.hpp"
-#include "engine/CrashReporting.hpp"
+#include "engine/core/CrashReporting.hpp"
 
 #include <utility>
 #include <vector>
@@ -11,16 +11,16 @@ using Halvorn::AR::Common::Analytics;
 namespace {
 
 TEST(Analytics, StartSetsVersionThenLowerCaseAppType) {
-    engine::CrashReporting::Reset();
+    Halvorn::engine::CrashReporting::Reset();
     Analytics::Start("1.12.0.1", Analytics::AnalyticsType::VazizuvIR);
     using Pairs = std::vector<std::pair<std::string, std::string>>;
-    EXPECT_EQ(engine::CrashReporting::AllUserMetadata(),
+    EXPECT_EQ(Halvorn::engine::CrashReporting::AllUserMetadata(),
               (Pairs{{"arClientVersion", "1.12.0.1"}, {"appType", "vazizuvir"}}));
 
     Analytics::Start("0.1.0", Analytics::AnalyticsType::APRFAR);
-    EXPECT_EQ(engine::CrashReporting::AllUserMetadata(),
+    EXPECT_EQ(Halvorn::engine::CrashReporting::AllUserMetadata(),
               (Pairs{{"arClientVersion", "0.1.0"}, {"appType", "aprfar"}}));
-    engine::CrashReporting::Reset();
+    Halvorn::engine::CrashReporting::Reset();
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "common/DeviceInfo.hpp"
-#include "engine/Debug.hpp"
-#include "engine/Player.hpp"
-#include "engine/SystemInfo.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/SystemInfo.hpp"
 
 #include <string>
 #include <vector>
@@ -29,9 +29,9 @@ TEST(DeviceInfo, OsKeyword) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.os);
-        engine::Player player;
-        engine::SystemInfo::SetOperatingSystem(c.os);
-        engine::LogCapture cap;
+        Halvorn::engine::Player player;
+        Halvorn::engine::SystemInfo::SetOperatingSystem(c.os);
+        Halvorn::engine::LogCapture cap;
         EXPECT_EQ(DeviceInfo::getOSKeyword(), c.keyword);
         EXPECT_EQ(cap.contains("Unsupported OS: " + c.os), c.unsupported);
         EXPECT_EQ(DeviceInfo::IsAndroid(), c.keyword == "Android");
@@ -40,16 +40,17 @@ TEST(DeviceInfo, OsKeyword) {
 }
 
 TEST(DeviceInfo, CheckIfCurrentDeviceIsMatchesExactly) {
-    engine::Player player;
-    engine::SystemInfo::SetDeviceModel("iPhone14,7");
+    Halvorn::engine::Player player;
+    Halvorn::engine::SystemInfo::SetDeviceModel("iPhone14,7");
     const std::vector<std::string> list{"iPhone14,8", "iPhone14,7"};
     EXPECT_TRUE(DeviceInfo::CheckIfCurrentDeviceIs(list));
     EXPECT_FALSE(
         DeviceInfo::CheckIfCurrentDeviceIs(std::vector<std::string>{"iphone14,7", "iPhone14,7 "}));
 
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     EXPECT_FALSE(DeviceInfo::CheckIfCurrentDeviceIs({}));
-    EXPECT_TRUE(cap.contains(engine::LogLevel::Error, "Devices to check array is empty or null!"));
+    EXPECT_TRUE(
+        cap.contains(Halvorn::engine::LogLevel::Error, "Devices to check array is empty or null!"));
 }
 
 TEST(DeviceInfo, ScreenFeatureTable) {
@@ -64,9 +65,9 @@ TEST(DeviceInfo, ScreenFeatureTable) {
         "iPhone10,1", "iPhone10,2", "iPhone10,4", "iPhone10,5", "iPhone12,8", "iPhone14,6"};
     ASSERT_EQ(notch.size() + plain.size(), 38u);
 
-    engine::Player player;
+    Halvorn::engine::Player player;
     auto feature = [](const std::string& model) {
-        engine::SystemInfo::SetDeviceModel(model);
+        Halvorn::engine::SystemInfo::SetDeviceModel(model);
         const auto f = DeviceInfo::getDeviceScreenFeature();
         return std::pair{f.tablet, f.notch};
     };

@@ -1,7 +1,7 @@
 #pragma once
 // A scripted host for tests: records every upstream call and can be told to fail.
 
-#include "engine/HostInterop.hpp"
+#include "engine/platform/HostInterop.hpp"
 
 #include <string>
 #include <vector>
@@ -15,15 +15,16 @@ struct UpstreamCall {
 class HostRecorder {
   public:
     HostRecorder() {
-        engine::HostInterop::SetBackend([this](std::string_view cls, std::string_view method,
-                                               std::string_view first, std::string_view second) {
-            calls.push_back(
-                {std::string(cls), std::string(method), std::string(first), std::string(second)});
-            if (!failWith.empty()) return engine::HostCallResult{false, failWith};
-            return engine::HostCallResult{true, {}};
-        });
+        Halvorn::engine::HostInterop::SetBackend(
+            [this](std::string_view cls, std::string_view method, std::string_view first,
+                   std::string_view second) {
+                calls.push_back({std::string(cls), std::string(method), std::string(first),
+                                 std::string(second)});
+                if (!failWith.empty()) return Halvorn::engine::HostCallResult{false, failWith};
+                return Halvorn::engine::HostCallResult{true, {}};
+            });
     }
-    ~HostRecorder() { engine::HostInterop::ResetBackend(); }
+    ~HostRecorder() { Halvorn::engine::HostInterop::ResetBackend(); }
     HostRecorder(const HostRecorder&) = delete;
     HostRecorder& operator=(const HostRecorder&) = delete;
 

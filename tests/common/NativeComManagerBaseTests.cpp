@@ -3,10 +3,10 @@
 
 #include "common/AndroidBridge.hpp"
 #include "common/NativeComManagerBase.hpp"
-#include "engine/Application.hpp"
-#include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Player.hpp"
+#include "engine/core/Application.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Player.hpp"
 #include "tests/common/HostRecorder.hpp"
 
 #include <string>
@@ -20,9 +20,9 @@ class RackLikeBridge : public NativeComManagerBase {};
 class ApLikeBridge : public NativeComManagerBase {};
 
 struct BridgeTest : ::testing::Test {
-    engine::Player player;
+    Halvorn::engine::Player player;
     halvorn_test::HostRecorder host;
-    engine::GameObject* object = engine::GameObject::Create("NativeComManager");
+    Halvorn::engine::GameObject* object = Halvorn::engine::GameObject::Create("NativeComManager");
     RackLikeBridge* bridge = object->AddComponent<RackLikeBridge>();
 };
 
@@ -44,19 +44,19 @@ TEST_F(BridgeTest, EntryPointsReachedByNameHandTheTextOnUnchanged) {
 }
 
 TEST_F(BridgeTest, ApInfoIsLoggedEvenWithoutSubscriber) {
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     bridge->onAPInfoUpdate(R"({"aps":[]})");
     EXPECT_EQ(cap.texts(), (std::vector<std::string>{"onAPInfoUpdated", R"({"aps":[]})"}));
 }
 
 TEST_F(BridgeTest, MessagesWithoutSubscriberAreDroppedSilently) {
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     bridge->onSDNDataUpdate("[]");
     bridge->onSpatialRecordUpdate("{}");
     bridge->setPlexaPlayerIO("reset_ar");
     EXPECT_TRUE(cap.texts().empty());
-    EXPECT_FALSE(engine::Application::quitRequested());
-    EXPECT_FALSE(engine::Application::unloadRequested());
+    EXPECT_FALSE(Halvorn::engine::Application::quitRequested());
+    EXPECT_FALSE(Halvorn::engine::Application::unloadRequested());
 }
 
 TEST_F(BridgeTest, ControlActions) {
@@ -64,15 +64,15 @@ TEST_F(BridgeTest, ControlActions) {
     bridge->OnResetAR.Subscribe([&] { ++resets; });
     bridge->setPlexaPlayerIO("reset_ar");
     EXPECT_EQ(resets, 1);
-    EXPECT_FALSE(engine::Application::quitRequested());
-    EXPECT_FALSE(engine::Application::unloadRequested());
+    EXPECT_FALSE(Halvorn::engine::Application::quitRequested());
+    EXPECT_FALSE(Halvorn::engine::Application::unloadRequested());
 
     bridge->setPlexaPlayerIO("unload_ar");
-    EXPECT_TRUE(engine::Application::unloadRequested());
-    EXPECT_FALSE(engine::Application::quitRequested());
+    EXPECT_TRUE(Halvorn::engine::Application::unloadRequested());
+    EXPECT_FALSE(Halvorn::engine::Application::quitRequested());
 
     bridge->setPlexaPlayerIO("quit_ar");
-    EXPECT_TRUE(engine::Application::quitRequested());
+    EXPECT_TRUE(Halvorn::engine::Application::quitRequested());
     EXPECT_EQ(resets, 1);
 }
 
@@ -80,16 +80,17 @@ TEST(BridgeActions, WrongCaseOrPaddedActionsAreLoggedAndIgnored) {
     for (const std::string action :
          {"Reset_ar", "RESET_AR", "reset_ar ", " reset_ar", "quit_AR", "unload_ar\n", ""}) {
         SCOPED_TRACE("action '" + action + "'");
-        engine::Player player;
-        auto* bridge = engine::GameObject::Create("NativeComManager")->AddComponent<ApLikeBridge>();
+        Halvorn::engine::Player player;
+        auto* bridge =
+            Halvorn::engine::GameObject::Create("NativeComManager")->AddComponent<ApLikeBridge>();
         int resets = 0;
         bridge->OnResetAR.Subscribe([&] { ++resets; });
-        engine::LogCapture cap;
+        Halvorn::engine::LogCapture cap;
         player.DeliverMessage("NativeComManager", "setPlexaPlayerIO", action);
         EXPECT_EQ(cap.texts(), std::vector<std::string>{"Invalid State: " + action});
         EXPECT_EQ(resets, 0);
-        EXPECT_FALSE(engine::Application::quitRequested());
-        EXPECT_FALSE(engine::Application::unloadRequested());
+        EXPECT_FALSE(Halvorn::engine::Application::quitRequested());
+        EXPECT_FALSE(Halvorn::engine::Application::unloadRequested());
     }
 }
 
@@ -107,7 +108,7 @@ struct Latch {
 TEST_F(BridgeTest, DeliveryUsesSnapshotWhenHandlersLeaveDuringIt) {
     std::vector<std::string> journal;
     Latch latch{bridge, &journal};
-    engine::EventToken victim;
+    Halvorn::engine::EventToken victim;
     bridge->OnSDNDataUpdate.Subscribe(&latch, &Latch::onFirst);
     bridge->OnSDNDataUpdate.Subscribe([&](const std::string& s) {
         journal.push_back("remover:" + s);
@@ -136,24 +137,24 @@ TEST_F(BridgeTest, UpstreamCallsReceiveWithNameThenPayload) {
 
 TEST_F(BridgeTest, FailedUpstreamCallIsTheSendersFailure) {
     host.failWith = "class com.qz.ar.ArPlexaBridge not found";
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     EXPECT_FALSE(bridge->plexaSendUpstream("device_list", "[]"));
-    EXPECT_TRUE(cap.contains(engine::LogLevel::Error,
+    EXPECT_TRUE(cap.contains(Halvorn::engine::LogLevel::Error,
                              "Upstream request \"device_list\" failed: class "
                              "com.qz.ar.ArPlexaBridge not found"));
 
-    engine::HostInterop::ResetBackend();
+    Halvorn::engine::HostInterop::ResetBackend();
     EXPECT_FALSE(Halvorn::AR::Common::AndroidBridge::PlexaSendUpstream("show_trackers", ""));
 }
 
 TEST_F(BridgeTest, BothBridgeClassesShareOneSlot) {
-    engine::LogCapture cap;
-    auto* second = engine::GameObject::Create("Other")->AddComponent<ApLikeBridge>();
+    Halvorn::engine::LogCapture cap;
+    auto* second = Halvorn::engine::GameObject::Create("Other")->AddComponent<ApLikeBridge>();
     EXPECT_EQ(NativeComManagerBase::Instance(), bridge);
-    EXPECT_TRUE(cap.contains(engine::LogLevel::Error,
+    EXPECT_TRUE(cap.contains(Halvorn::engine::LogLevel::Error,
                              "Trying to instantiate a second instance of singleton class "
                              "ApLikeBridge"));
-    engine::Object::DestroyImmediate(object);
+    Halvorn::engine::Object::DestroyImmediate(object);
     EXPECT_EQ(NativeComManagerBase::Instance(), nullptr);
     EXPECT_FALSE(NativeComManagerBase::IsInitialized());
     (void)second;

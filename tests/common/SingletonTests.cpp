@@ -3,11 +3,11 @@
 
 #include "common/ComponentExtensions.hpp"
 #include "common/Singleton.hpp"
-#include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Player.hpp"
-#include "engine/SceneManager.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/SceneManager.hpp"
+#include "engine/core/Time.hpp"
 
 #include <vector>
 
@@ -19,26 +19,26 @@ namespace {
 class Manager : public Singleton<Manager> {};
 
 TEST(Singleton, FirstToWakeWinsAndDestroyingItEmptiesTheSlot) {
-    engine::Player player;
+    Halvorn::engine::Player player;
     EXPECT_EQ(Manager::Instance(), nullptr);
     EXPECT_FALSE(Manager::IsInitialized());
 
-    auto* first = engine::GameObject::Create("first")->AddComponent<Manager>();
-    engine::LogCapture cap;
-    auto* second = engine::GameObject::Create("second")->AddComponent<Manager>();
+    auto* first = Halvorn::engine::GameObject::Create("first")->AddComponent<Manager>();
+    Halvorn::engine::LogCapture cap;
+    auto* second = Halvorn::engine::GameObject::Create("second")->AddComponent<Manager>();
     EXPECT_EQ(Manager::Instance(), first);
-    EXPECT_EQ(cap.texts(engine::LogLevel::Error),
+    EXPECT_EQ(cap.texts(Halvorn::engine::LogLevel::Error),
               std::vector<std::string>{
                   "Trying to instantiate a second instance of singleton class Manager"});
 
     // The newcomer keeps running; destroying it leaves the slot alone.
-    engine::Object::Destroy(&second->gameObject());
+    Halvorn::engine::Object::Destroy(&second->gameObject());
     player.Step();
     EXPECT_EQ(Manager::Instance(), first);
 
     // A third one: destroying the first empties the slot although the third still exists.
-    auto* third = engine::GameObject::Create("third")->AddComponent<Manager>();
-    engine::Object::Destroy(first);
+    auto* third = Halvorn::engine::GameObject::Create("third")->AddComponent<Manager>();
+    Halvorn::engine::Object::Destroy(first);
     player.Step();
     EXPECT_EQ(Manager::Instance(), nullptr);
     EXPECT_FALSE(Manager::IsInitialized());
@@ -46,22 +46,22 @@ TEST(Singleton, FirstToWakeWinsAndDestroyingItEmptiesTheSlot) {
 }
 
 TEST(Singleton, ASceneLoadEmptiesTheSlot) {
-    engine::Player player;
-    engine::GameObject::Create("m")->AddComponent<Manager>();
+    Halvorn::engine::Player player;
+    Halvorn::engine::GameObject::Create("m")->AddComponent<Manager>();
     ASSERT_TRUE(Manager::IsInitialized());
-    engine::SceneManager::Register("EmptyScene", [] {});
-    engine::SceneManager::LoadScene("EmptyScene");
+    Halvorn::engine::SceneManager::Register("EmptyScene", [] {});
+    Halvorn::engine::SceneManager::LoadScene("EmptyScene");
     EXPECT_FALSE(Manager::IsInitialized());
 }
 
-struct Host : engine::Component {};
+struct Host : Halvorn::engine::Component {};
 
 struct InvokeTest : ::testing::Test {
-    engine::Player player;
-    Host* host = engine::GameObject::Create("host")->AddComponent<Host>();
+    Halvorn::engine::Player player;
+    Host* host = Halvorn::engine::GameObject::Create("host")->AddComponent<Host>();
     std::vector<double> calls;
     std::function<void()> record() {
-        return [this] { calls.push_back(engine::Time::time()); };
+        return [this] { calls.push_back(Halvorn::engine::Time::time()); };
     }
 };
 
@@ -75,7 +75,7 @@ TEST_F(InvokeTest, InvokeSafeCallsOnceAfterTheDelay) {
 }
 
 TEST_F(InvokeTest, InvokeSafeWithoutCallbackEndsQuietly) {
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     ComponentExtensions::InvokeSafe(host, nullptr, 0.1f);
     player.StepFrames(5, 0.1f);
     EXPECT_TRUE(cap.texts().empty());
@@ -83,10 +83,10 @@ TEST_F(InvokeTest, InvokeSafeWithoutCallbackEndsQuietly) {
 
 TEST_F(InvokeTest, NoCallWhenTheComponentEndsBeforeTheDelay) {
     ComponentExtensions::InvokeSafe(host, record(), 1.0f);
-    auto* other = engine::GameObject::Create("other")->AddComponent<Host>();
+    auto* other = Halvorn::engine::GameObject::Create("other")->AddComponent<Host>();
     ComponentExtensions::InvokeSafe(other, record(), 1.0f);
     player.StepFrames(2, 0.1f);
-    engine::Object::Destroy(host);
+    Halvorn::engine::Object::Destroy(host);
     other->gameObject().SetActive(false);
     player.StepFrames(20, 0.1f);
     EXPECT_TRUE(calls.empty());

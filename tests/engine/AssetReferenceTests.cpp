@@ -1,27 +1,27 @@
 // Assets loaded by reference: they arrive on a later frame than the one that asked.
 #include <gtest/gtest.h>
 
-#include "engine/AssetReference.hpp"
-#include "engine/Component.hpp"
-#include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Player.hpp"
-#include "engine/Routine.hpp"
-#include "engine/Time.hpp"
-#include "engine/VideoClip.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/Routine.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/platform/AssetReference.hpp"
+#include "engine/platform/VideoClip.hpp"
 
 #include <cstdint>
 #include <memory>
 
 namespace {
 
-using ClipRef = engine::AssetReference<engine::VideoClip>;
-using engine::AsyncOperationStatus;
+using ClipRef = Halvorn::engine::AssetReference<Halvorn::engine::VideoClip>;
+using Halvorn::engine::AsyncOperationStatus;
 
 TEST(AssetReferenceTest, LoadCompletesOnTheNextFrame) {
-    engine::Player player;
+    Halvorn::engine::Player player;
     player.StepFrames(3);
-    auto clip = std::make_shared<const engine::VideoClip>("Scan", 2.0);
+    auto clip = std::make_shared<const Halvorn::engine::VideoClip>("Scan", 2.0);
     int loads = 0;
     const ClipRef ref("Scan", [&] {
         ++loads;
@@ -29,7 +29,7 @@ TEST(AssetReferenceTest, LoadCompletesOnTheNextFrame) {
     });
     EXPECT_TRUE(ref.RuntimeKeyIsValid());
 
-    engine::AssetLoadOperation<engine::VideoClip> op = ref.LoadAssetAsync();
+    Halvorn::engine::AssetLoadOperation<Halvorn::engine::VideoClip> op = ref.LoadAssetAsync();
     EXPECT_FALSE(op.isDone());
     EXPECT_EQ(op.status(), AsyncOperationStatus::None);
     EXPECT_EQ(op.Result(), nullptr);
@@ -48,26 +48,27 @@ TEST(AssetReferenceTest, LoadCompletesOnTheNextFrame) {
     EXPECT_EQ(ref.LoadAssetAsync().status(), AsyncOperationStatus::None);
 }
 
-struct Loader : engine::Component {
+struct Loader : Halvorn::engine::Component {
     ClipRef ref;
     int64_t askedIn = -1;
     int64_t resumedIn = -1;
-    std::shared_ptr<const engine::VideoClip> result;
+    std::shared_ptr<const Halvorn::engine::VideoClip> result;
 
     void Start() override { StartRoutine(load()); }
-    engine::Routine load() {
-        askedIn = engine::Time::frameCount();
+    Halvorn::engine::Routine load() {
+        askedIn = Halvorn::engine::Time::frameCount();
         auto op = ref.LoadAssetAsync();
         co_await op;
-        resumedIn = engine::Time::frameCount();
+        resumedIn = Halvorn::engine::Time::frameCount();
         result = op.Result();
     }
 };
 
 TEST(AssetReferenceTest, ARoutineWaitsForTheLoadIntoTheNextFrame) {
-    engine::Player player;
-    auto* loader = engine::GameObject::Create("Loader")->AddComponent<Loader>();
-    loader->ref = ClipRef::Of("Check", std::make_shared<const engine::VideoClip>("Check", 1.0));
+    Halvorn::engine::Player player;
+    auto* loader = Halvorn::engine::GameObject::Create("Loader")->AddComponent<Loader>();
+    loader->ref =
+        ClipRef::Of("Check", std::make_shared<const Halvorn::engine::VideoClip>("Check", 1.0));
     player.Step();
     EXPECT_EQ(loader->askedIn, 1);
     EXPECT_EQ(loader->result, nullptr);
@@ -78,11 +79,12 @@ TEST(AssetReferenceTest, ARoutineWaitsForTheLoadIntoTheNextFrame) {
 }
 
 TEST(AssetReferenceTest, NothingToLoadFails) {
-    engine::Player player;
-    engine::LogCapture cap;
+    Halvorn::engine::Player player;
+    Halvorn::engine::LogCapture cap;
     const ClipRef none;
     EXPECT_FALSE(none.RuntimeKeyIsValid());
-    const ClipRef empty("Empty", [] { return std::shared_ptr<const engine::VideoClip>(); });
+    const ClipRef empty("Empty",
+                        [] { return std::shared_ptr<const Halvorn::engine::VideoClip>(); });
     auto a = none.LoadAssetAsync();
     auto b = empty.LoadAssetAsync();
     player.Step();
@@ -90,9 +92,10 @@ TEST(AssetReferenceTest, NothingToLoadFails) {
     EXPECT_EQ(a.status(), AsyncOperationStatus::Failed);
     EXPECT_EQ(b.status(), AsyncOperationStatus::Failed);
     EXPECT_EQ(b.Result(), nullptr);
-    EXPECT_TRUE(cap.contains(engine::LogLevel::Error, "Asset 'Empty' could not be loaded"));
+    EXPECT_TRUE(
+        cap.contains(Halvorn::engine::LogLevel::Error, "Asset 'Empty' could not be loaded"));
 
-    const engine::AssetLoadOperation<engine::VideoClip> handle;
+    const Halvorn::engine::AssetLoadOperation<Halvorn::engine::VideoClip> handle;
     EXPECT_TRUE(handle.isDone());
     EXPECT_EQ(handle.status(), AsyncOperationStatus::Failed);
 }

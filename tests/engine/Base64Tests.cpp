@@ -1,11 +1,11 @@
-#include "engine/Base64.hpp"
+#include "engine/platform/Base64.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace engine {
+namespace Halvorn::engine {
 namespace {
 
 std::vector<uint8_t> bytesOf(std::string_view s) {
@@ -76,4 +76,4 @@ TEST(Base64, InvalidTextIsNone) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace Halvorn::engine

@@ -3,20 +3,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/Camera.hpp"
-#include "engine/Collider.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Player.hpp"
-#include "engine/Quaternion.hpp"
-#include "engine/Screen.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/Camera.hpp"
+#include "engine/core/Collider.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/Quaternion.hpp"
+#include "engine/core/Screen.hpp"
+#include "engine/core/Transform.hpp"
 #include "tests/engine/MathTestSupport.hpp"
 
 #include <cmath>
 #include <string>
 #include <vector>
 
-using namespace engine;
+using namespace Halvorn::engine;
 using mathtest::Vec3Near;
 
 namespace {

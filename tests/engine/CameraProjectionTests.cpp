@@ -6,19 +6,19 @@
 
 #include <cmath>
 
-#include "engine/CameraProjection.hpp"
-#include "engine/Mathf.hpp"
-#include "engine/Quaternion.hpp"
-#include "engine/Vector3.hpp"
+#include "engine/core/CameraProjection.hpp"
+#include "engine/core/Mathf.hpp"
+#include "engine/core/Quaternion.hpp"
+#include "engine/core/Vector3.hpp"
 #include "tests/engine/MathTestSupport.hpp"
 
-using engine::CameraProjection;
-using engine::Mathf;
-using engine::Pose;
-using engine::Quaternion;
-using engine::Ray;
-using engine::Vector3;
-using engine::Vector4;
+using Halvorn::engine::CameraProjection;
+using Halvorn::engine::Mathf;
+using Halvorn::engine::Pose;
+using Halvorn::engine::Quaternion;
+using Halvorn::engine::Ray;
+using Halvorn::engine::Vector3;
+using Halvorn::engine::Vector4;
 using mathtest::Vec3Near;
 
 namespace {

@@ -1,13 +1,13 @@
-#include "engine/MemoryCameraFrames.hpp"
-#include "engine/MemoryCpuImage.hpp"
-#include "engine/ScopedBackend.hpp"
+#include "engine/platform/MemoryCameraFrames.hpp"
+#include "engine/platform/MemoryCpuImage.hpp"
+#include "engine/platform/ScopedBackend.hpp"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-namespace engine {
+namespace Halvorn::engine {
 namespace {
 
 // 3 x 2 pixels, first row first; pixel (x, y) carries v = 10 * y + x in every channel, each
@@ -165,4 +165,4 @@ TEST(MemoryCameraFramesTest, AcquiredImagesKeepTheirFrameAfterTheNextOne) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace Halvorn::engine

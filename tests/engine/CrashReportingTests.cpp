@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/CrashReporting.hpp"
+#include "engine/core/CrashReporting.hpp"
 
 #include <optional>
 #include <string>
@@ -10,7 +10,7 @@
 namespace {
 
 TEST(CrashReporting, KeysKeepTheirFirstPositionAndTakeTheLatestValue) {
-    using engine::CrashReporting;
+    using Halvorn::engine::CrashReporting;
     CrashReporting::Reset();
     EXPECT_EQ(CrashReporting::GetUserMetadata("appType"), std::nullopt);
 

@@ -1,14 +1,14 @@
 // Curves and colour gradients against hand-computed values.
 #include <gtest/gtest.h>
 
-#include "engine/AnimationCurve.hpp"
-#include "engine/Gradient.hpp"
+#include "engine/ui/AnimationCurve.hpp"
+#include "engine/ui/Gradient.hpp"
 
 #include <cmath>
 #include <utility>
 #include <vector>
 
-using namespace engine;
+using namespace Halvorn::engine;
 
 namespace {
 

@@ -1,18 +1,18 @@
 // The developer console: registration, dispatch of typed lines, output lines and providers.
 #include <gtest/gtest.h>
 
-#include "engine/ConsoleCommandProvider.hpp"
-#include "engine/Debug.hpp"
-#include "engine/DeveloperConsole.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Player.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/DeveloperConsole.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/platform/ConsoleCommandProvider.hpp"
 
 #include <string>
 #include <vector>
 
-using engine::ConsoleLine;
-using engine::ConsoleLineKind;
-using engine::DeveloperConsole;
+using Halvorn::engine::ConsoleLine;
+using Halvorn::engine::ConsoleLineKind;
+using Halvorn::engine::DeveloperConsole;
 using Args = std::vector<std::string>;
 
 namespace {
@@ -40,7 +40,7 @@ TEST_F(ConsoleTest, OutputErrorAndUnknownCommandLinesAreRecordedAndLogged) {
                                            else
                                                DeveloperConsole::Log(a[0]);
                                        }});
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     DeveloperConsole::Execute("echo hi");
     DeveloperConsole::Execute("echo");
     EXPECT_FALSE(DeveloperConsole::Execute("Echo hi"));  // names are case-sensitive
@@ -53,16 +53,16 @@ TEST_F(ConsoleTest, OutputErrorAndUnknownCommandLinesAreRecordedAndLogged) {
                                         {ConsoleLineKind::Error, "missing parameter"},
                                         {ConsoleLineKind::Input, "Echo hi"},
                                         {ConsoleLineKind::Error, "Unknown command: Echo"}}));
-    EXPECT_TRUE(cap.contains(engine::LogLevel::Log, "hi"));
-    EXPECT_TRUE(cap.contains(engine::LogLevel::Error, "missing parameter"));
+    EXPECT_TRUE(cap.contains(Halvorn::engine::LogLevel::Log, "hi"));
+    EXPECT_TRUE(cap.contains(Halvorn::engine::LogLevel::Error, "missing parameter"));
 }
 
 TEST_F(ConsoleTest, RegistrationRulesAndHelp) {
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     EXPECT_EQ(DeveloperConsole::RegisterCommand({"", "x", [](const Args&) {}}), 0u);
     EXPECT_EQ(DeveloperConsole::RegisterCommand({"two words", "x", [](const Args&) {}}), 0u);
     EXPECT_EQ(DeveloperConsole::RegisterCommand({"nohandler", "x", nullptr}), 0u);
-    EXPECT_EQ(cap.count(engine::LogLevel::Error), 3u);
+    EXPECT_EQ(cap.count(Halvorn::engine::LogLevel::Error), 3u);
 
     int first = 0, second = 0;
     const uint64_t a =
@@ -94,18 +94,18 @@ TEST_F(ConsoleTest, HandlerMayUnregisterItself) {
     EXPECT_EQ(calls, 1);
 }
 
-class Commands : public engine::ConsoleCommandProvider {
+class Commands : public Halvorn::engine::ConsoleCommandProvider {
   public:
     int pings = 0;
-    std::vector<engine::ConsoleCommand> RegistrableCommands() override {
+    std::vector<Halvorn::engine::ConsoleCommand> RegistrableCommands() override {
         return {{"ping", "Pings", [this](const Args&) { ++pings; }},
                 {"pong", "Pongs", [](const Args&) {}}};
     }
 };
 
 TEST_F(ConsoleTest, ProviderRegistersWhileEnabled) {
-    engine::Player player;
-    auto* commands = engine::GameObject::Create("console")->AddComponent<Commands>();
+    Halvorn::engine::Player player;
+    auto* commands = Halvorn::engine::GameObject::Create("console")->AddComponent<Commands>();
     ASSERT_EQ(DeveloperConsole::Commands().size(), 2u);
     EXPECT_EQ(DeveloperConsole::Commands()[0].name, "ping");
     EXPECT_EQ(DeveloperConsole::Commands()[1].description, "Pongs");
@@ -117,7 +117,7 @@ TEST_F(ConsoleTest, ProviderRegistersWhileEnabled) {
     commands->gameObject().SetActive(true);
     EXPECT_TRUE(DeveloperConsole::HasCommand("ping"));
 
-    engine::Object::DestroyImmediate(&commands->gameObject());
+    Halvorn::engine::Object::DestroyImmediate(&commands->gameObject());
     EXPECT_TRUE(DeveloperConsole::Commands().empty());
 }
 

@@ -1,17 +1,17 @@
-#include "engine/ARCameraPoseDriver.hpp"
-#include "engine/AudioOutput.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Haptics.hpp"
-#include "engine/OneShotSound.hpp"
-#include "engine/Player.hpp"
-#include "engine/RecordingAudioOutput.hpp"
-#include "engine/RecordingHaptics.hpp"
-#include "engine/SceneAnchors.hpp"
-#include "engine/SceneFeaturePoints.hpp"
-#include "engine/ScopedBackend.hpp"
-#include "engine/Template.hpp"
-#include "engine/Transform.hpp"
-#include "engine/WorldTracking.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/Template.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/platform/ARCameraPoseDriver.hpp"
+#include "engine/platform/AudioOutput.hpp"
+#include "engine/platform/Haptics.hpp"
+#include "engine/platform/OneShotSound.hpp"
+#include "engine/platform/RecordingAudioOutput.hpp"
+#include "engine/platform/RecordingHaptics.hpp"
+#include "engine/platform/SceneAnchors.hpp"
+#include "engine/platform/SceneFeaturePoints.hpp"
+#include "engine/platform/ScopedBackend.hpp"
+#include "engine/platform/WorldTracking.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@
 #include <memory>
 #include <vector>
 
-namespace engine {
+namespace Halvorn::engine {
 namespace {
 
 using ::testing::ElementsAre;
@@ -166,4 +166,4 @@ TEST(FeedbackServicesTest, ClickTemplatePlaysOnceAndImpulsesAreRecorded) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace Halvorn::engine

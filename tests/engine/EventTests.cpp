@@ -1,15 +1,15 @@
 // Event identity and snapshot rules.
 #include <gtest/gtest.h>
 
-#include "engine/Component.hpp"
-#include "engine/Event.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Player.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Event.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Player.hpp"
 
 #include <string>
 #include <vector>
 
-using namespace engine;
+using namespace Halvorn::engine;
 
 namespace {
 
@@ -114,7 +114,7 @@ TEST_F(EventTest, EmptyEventRaisesNothing) {
 namespace {
 
 // A component that subscribes and never unsubscribes.
-class Forgetful : public engine::Component {
+class Forgetful : public Halvorn::engine::Component {
   public:
     std::vector<std::string>* heard = nullptr;
     void hear(const std::string& s) { heard->push_back(gameObject().name() + ":" + s); }
@@ -123,26 +123,26 @@ class Forgetful : public engine::Component {
 // A subscriber destroyed without unsubscribing is never called again (under ASan a call would be
 // a use after free), during a delivery too, and the list lets go of it at its next change.
 TEST(EventLifetime, HandlersOfDestroyedObjectsAreNeverCalled) {
-    engine::Player player;
+    Halvorn::engine::Player player;
     std::vector<std::string> heard;
     Event<const std::string&> event;
-    auto* a = engine::GameObject::Create("a")->AddComponent<Forgetful>();
-    auto* b = engine::GameObject::Create("b")->AddComponent<Forgetful>();
+    auto* a = Halvorn::engine::GameObject::Create("a")->AddComponent<Forgetful>();
+    auto* b = Halvorn::engine::GameObject::Create("b")->AddComponent<Forgetful>();
     a->heard = b->heard = &heard;
     event.Subscribe(a, &Forgetful::hear);
     event.Subscribe(b, &Forgetful::hear);
     event.Raise("1");
 
-    engine::Object::DestroyImmediate(&a->gameObject());
+    Halvorn::engine::Object::DestroyImmediate(&a->gameObject());
     EXPECT_EQ(event.Count(), 1u);
     event.Raise("2");
 
     // A handler that destroys the next subscriber during the delivery.
     Event<const std::string&> chained;
-    auto* c = engine::GameObject::Create("c")->AddComponent<Forgetful>();
+    auto* c = Halvorn::engine::GameObject::Create("c")->AddComponent<Forgetful>();
     c->heard = &heard;
     const auto token = chained.Subscribe(
-        [&](const std::string&) { engine::Object::DestroyImmediate(&b->gameObject()); });
+        [&](const std::string&) { Halvorn::engine::Object::DestroyImmediate(&b->gameObject()); });
     chained.Subscribe(b, &Forgetful::hear);
     chained.Subscribe(c, &Forgetful::hear);
     chained.Raise("3");

@@ -1,10 +1,10 @@
-#include "engine/Graphics.hpp"
+#include "engine/core/Graphics.hpp"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace engine {
+namespace Halvorn::engine {
 namespace {
 
 // Distinct pixels; the bottom row differs from every other.
@@ -126,4 +126,4 @@ TEST(Graphics, ReadPixelsBringsTheTargetBack) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace Halvorn::engine

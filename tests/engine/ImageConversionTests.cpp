@@ -1,4 +1,4 @@
-#include "engine/ImageConversion.hpp"
+#include "engine/core/ImageConversion.hpp"
 
 #include <gtest/gtest.h>
 #include <spng.h>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace engine {
+namespace Halvorn::engine {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -394,4 +394,4 @@ TEST(ImageConversionJpeg, TruncatedFileIsAFailureNotAPartialImage) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace Halvorn::engine

@@ -1,9 +1,9 @@
-#include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/ImageTracking.hpp"
-#include "engine/Player.hpp"
-#include "engine/ScopedBackend.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/platform/ImageTracking.hpp"
+#include "engine/platform/ScopedBackend.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace engine {
+namespace Halvorn::engine {
 namespace {
 
 using ::testing::ElementsAre;
@@ -301,4 +301,4 @@ TEST(ReferenceImageLibraryTest, GuidsAreStableDistinctAndShapedLikeGuids) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace Halvorn::engine

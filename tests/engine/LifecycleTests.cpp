@@ -1,19 +1,19 @@
 // Lifecycle order, deferred destruction, templates and scene loads.
 #include <gtest/gtest.h>
 
-#include "engine/Component.hpp"
-#include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Player.hpp"
-#include "engine/SceneManager.hpp"
-#include "engine/Template.hpp"
-#include "engine/Time.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/SceneManager.hpp"
+#include "engine/core/Template.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/core/Transform.hpp"
 
 #include <string>
 #include <vector>
 
-using namespace engine;
+using namespace Halvorn::engine;
 
 namespace {
 

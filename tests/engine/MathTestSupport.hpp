@@ -6,11 +6,11 @@
 #include <cmath>
 #include <ostream>
 
-#include "engine/Quaternion.hpp"
-#include "engine/Vector2.hpp"
-#include "engine/Vector3.hpp"
+#include "engine/core/Quaternion.hpp"
+#include "engine/core/Vector2.hpp"
+#include "engine/core/Vector3.hpp"
 
-namespace engine {
+namespace Halvorn::engine {
 
 inline void PrintTo(const Vector2& v, std::ostream* os) {
     *os << "(" << v.x << ", " << v.y << ")";
@@ -22,7 +22,7 @@ inline void PrintTo(const Quaternion& q, std::ostream* os) {
     *os << "(" << q.x << ", " << q.y << ", " << q.z << ", " << q.w << ")";
 }
 
-}  // namespace engine
+}  // namespace Halvorn::engine
 
 namespace mathtest {
 
@@ -42,7 +42,7 @@ MATCHER_P2(Vec2Near, expected, tolerance,
 // The same rotation: the components agree up to the common sign of q and -q.
 MATCHER_P2(SameRotation, expected, tolerance,
            "is the rotation " + testing::PrintToString(expected)) {
-    const float s = engine::Quaternion::Dot(arg, expected) < 0.0f ? -1.0f : 1.0f;
+    const float s = Halvorn::engine::Quaternion::Dot(arg, expected) < 0.0f ? -1.0f : 1.0f;
     return std::fabs(arg.x * s - expected.x) <= tolerance &&
            std::fabs(arg.y * s - expected.y) <= tolerance &&
            std::fabs(arg.z * s - expected.z) <= tolerance &&

@@ -7,24 +7,24 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/Mathf.hpp"
-#include "engine/Matrix4x4.hpp"
-#include "engine/Pose.hpp"
-#include "engine/Quaternion.hpp"
-#include "engine/Rect.hpp"
-#include "engine/Vector2.hpp"
-#include "engine/Vector3.hpp"
-#include "engine/Vector4.hpp"
+#include "engine/core/Mathf.hpp"
+#include "engine/core/Matrix4x4.hpp"
+#include "engine/core/Pose.hpp"
+#include "engine/core/Quaternion.hpp"
+#include "engine/core/Rect.hpp"
+#include "engine/core/Vector2.hpp"
+#include "engine/core/Vector3.hpp"
+#include "engine/core/Vector4.hpp"
 #include "tests/engine/MathTestSupport.hpp"
 
-using engine::Mathf;
-using engine::Matrix4x4;
-using engine::Pose;
-using engine::Quaternion;
-using engine::Rect;
-using engine::Vector2;
-using engine::Vector3;
-using engine::Vector4;
+using Halvorn::engine::Mathf;
+using Halvorn::engine::Matrix4x4;
+using Halvorn::engine::Pose;
+using Halvorn::engine::Quaternion;
+using Halvorn::engine::Rect;
+using Halvorn::engine::Vector2;
+using Halvorn::engine::Vector3;
+using Halvorn::engine::Vector4;
 using mathtest::SameRotation;
 using mathtest::Vec3Near;
 

@@ -6,24 +6,24 @@
 
 #include <cmath>
 
-#include "engine/Bounds.hpp"
-#include "engine/BoxCollider.hpp"
-#include "engine/CameraProjection.hpp"
-#include "engine/Mathf.hpp"
-#include "engine/Quaternion.hpp"
-#include "engine/Ray.hpp"
-#include "engine/RaycastHit.hpp"
+#include "engine/core/Bounds.hpp"
+#include "engine/core/BoxCollider.hpp"
+#include "engine/core/CameraProjection.hpp"
+#include "engine/core/Mathf.hpp"
+#include "engine/core/Quaternion.hpp"
+#include "engine/core/Ray.hpp"
+#include "engine/core/RaycastHit.hpp"
 #include "tests/engine/MathTestSupport.hpp"
 
-using engine::Bounds;
-using engine::BoxCollider;
-using engine::CameraProjection;
-using engine::Mathf;
-using engine::Pose;
-using engine::Quaternion;
-using engine::Ray;
-using engine::RaycastHit;
-using engine::Vector3;
+using Halvorn::engine::Bounds;
+using Halvorn::engine::BoxCollider;
+using Halvorn::engine::CameraProjection;
+using Halvorn::engine::Mathf;
+using Halvorn::engine::Pose;
+using Halvorn::engine::Quaternion;
+using Halvorn::engine::Ray;
+using Halvorn::engine::RaycastHit;
+using Halvorn::engine::Vector3;
 using mathtest::Vec3Near;
 
 namespace {

@@ -1,5 +1,5 @@
-#include "engine/Raycasts.hpp"
-#include "engine/ScopedBackend.hpp"
+#include "engine/platform/Raycasts.hpp"
+#include "engine/platform/ScopedBackend.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-namespace engine {
+namespace Halvorn::engine {
 namespace {
 
 // Answers every cast with the same hits, in the order given.
@@ -99,4 +99,4 @@ TEST_F(RaycastsTest, NothingToHit) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace Halvorn::engine

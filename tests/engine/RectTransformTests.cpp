@@ -1,12 +1,12 @@
 // Rect transform layout: sizes from anchors, offsets, and the placement of the object.
 #include <gtest/gtest.h>
 
-#include "engine/GameObject.hpp"
-#include "engine/Player.hpp"
-#include "engine/RectTransform.hpp"
-#include "engine/Screen.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/RectTransform.hpp"
+#include "engine/core/Screen.hpp"
 
-using namespace engine;
+using namespace Halvorn::engine;
 
 namespace {
 

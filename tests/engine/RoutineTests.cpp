@@ -1,17 +1,17 @@
 // Routine waits, nesting and cancellation.
 #include <gtest/gtest.h>
 
-#include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Player.hpp"
-#include "engine/Routine.hpp"
-#include "engine/RoutineScheduler.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/Routine.hpp"
+#include "engine/core/RoutineScheduler.hpp"
+#include "engine/core/Time.hpp"
 
 #include <string>
 #include <vector>
 
-using namespace engine;
+using namespace Halvorn::engine;
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Screenshots: what the default renderer shows, custom renderers, and the PNG files.
 #include <gtest/gtest.h>
 
-#include "engine/Application.hpp"
-#include "engine/Debug.hpp"
-#include "engine/ImageConversion.hpp"
-#include "engine/Player.hpp"
-#include "engine/Screen.hpp"
-#include "engine/ScreenCapture.hpp"
+#include "engine/core/Application.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/ImageConversion.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/Screen.hpp"
+#include "engine/core/ScreenCapture.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-using engine::Color32;
-using engine::ScreenCapture;
+using Halvorn::engine::Color32;
+using Halvorn::engine::ScreenCapture;
 namespace fs = std::filesystem;
 
 namespace {
@@ -23,22 +23,22 @@ namespace {
 struct ScreenCaptureTest : ::testing::Test {
     ScreenCaptureTest() {
         ScreenCapture::Reset();
-        engine::Screen::SetResolution(8, 4);
+        Halvorn::engine::Screen::SetResolution(8, 4);
         fs::remove_all(folder);
     }
     ~ScreenCaptureTest() override {
         ScreenCapture::Reset();
         fs::remove_all(folder);
     }
-    static engine::ImageConversion::Image readPng(const fs::path& path) {
+    static Halvorn::engine::ImageConversion::Image readPng(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-        engine::ImageConversion::Image image;
-        EXPECT_TRUE(engine::ImageConversion::DecodePNG(bytes, image));
+        Halvorn::engine::ImageConversion::Image image;
+        EXPECT_TRUE(Halvorn::engine::ImageConversion::DecodePNG(bytes, image));
         return image;
     }
 
-    engine::Player player;
+    Halvorn::engine::Player player;
     // One folder per test: ctest runs the tests of this fixture in parallel processes.
     fs::path folder = fs::path(::testing::TempDir()) /
                       (std::string("halvorn-screencapture-") +
@@ -46,12 +46,12 @@ struct ScreenCaptureTest : ::testing::Test {
 };
 
 TEST_F(ScreenCaptureTest, BlackScreenBeforeAnyFrameThenTheLastPresentedFrame) {
-    engine::Texture2D shot = ScreenCapture::CaptureScreenshotAsTexture();
+    Halvorn::engine::Texture2D shot = ScreenCapture::CaptureScreenshotAsTexture();
     ASSERT_EQ(shot.width(), 8);
     ASSERT_EQ(shot.height(), 4);
     for (Color32 c : shot.GetPixels32()) EXPECT_EQ(c, (Color32{0, 0, 0, 255}));
 
-    engine::Texture2D frame(8, 4);
+    Halvorn::engine::Texture2D frame(8, 4);
     frame.Fill(Color32{10, 20, 30, 255});
     frame.SetPixel32(7, 3, Color32{200, 0, 0, 255});
     ScreenCapture::PresentFrame(frame);
@@ -61,7 +61,7 @@ TEST_F(ScreenCaptureTest, BlackScreenBeforeAnyFrameThenTheLastPresentedFrame) {
     EXPECT_EQ(shot.GetPixel32(7, 3), (Color32{200, 0, 0, 255}));
 
     // A frame of another size is resampled to the screen.
-    engine::Texture2D small(2, 2);
+    Halvorn::engine::Texture2D small(2, 2);
     small.Fill(Color32{50, 60, 70, 255});
     ScreenCapture::PresentFrame(small);
     shot = ScreenCapture::CaptureScreenshotAsTexture();
@@ -70,8 +70,8 @@ TEST_F(ScreenCaptureTest, BlackScreenBeforeAnyFrameThenTheLastPresentedFrame) {
 }
 
 TEST_F(ScreenCaptureTest, RelativeNamesGoToTheCaptureFolderAndOverwrite) {
-    engine::Application::SetPersistentDataPath(folder.string());
-    ScreenCapture::SetRenderer([](engine::Texture2D& screen) {
+    Halvorn::engine::Application::SetPersistentDataPath(folder.string());
+    ScreenCapture::SetRenderer([](Halvorn::engine::Texture2D& screen) {
         screen.Fill(Color32{1, 2, 3, 255});
         screen.SetPixel32(0, 3, Color32{9, 9, 9, 255});  // top left
     });
@@ -81,7 +81,9 @@ TEST_F(ScreenCaptureTest, RelativeNamesGoToTheCaptureFolderAndOverwrite) {
     EXPECT_EQ(image.height, 4);
     EXPECT_EQ(image.pixels[3 * 8], (Color32{9, 9, 9, 255}));
 
-    ScreenCapture::SetRenderer([](engine::Texture2D& s) { s.Fill(Color32{4, 4, 4, 255}); });
+    ScreenCapture::SetRenderer([](Halvorn::engine::Texture2D& s) {
+        s.Fill(Color32{4, 4, 4, 255});
+    });
     ASSERT_TRUE(ScreenCapture::CaptureScreenshot("shot.png"));
     EXPECT_EQ(readPng(folder / "shot.png").pixels[0], (Color32{4, 4, 4, 255}));
 
@@ -96,9 +98,9 @@ TEST_F(ScreenCaptureTest, UnwritableTargetIsAFailure) {
     fs::create_directories(folder);
     std::ofstream(folder / "file") << "x";
     ScreenCapture::SetCaptureFolder(folder / "file");  // a file, not a folder
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     EXPECT_FALSE(ScreenCapture::CaptureScreenshot("shot.png"));
-    EXPECT_GE(cap.count(engine::LogLevel::Error), 1u);
+    EXPECT_GE(cap.count(Halvorn::engine::LogLevel::Error), 1u);
 }
 
 }  // namespace

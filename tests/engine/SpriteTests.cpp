@@ -1,15 +1,15 @@
-#include "engine/Sprite.hpp"
+#include "engine/ui/Sprite.hpp"
 
-#include "engine/Base64.hpp"
-#include "engine/Debug.hpp"
-#include "engine/ImageConversion.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/ImageConversion.hpp"
+#include "engine/platform/Base64.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-namespace engine {
+namespace Halvorn::engine {
 namespace {
 
 TEST(Sprite, CoversTheGivenRectangleOfASharedTexture) {
@@ -80,4 +80,4 @@ TEST(Sprite, FromBase64PngPicture) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace Halvorn::engine

@@ -1,4 +1,4 @@
-#include "engine/Texture2D.hpp"
+#include "engine/core/Texture2D.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 
 namespace {
 
-using engine::Color32;
-using engine::Texture2D;
-using engine::TextureFormat;
+using Halvorn::engine::Color32;
+using Halvorn::engine::Texture2D;
+using Halvorn::engine::TextureFormat;
 
 constexpr Color32 kBlack{0, 0, 0, 255};
 constexpr Color32 kInk{200, 10, 20, 255};

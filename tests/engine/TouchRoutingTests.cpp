@@ -5,30 +5,30 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/Button.hpp"
-#include "engine/Camera.hpp"
-#include "engine/Canvas.hpp"
-#include "engine/CanvasGroup.hpp"
-#include "engine/EventSystem.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Image.hpp"
-#include "engine/Input.hpp"
-#include "engine/InputField.hpp"
-#include "engine/Mask.hpp"
-#include "engine/Player.hpp"
-#include "engine/RectPlacement.hpp"
-#include "engine/RectTransform.hpp"
-#include "engine/Screen.hpp"
-#include "engine/ScrollRect.hpp"
-#include "engine/Selectable.hpp"
-#include "engine/Slider.hpp"
-#include "engine/Text.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/Camera.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Input.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/RectTransform.hpp"
+#include "engine/core/Screen.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/EventSystem.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/InputField.hpp"
+#include "engine/ui/Mask.hpp"
+#include "engine/ui/RectPlacement.hpp"
+#include "engine/ui/ScrollRect.hpp"
+#include "engine/ui/Selectable.hpp"
+#include "engine/ui/Slider.hpp"
+#include "engine/ui/Text.hpp"
 
 #include <string>
 #include <vector>
 
-using namespace engine;
+using namespace Halvorn::engine;
 
 namespace {
 

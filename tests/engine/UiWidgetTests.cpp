@@ -3,24 +3,24 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/Button.hpp"
-#include "engine/Canvas.hpp"
-#include "engine/CanvasGroup.hpp"
-#include "engine/CanvasScaler.hpp"
-#include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Image.hpp"
-#include "engine/InputField.hpp"
-#include "engine/Player.hpp"
-#include "engine/RawImage.hpp"
-#include "engine/RectTransform.hpp"
-#include "engine/RectTransformUtility.hpp"
-#include "engine/RichText.hpp"
-#include "engine/Screen.hpp"
-#include "engine/ScrollRect.hpp"
-#include "engine/Slider.hpp"
-#include "engine/Text.hpp"
-#include "engine/VerticalLayoutGroup.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/RectTransform.hpp"
+#include "engine/core/Screen.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/CanvasScaler.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/InputField.hpp"
+#include "engine/ui/RawImage.hpp"
+#include "engine/ui/RectTransformUtility.hpp"
+#include "engine/ui/RichText.hpp"
+#include "engine/ui/ScrollRect.hpp"
+#include "engine/ui/Slider.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/VerticalLayoutGroup.hpp"
 #include "tests/engine/MathTestSupport.hpp"
 
 #include <cmath>
@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-using namespace engine;
+using namespace Halvorn::engine;
 using mathtest::Vec2Near;
 
 namespace {

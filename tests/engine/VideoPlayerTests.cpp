@@ -3,17 +3,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Player.hpp"
-#include "engine/Time.hpp"
-#include "engine/VideoPlayer.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/platform/VideoPlayer.hpp"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-using namespace engine;
+using namespace Halvorn::engine;
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "engine/BackgroundWorker.hpp"
-#include "engine/Component.hpp"
-#include "engine/CurlWebTransport.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/ImageConversion.hpp"
-#include "engine/NullWebTransport.hpp"
-#include "engine/Player.hpp"
-#include "engine/ScopedBackend.hpp"
-#include "engine/WebImageRequest.hpp"
+#include "engine/core/BackgroundWorker.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/ImageConversion.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/platform/CurlWebTransport.hpp"
+#include "engine/platform/NullWebTransport.hpp"
+#include "engine/platform/ScopedBackend.hpp"
+#include "engine/platform/WebImageRequest.hpp"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-namespace engine {
+namespace Halvorn::engine {
 namespace {
 
 constexpr size_t kSmallLimit = 1000;
@@ -437,4 +437,4 @@ TEST(WebImageRequestNullTransport, FailsAtOnceAsAConnectionError) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace Halvorn::engine

@@ -1,7 +1,7 @@
 #pragma once
 // Counts the engine log lines of one fuzz input: warnings, and everything else.
 
-#include "engine/Debug.hpp"
+#include "engine/core/Debug.hpp"
 
 #include <cstddef>
 #include <string_view>
@@ -14,8 +14,8 @@ struct LogLineCounter {
     static LogLineCounter& ForNextInput() {
         static LogLineCounter counter;
         static const bool installed = [] {
-            engine::Debug::SetSink([](engine::LogLevel level, std::string_view) {
-                if (level == engine::LogLevel::Warning)
+            Halvorn::engine::Debug::SetSink([](Halvorn::engine::LogLevel level, std::string_view) {
+                if (level == Halvorn::engine::LogLevel::Warning)
                     ++counter.warnings;
                 else
                     ++counter.otherLines;

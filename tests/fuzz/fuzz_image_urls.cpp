@@ -5,7 +5,7 @@
 //
 //   build-fuzz/tests/fuzz_image_urls tests/fuzz/corpus/image_urls
 
-#include "engine/WebImageRequest.hpp"
+#include "engine/platform/WebImageRequest.hpp"
 #include "rack/overlay/SpriteLoader.hpp"
 
 #include <cstddef>
@@ -25,7 +25,7 @@ void check(const std::string& prefix, std::string_view url) {
         return;
     }
     std::string error;
-    const auto request = engine::WebImageRequest::Get(url, &error);
+    const auto request = Halvorn::engine::WebImageRequest::Get(url, &error);
     if (!request) std::abort();
     std::string again;
     if (!SpriteLoader::isImageHostAddress(prefix, request->url(), again)) std::abort();

@@ -4,25 +4,25 @@
 // world-space canvases through the camera with the world's depth.
 #include <gtest/gtest.h>
 
-#include "engine/Button.hpp"
-#include "engine/Camera.hpp"
-#include "engine/Canvas.hpp"
-#include "engine/CanvasGroup.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Image.hpp"
-#include "engine/InputField.hpp"
-#include "engine/Mask.hpp"
-#include "engine/Player.hpp"
-#include "engine/Quaternion.hpp"
-#include "engine/RawImage.hpp"
-#include "engine/RectTransform.hpp"
-#include "engine/Screen.hpp"
-#include "engine/ScrollRect.hpp"
-#include "engine/Sprite.hpp"
-#include "engine/Text.hpp"
-#include "engine/Texture2D.hpp"
-#include "engine/UIRenderPass.hpp"
-#include "engine/Vector4.hpp"
+#include "engine/core/Camera.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/Quaternion.hpp"
+#include "engine/core/RectTransform.hpp"
+#include "engine/core/Screen.hpp"
+#include "engine/core/Texture2D.hpp"
+#include "engine/core/Vector4.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/InputField.hpp"
+#include "engine/ui/Mask.hpp"
+#include "engine/ui/RawImage.hpp"
+#include "engine/ui/ScrollRect.hpp"
+#include "engine/ui/Sprite.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/UIRenderPass.hpp"
 #include "render/CairoUIRenderer.hpp"
 
 #include <cmath>
@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-using namespace engine;
+using namespace Halvorn::engine;
 
 namespace {
 

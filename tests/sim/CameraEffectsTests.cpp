@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/Quaternion.hpp"
+#include "engine/core/Quaternion.hpp"
 #include "sim/SimWorld.hpp"
 
 using Halvorn::Sim::CameraEffects;
@@ -16,13 +16,13 @@ namespace {
 constexpr int W = 32, H = 16;
 
 // A dark picture with one bright column in the middle.
-std::vector<engine::Color32> bar() {
-    std::vector<engine::Color32> p(W * H, engine::Color32{20, 20, 20, 255});
+std::vector<Halvorn::engine::Color32> bar() {
+    std::vector<Halvorn::engine::Color32> p(W * H, Halvorn::engine::Color32{20, 20, 20, 255});
     for (int y = 0; y < H; ++y) p[static_cast<size_t>(y * W + W / 2)] = {220, 220, 220, 255};
     return p;
 }
 
-int at(const std::vector<engine::Color32>& p, int x, int y) {
+int at(const std::vector<Halvorn::engine::Color32>& p, int x, int y) {
     return p[static_cast<size_t>(y * W + x)].r;
 }
 
@@ -71,7 +71,8 @@ TEST(CameraEffectsTest, EachEffectDoesWhatItSaysAndNothingElse) {
 TEST(CameraEffectsTest, NoiseHasItsStrengthAndRepeatsPerFrame) {
     Scenario::CameraEffects s;
     s.noise = 5.0f;
-    std::vector<engine::Color32> flat(64 * 64, engine::Color32{128, 128, 128, 255});
+    std::vector<Halvorn::engine::Color32> flat(64 * 64,
+                                               Halvorn::engine::Color32{128, 128, 128, 255});
     auto noisy = [&](uint64_t frame) {
         auto p = flat;
         CameraEffects(s, 3).Apply(p, 64, 64, {}, frame);
@@ -81,7 +82,7 @@ TEST(CameraEffectsTest, NoiseHasItsStrengthAndRepeatsPerFrame) {
     EXPECT_EQ(a, noisy(7));
     EXPECT_NE(a, noisy(8));
     double sum = 0.0, squares = 0.0;
-    for (const engine::Color32& c : a) {
+    for (const Halvorn::engine::Color32& c : a) {
         sum += c.g - 128.0;
         squares += (c.g - 128.0) * (c.g - 128.0);
     }
@@ -107,10 +108,11 @@ TEST(SimWorldRender, AFarPatternIsTheAverageOfItsTexelsNotASampleOfThem) {
     const int w = 240, h = 240;
     const float f = 0.5f * h / std::tan(30.0f * 3.14159265f / 180.0f);
     const float distance = f * device.layout.patternWidth / 60.0f;  // 60 px across
-    const engine::Vector3 at = device.patternCenter + device.normal * distance;
-    std::vector<engine::Color32> pixels;
-    world.Render({at, engine::Quaternion::LookRotation(-device.normal, engine::Vector3::up())}, w,
-                 h, pixels);
+    const Halvorn::engine::Vector3 at = device.patternCenter + device.normal * distance;
+    std::vector<Halvorn::engine::Color32> pixels;
+    world.Render({at, Halvorn::engine::Quaternion::LookRotation(-device.normal,
+                                                                Halvorn::engine::Vector3::up())},
+                 w, h, pixels);
     const auto& texture = *world.PatternTexture(3);
     const auto texels = texture.GetPixels32();
     const int tw = texture.width();

@@ -8,10 +8,10 @@
 #include <sstream>
 #include <string>
 
-#include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/HostInterop.hpp"
-#include "engine/Player.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/platform/HostInterop.hpp"
 #include "rack/app/AppManager.hpp"
 #include "rack/spatial/SpatialRecordProcessor.hpp"
 #include "sim/ScriptedHost.hpp"
@@ -54,7 +54,7 @@ class HostStorageTest : public ::testing::Test {
     ~HostStorageTest() override { fs::remove_all(folder); }
 
     fs::path folder;
-    engine::Player player;
+    Halvorn::engine::Player player;
     Transcript transcript;
 };
 
@@ -178,7 +178,7 @@ TEST_F(HostStorageTest, SeedsOnlyWhatIsNotStoredYet) {
 }
 
 // A bridge stand-in: records what reaches "onSpatialRecordUpdate".
-class RecordingBridge : public engine::Component {
+class RecordingBridge : public Halvorn::engine::Component {
   public:
     std::vector<std::string> received;
     void Awake() override {
@@ -196,10 +196,11 @@ TEST_F(HostStorageTest, TheScriptedHostAnswersFromItsStorageThroughTheBridge) {
     std::vector<std::string> seen;
     host.AddRequestObserver(
         [&](std::string_view name, std::string_view) { seen.emplace_back(name); });
-    auto* bridge = engine::GameObject::Create("NativeComManager")->AddComponent<RecordingBridge>();
+    auto* bridge =
+        Halvorn::engine::GameObject::Create("NativeComManager")->AddComponent<RecordingBridge>();
     auto request = [](std::string_view name, std::string_view payload) {
-        return engine::HostInterop::CallStaticVoid("com.qz.ar.ArPlexaBridge", "receive", name,
-                                                   payload);
+        return Halvorn::engine::HostInterop::CallStaticVoid("com.qz.ar.ArPlexaBridge", "receive",
+                                                            name, payload);
     };
     EXPECT_TRUE(request("tracker_mac_pair", kPairing).ok);
     EXPECT_TRUE(request("spatial_record", kUpload).ok);

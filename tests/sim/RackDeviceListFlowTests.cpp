@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/AssetPath.hpp"
-#include "engine/Debug.hpp"
-#include "engine/Player.hpp"
-#include "engine/SceneManager.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/SceneManager.hpp"
+#include "engine/platform/AssetPath.hpp"
 #include "rack/app/AppManager.hpp"
 #include "rack/data/JSONSerializer.hpp"
 #include "rack/data/LocalDB.hpp"
@@ -46,20 +46,20 @@ class RackDeviceListFlowTest : public ::testing::Test {
     }
     ~RackDeviceListFlowTest() override { AppManager::ResetSharedState(); }
 
-    engine::Player player;
+    Halvorn::engine::Player player;
     Transcript transcript;
     ScriptedHost host{player, transcript};
 };
 
 TEST_F(RackDeviceListFlowTest, DeviceListGoesUpWithTheModelsAndTheAnswerStartsCalibration) {
-    const std::string samplePath = engine::AssetPath::Resolve("device_list_sample.json");
+    const std::string samplePath = Halvorn::engine::AssetPath::Resolve("device_list_sample.json");
     const std::string sample = readFile(samplePath);
     ASSERT_FALSE(sample.empty()) << samplePath;
     std::string error;
     ASSERT_TRUE(host.AnswerFromFile("device_list", "onSDNDataUpdate", samplePath, error)) << error;
 
-    engine::LogCapture cap;
-    ASSERT_TRUE(engine::SceneManager::LoadScene(std::string(RackScene::Name)));
+    Halvorn::engine::LogCapture cap;
+    ASSERT_TRUE(Halvorn::engine::SceneManager::LoadScene(std::string(RackScene::Name)));
     host.Refresh();
     player.Step();  // start-up
     EXPECT_EQ(host.requestCount("device_list"), 0);
@@ -109,8 +109,8 @@ TEST_F(RackDeviceListFlowTest, DeviceListGoesUpWithTheModelsAndTheAnswerStartsCa
     EXPECT_EQ(macs, expectedMacs);
     EXPECT_TRUE(
         cap.contains(fmt::format("---- Detected device length: {0} ----", expectedMacs.size())));
-    EXPECT_EQ(cap.count(engine::LogLevel::Warning), 0u);
-    EXPECT_EQ(cap.count(engine::LogLevel::Error), 0u);
+    EXPECT_EQ(cap.count(Halvorn::engine::LogLevel::Warning), 0u);
+    EXPECT_EQ(cap.count(Halvorn::engine::LogLevel::Error), 0u);
 
     // Nothing more is asked for while calibration runs.
     player.StepFrames(600);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Clock.hpp"
+#include "engine/core/Clock.hpp"
 #include "rack/spatial/SpatialRecordProcessor.hpp"
 #include "sim/HostStorage.hpp"
 #include "sim/Scenario.hpp"
@@ -129,8 +129,9 @@ TEST(RackVisitEndToEnd, ANewRackIsUploadedStoredAndResumedInTheNextVisit) {
     ASSERT_NE(scanning, nullptr);
     ASSERT_GT(scanning->time, 1.0);
     const std::string named = SpatialRecordProcessor::WorkingRecordName(
-        engine::Clock::FromCivil(2024, 3, 5, 7, 8, 9) +
-        std::chrono::round<engine::Clock::Ticks>(std::chrono::duration<double>(scanning->time)));
+        Halvorn::engine::Clock::FromCivil(2024, 3, 5, 7, 8, 9) +
+        std::chrono::round<Halvorn::engine::Clock::Ticks>(
+            std::chrono::duration<double>(scanning->time)));
     EXPECT_THAT(*upload->payload, HasSubstr("\"name\":\"" + named.substr(0, 20)));
     for (const std::string& mac : kRecorded) EXPECT_THAT(*upload->payload, HasSubstr(mac));
     EXPECT_THAT(*upload->payload, Not(HasSubstr(kUnsupported)));

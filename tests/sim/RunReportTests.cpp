@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/Player.hpp"
+#include "engine/core/Player.hpp"
 
 using namespace Halvorn::Sim;
 using ::testing::ElementsAre;
@@ -15,7 +15,7 @@ namespace {
 // A small run: three state changes, two recognitions of one image, requests, a screen text and
 // an error line.
 Transcript sampleRun() {
-    engine::Player player;
+    Halvorn::engine::Player player;
     Transcript t;
     t.Add(Kind::State, "None -> FetchingDeviceList");
     t.Add(Kind::ToHost, "device_list", "[]");

@@ -76,10 +76,10 @@ TEST(Scenario, ReadsValuesAndKeepsDefaults) {
         << error;
     EXPECT_EQ(s.seed, 42u);
     EXPECT_DOUBLE_EQ(s.duration, 12.5);
-    EXPECT_EQ(s.screen.orientation, engine::ScreenOrientation::LandscapeLeft);
+    EXPECT_EQ(s.screen.orientation, Halvorn::engine::ScreenOrientation::LandscapeLeft);
     EXPECT_EQ(s.screen.deviceModel, "iPad13,1");
     EXPECT_EQ(s.camera.imageWidth, 320);
-    EXPECT_EQ(s.camera.background, (engine::Color32{1, 2, 3, 255}));
+    EXPECT_EQ(s.camera.background, (Halvorn::engine::Color32{1, 2, 3, 255}));
     EXPECT_EQ(s.camera.fieldOfView, 60.0f);
     EXPECT_EQ(s.camera.effects.defocusPixels, 1.5f);
     EXPECT_EQ(s.camera.effects.noise, 3.0f);
@@ -88,12 +88,13 @@ TEST(Scenario, ReadsValuesAndKeepsDefaults) {
     EXPECT_EQ(s.imageTracking.backend, Scenario::ImageTracking::Backend::Vision);
     EXPECT_DOUBLE_EQ(s.imageTracking.detectionLatencySeconds, 0.3);
     ASSERT_EQ(s.tracking.interruptions.size(), 1u);
-    EXPECT_EQ(s.tracking.interruptions[0].reason, engine::NotTrackingReason::InsufficientLight);
+    EXPECT_EQ(s.tracking.interruptions[0].reason,
+              Halvorn::engine::NotTrackingReason::InsufficientLight);
     ASSERT_EQ(s.taps.size(), 2u);
-    EXPECT_EQ(s.taps[0].screenPoint, (engine::Vector2{10, 20}));
+    EXPECT_EQ(s.taps[0].screenPoint, (Halvorn::engine::Vector2{10, 20}));
     EXPECT_EQ(s.taps[1].button, "Done");
     ASSERT_EQ(s.drags.size(), 1u);
-    EXPECT_EQ(s.drags[0].to, (engine::Vector2{500, 1500}));
+    EXPECT_EQ(s.drags[0].to, (Halvorn::engine::Vector2{500, 1500}));
     EXPECT_DOUBLE_EQ(s.drags[0].seconds, 0.3);
     EXPECT_EQ(s.typing[0].field, "Search");
     EXPECT_FALSE(s.focus[0].focused);
@@ -202,24 +203,24 @@ TEST(Scenario, ReadsTheAccessPointsLookTheLightingAndDistractors) {
         << error;
     const Scenario::AccessPoint& ap = s.accessPoint;
     EXPECT_EQ(ap.shape, Scenario::AccessPoint::Shape::RoundedSquare);
-    EXPECT_EQ(ap.normal, (engine::Vector3{0, 0, -1})) << "normalised";
+    EXPECT_EQ(ap.normal, (Halvorn::engine::Vector3{0, 0, -1})) << "normalised";
     EXPECT_FLOAT_EQ(ap.cornerRadius, 0.1f) << "at most half the side";
     EXPECT_FALSE(ap.ledOn);
     EXPECT_FLOAT_EQ(s.lighting.ambient, 0.7f);
-    EXPECT_EQ(s.lighting.gradientDirection, (engine::Vector3{0, 1, 0}));
+    EXPECT_EQ(s.lighting.gradientDirection, (Halvorn::engine::Vector3{0, 1, 0}));
     ASSERT_EQ(s.distractors.size(), 2u);
     EXPECT_EQ(s.distractors[0].kind, Scenario::Distractor::Kind::Whiteboard);
-    EXPECT_EQ(s.distractors[0].normal, (engine::Vector3{0, 0, -1}));
+    EXPECT_EQ(s.distractors[0].normal, (Halvorn::engine::Vector3{0, 0, -1}));
     EXPECT_EQ(s.distractors[0].color.a, 0) << "the kind's own colour";
     EXPECT_EQ(s.distractors[1].variant, 7u);
-    EXPECT_EQ(s.distractors[1].color, (engine::Color32{250, 250, 240, 255}));
+    EXPECT_EQ(s.distractors[1].color, (Halvorn::engine::Color32{250, 250, 240, 255}));
     EXPECT_EQ(Scenario::DistractorKindName(s.distractors[1].kind), "smoke_detector");
 
     // The defaults leave the look of an old scenario as it was: no lighting changes.
     Scenario plain;
     ASSERT_TRUE(parse(apWorld(R"(, "access_point": {"position": [0, 2.7, 1]})"), plain, error));
     EXPECT_EQ(plain.accessPoint.shape, Scenario::AccessPoint::Shape::Disc);
-    EXPECT_EQ(plain.accessPoint.normal, engine::Vector3::down());
+    EXPECT_EQ(plain.accessPoint.normal, Halvorn::engine::Vector3::down());
     EXPECT_EQ(plain.lighting.ambient, 1.0f);
     EXPECT_EQ(plain.lighting.specular, 0.0f);
     EXPECT_TRUE(plain.distractors.empty());
@@ -260,21 +261,22 @@ TEST(Scenario, LoadFileNamesAMissingOrUnreadableFile) {
 }
 
 TEST(CameraPathTest, MovesLinearlyTurnsAlongTheShorterArcAndHoldsAtTheEnds) {
-    const engine::Quaternion facingZ = engine::Quaternion::identity();
-    const engine::Quaternion facingX = engine::Quaternion::AngleAxis(90.0f, engine::Vector3::up());
+    const Halvorn::engine::Quaternion facingZ = Halvorn::engine::Quaternion::identity();
+    const Halvorn::engine::Quaternion facingX =
+        Halvorn::engine::Quaternion::AngleAxis(90.0f, Halvorn::engine::Vector3::up());
     const CameraPath path({{2.0, {{0, 1, 0}, facingZ}},
                            {4.0, {{2, 1, 4}, facingX}},
                            {4.0, {{10, 1, 0}, facingZ}},  // a jump at t = 4
                            {6.0, {{10, 1, 2}, facingZ}}});
-    EXPECT_EQ(path.Evaluate(0.0).position, (engine::Vector3{0, 1, 0}));
-    const engine::Pose mid = path.Evaluate(3.0);
+    EXPECT_EQ(path.Evaluate(0.0).position, (Halvorn::engine::Vector3{0, 1, 0}));
+    const Halvorn::engine::Pose mid = path.Evaluate(3.0);
     EXPECT_NEAR(mid.position.x, 1.0f, 1e-5f);
     EXPECT_NEAR(mid.position.z, 2.0f, 1e-5f);
-    EXPECT_NEAR(engine::Quaternion::Angle(mid.rotation, facingZ), 45.0f, 1e-2f);
+    EXPECT_NEAR(Halvorn::engine::Quaternion::Angle(mid.rotation, facingZ), 45.0f, 1e-2f);
     EXPECT_NEAR(path.Evaluate(4.0).position.x, 10.0f, 1e-5f);
     EXPECT_NEAR(path.Evaluate(5.0).position.z, 1.0f, 1e-5f);
-    EXPECT_EQ(path.Evaluate(99.0).position, (engine::Vector3{10, 1, 2}));
-    EXPECT_EQ(CameraPath().Evaluate(1.0), engine::Pose::identity());
+    EXPECT_EQ(path.Evaluate(99.0).position, (Halvorn::engine::Vector3{10, 1, 2}));
+    EXPECT_EQ(CameraPath().Evaluate(1.0), Halvorn::engine::Pose::identity());
 }
 
 TEST(CameraPathTest, AimingAtADeviceLooksStraightAtItsPattern) {
@@ -287,10 +289,11 @@ TEST(CameraPathTest, AimingAtADeviceLooksStraightAtItsPattern) {
                       s, error))
         << error;
     const SimWorld world(s);
-    const engine::Pose pose = world.BuildCameraPath().Evaluate(0.0);
-    const engine::Vector3 pattern = world.devices()[0].patternCenter;
-    EXPECT_NEAR(engine::Vector3::Distance(pose.position, pattern), 0.5f, 1e-4f);
-    EXPECT_NEAR(engine::Vector3::Angle(pose.forward(), engine::Vector3(1, 0, 0)), 0.0f, 0.01f);
+    const Halvorn::engine::Pose pose = world.BuildCameraPath().Evaluate(0.0);
+    const Halvorn::engine::Vector3 pattern = world.devices()[0].patternCenter;
+    EXPECT_NEAR(Halvorn::engine::Vector3::Distance(pose.position, pattern), 0.5f, 1e-4f);
+    EXPECT_NEAR(Halvorn::engine::Vector3::Angle(pose.forward(), Halvorn::engine::Vector3(1, 0, 0)),
+                0.0f, 0.01f);
     EXPECT_NEAR(pose.position.y, pattern.y, 1e-5f);
 }
 

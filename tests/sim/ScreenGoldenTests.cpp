@@ -7,11 +7,11 @@
 //   HALVORN_UPDATE_GOLDEN=1 build/tests/sim_tests --gtest_filter='ScreenGolden*'
 #include <gtest/gtest.h>
 
-#include "engine/ImageConversion.hpp"
-#include "engine/ScopedAssetPath.hpp"
-#include "engine/ScreenCapture.hpp"
-#include "engine/Texture2D.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/ImageConversion.hpp"
+#include "engine/core/ScreenCapture.hpp"
+#include "engine/core/Texture2D.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/platform/ScopedAssetPath.hpp"
 #include "sim/Scenario.hpp"
 #include "sim/Simulation.hpp"
 
@@ -32,14 +32,14 @@ namespace {
 const fs::path kSource = fs::path(HALVORN_SOURCE_DIR);
 
 // Averages blocks of k x k pixels.
-engine::Texture2D shrink(const engine::Texture2D& in, int k) {
-    engine::Texture2D out(in.width() / k, in.height() / k);
+Halvorn::engine::Texture2D shrink(const Halvorn::engine::Texture2D& in, int k) {
+    Halvorn::engine::Texture2D out(in.width() / k, in.height() / k);
     for (int y = 0; y < out.height(); ++y)
         for (int x = 0; x < out.width(); ++x) {
             int sum[4] = {0, 0, 0, 0};
             for (int dy = 0; dy < k; ++dy)
                 for (int dx = 0; dx < k; ++dx) {
-                    const engine::Color32 c = in.GetPixel32(x * k + dx, y * k + dy);
+                    const Halvorn::engine::Color32 c = in.GetPixel32(x * k + dx, y * k + dy);
                     sum[0] += c.r;
                     sum[1] += c.g;
                     sum[2] += c.b;
@@ -67,27 +67,28 @@ class ScreenGolden : public ::testing::TestWithParam<Moment> {};
 
 TEST_P(ScreenGolden, MatchesThePicture) {
     const Moment m = GetParam();
-    engine::ScopedAssetPath assets((kSource / "assets").string());
+    Halvorn::engine::ScopedAssetPath assets((kSource / "assets").string());
     Scenario scenario;
     std::string error;
     ASSERT_TRUE(Scenario::LoadFile(kSource / "assets" / "scenarios" / m.scenario, scenario, error))
         << error;
     Simulation sim(scenario, Simulation::Options{});
     ASSERT_TRUE(sim.Start(error)) << error;
-    while (engine::Time::time() + 1e-9 < m.time) sim.Step();
-    const engine::Texture2D screen = shrink(engine::ScreenCapture::CaptureScreenshotAsTexture(), 3);
+    while (Halvorn::engine::Time::time() + 1e-9 < m.time) sim.Step();
+    const Halvorn::engine::Texture2D screen =
+        shrink(Halvorn::engine::ScreenCapture::CaptureScreenshotAsTexture(), 3);
 
     const fs::path golden = kSource / "tests" / "sim" / "golden" / (std::string(m.name) + ".png");
     if (std::getenv("HALVORN_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(engine::ImageConversion::WritePNGFile(screen, golden));
+        ASSERT_TRUE(Halvorn::engine::ImageConversion::WritePNGFile(screen, golden));
         GTEST_SKIP() << "wrote " << golden;
     }
     std::ifstream file(golden, std::ios::binary);
     ASSERT_TRUE(file) << golden << " is missing";
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
                                      std::istreambuf_iterator<char>());
-    engine::Texture2D expected(1, 1);
-    ASSERT_TRUE(engine::ImageConversion::LoadImage(expected, bytes));
+    Halvorn::engine::Texture2D expected(1, 1);
+    ASSERT_TRUE(Halvorn::engine::ImageConversion::LoadImage(expected, bytes));
     ASSERT_EQ(expected.width(), screen.width());
     ASSERT_EQ(expected.height(), screen.height());
 
@@ -104,7 +105,7 @@ TEST_P(ScreenGolden, MatchesThePicture) {
     const double largeShare = static_cast<double>(large) / static_cast<double>(a.size());
     if (mean > 2.0 || largeShare > 0.01) {
         const fs::path actual = fs::temp_directory_path() / (std::string(m.name) + "_actual.png");
-        engine::ImageConversion::WritePNGFile(screen, actual);
+        Halvorn::engine::ImageConversion::WritePNGFile(screen, actual);
         ADD_FAILURE() << m.name << ": mean difference " << mean << ", " << largeShare * 100.0
                       << "% of pixels far off; the picture drawn now is " << actual;
     }

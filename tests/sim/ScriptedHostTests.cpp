@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/HostInterop.hpp"
-#include "engine/Player.hpp"
-#include "engine/SceneManager.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/SceneManager.hpp"
+#include "engine/platform/HostInterop.hpp"
 #include "rack/app/AppManager.hpp"
 #include "rack/scene/RackScene.hpp"
 
@@ -27,7 +27,7 @@ namespace {
 using Kind = Transcript::Kind;
 
 // A bridge stand-in: records what reaches its "onSDNDataUpdate" entry point.
-class RecordingBridge : public engine::Component {
+class RecordingBridge : public Halvorn::engine::Component {
   public:
     std::vector<std::string> received;
     void Awake() override {
@@ -36,8 +36,9 @@ class RecordingBridge : public engine::Component {
     }
 };
 
-engine::HostCallResult request(std::string_view name, std::string_view payload) {
-    return engine::HostInterop::CallStaticVoid("com.qz.ar.ArPlexaBridge", "receive", name, payload);
+Halvorn::engine::HostCallResult request(std::string_view name, std::string_view payload) {
+    return Halvorn::engine::HostInterop::CallStaticVoid("com.qz.ar.ArPlexaBridge", "receive", name,
+                                                        payload);
 }
 
 // "kind: text" of every entry, payloads left out.
@@ -53,13 +54,14 @@ class ScriptedHostTest : public ::testing::Test {
     ScriptedHostTest() { AppManager::ResetSharedState(); }
     ~ScriptedHostTest() override { AppManager::ResetSharedState(); }
 
-    engine::Player player;
+    Halvorn::engine::Player player;
     Transcript transcript;
     ScriptedHost host{player, transcript};
 };
 
 TEST_F(ScriptedHostTest, AnswersARequestThroughTheBridgeInTheNextFrame) {
-    auto* bridge = engine::GameObject::Create("NativeComManager")->AddComponent<RecordingBridge>();
+    auto* bridge =
+        Halvorn::engine::GameObject::Create("NativeComManager")->AddComponent<RecordingBridge>();
     host.Answer("device_list", "onSDNDataUpdate", R"([{"mac":"aa"}])");
 
     EXPECT_TRUE(request("device_list", R"({"models":[]})").ok);
@@ -83,11 +85,13 @@ TEST_F(ScriptedHostTest, AnswersARequestThroughTheBridgeInTheNextFrame) {
 }
 
 TEST_F(ScriptedHostTest, RefusesOtherHostMethodsAndRecordsTheAttempt) {
-    const auto r = engine::HostInterop::CallStaticVoid("com.qz.ar.Other", "receive", "x", "");
+    const auto r =
+        Halvorn::engine::HostInterop::CallStaticVoid("com.qz.ar.Other", "receive", "x", "");
     EXPECT_FALSE(r.ok);
     EXPECT_THAT(r.error, HasSubstr("com.qz.ar.Other.receive"));
     EXPECT_FALSE(
-        engine::HostInterop::CallStaticVoid("com.qz.ar.ArPlexaBridge", "send", "x", "").ok);
+        Halvorn::engine::HostInterop::CallStaticVoid("com.qz.ar.ArPlexaBridge", "send", "x", "")
+            .ok);
     ASSERT_EQ(transcript.entries().size(), 2u);
     EXPECT_THAT(transcript.entries()[0].text, HasSubstr("refused"));
     EXPECT_EQ(host.requestCount("x"), 0);
@@ -102,7 +106,7 @@ TEST_F(ScriptedHostTest, AnswerFromAMissingFileFails) {
 
 TEST_F(ScriptedHostTest, RecordsTheRackSceneStartUpAndFollowsTheAppManagerAcrossAReload) {
     RackScene::Register();
-    ASSERT_TRUE(engine::SceneManager::LoadScene(std::string(RackScene::Name)));
+    ASSERT_TRUE(Halvorn::engine::SceneManager::LoadScene(std::string(RackScene::Name)));
     host.Refresh();
     player.StepFrames(3);
     host.Send("onSDNDataUpdate", "[]");

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/ARTrackedImage.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/ImageTracking.hpp"
-#include "engine/Player.hpp"
-#include "engine/ReferenceImageLibrary.hpp"
-#include "engine/ScopedBackend.hpp"
-#include "engine/Screen.hpp"
-#include "engine/Transform.hpp"
-#include "engine/WorldTracking.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/Screen.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/platform/ARTrackedImage.hpp"
+#include "engine/platform/ImageTracking.hpp"
+#include "engine/platform/ReferenceImageLibrary.hpp"
+#include "engine/platform/ScopedBackend.hpp"
+#include "engine/platform/WorldTracking.hpp"
 #include "rack/tracking/PatternGenerator.hpp"
 #include "sim/Scenario.hpp"
 #include "sim/SimFeaturePoints.hpp"
@@ -27,11 +27,11 @@
 #include "sim/SimWorldTracking.hpp"
 
 using namespace Halvorn::Sim;
-using engine::Pose;
-using engine::Quaternion;
-using engine::TrackableType;
-using engine::TrackingState;
-using engine::Vector3;
+using Halvorn::engine::Pose;
+using Halvorn::engine::Quaternion;
+using Halvorn::engine::TrackableType;
+using Halvorn::engine::TrackingState;
+using Halvorn::engine::Vector3;
 
 namespace {
 
@@ -72,19 +72,20 @@ class SimBackendsTest : public ::testing::Test {
   protected:
     explicit SimBackendsTest(Scenario s = smallWorld())
         : world(s), tracking(s.tracking), points(world), images(world, 99) {
-        engine::Screen::SetResolution(1080, 2340);
+        Halvorn::engine::Screen::SetResolution(1080, 2340);
         tracking.StartSession(0.0, Pose::identity());
         tracking.Update(5.0, Pose::identity());  // past initialising
     }
 
     // A library with pattern `number` under `name`.
-    static std::shared_ptr<engine::ReferenceImageLibrary> library(int number, std::string name) {
-        engine::ReferenceImage entry;
+    static std::shared_ptr<Halvorn::engine::ReferenceImageLibrary> library(int number,
+                                                                           std::string name) {
+        Halvorn::engine::ReferenceImage entry;
         entry.name = std::move(name);
         entry.size = {0.02335f, 0.02335f};
         entry.texture = Halvorn::VazizuvIR::PatternGenerator::GeneratePattern(number);
-        return std::make_shared<engine::ReferenceImageLibrary>(
-            "test", std::vector<engine::ReferenceImage>{entry});
+        return std::make_shared<Halvorn::engine::ReferenceImageLibrary>(
+            "test", std::vector<Halvorn::engine::ReferenceImage>{entry});
     }
 
     Pose inFront(float distance) const {
@@ -92,7 +93,7 @@ class SimBackendsTest : public ::testing::Test {
         return looking(p + Vector3(0, 0, -distance), p);
     }
 
-    engine::Player player;
+    Halvorn::engine::Player player;
     SimWorld world;
     SimWorldTracking tracking;
     SimFeaturePoints points;
@@ -163,7 +164,7 @@ TEST_F(SimBackendsTest, ARecognisedPatternGoesLimitedOutOfViewAndIsRemovedWhenHi
 
     images.Update(1.0, inFront(0.3f), true);
     ASSERT_EQ(images.trackables().size(), 1u);
-    engine::ARTrackedImage* image = images.trackables()[0];
+    Halvorn::engine::ARTrackedImage* image = images.trackables()[0];
     const uint64_t id = image->trackableId();
     // Its pose: at the pattern, up axis out of the device's front, forward axis up.
     const Pose truth = world.PatternPose(0);
@@ -194,16 +195,16 @@ TEST_F(SimBackendsTest, ARecognisedPatternGoesLimitedOutOfViewAndIsRemovedWhenHi
 TEST(SimImageTrackingForget, APatternOutOfSightIsForgottenAfterTheForgetTime) {
     Scenario s = smallWorld();
     s.imageTracking.forgetSeconds = 2.0;
-    engine::Player player;
-    engine::Screen::SetResolution(1080, 2340);
+    Halvorn::engine::Player player;
+    Halvorn::engine::Screen::SetResolution(1080, 2340);
     SimWorld world(s);
     world.SetTrackersShown(true);
     SimImageTracking images(world, 1);
-    engine::ReferenceImage entry;
+    Halvorn::engine::ReferenceImage entry;
     entry.name = "v2_tr-03";
     entry.texture = Halvorn::VazizuvIR::PatternGenerator::GeneratePattern(3);
-    images.SetReferenceLibrary(std::make_shared<engine::ReferenceImageLibrary>(
-        "l", std::vector<engine::ReferenceImage>{entry}));
+    images.SetReferenceLibrary(std::make_shared<Halvorn::engine::ReferenceImageLibrary>(
+        "l", std::vector<Halvorn::engine::ReferenceImage>{entry}));
     const Vector3 p = world.devices()[0].patternCenter;
     images.Update(1.0, looking(p + Vector3(0, 0, -0.3f), p), true);
     const Pose away = looking(p + Vector3(0, 0, -0.3f), p + Vector3(0, 0, -1));
@@ -270,11 +271,11 @@ TEST_F(SimBackendsTest, FeaturePointsAccumulateAsTheCameraLooksAround) {
     EXPECT_GT(floor, 0);
     EXPECT_GT(points.foundOnPlane(0), 0);
     EXPECT_EQ(points.pointClouds()[0]->pointCount(), first + floor);
-    EXPECT_EQ(engine::FeaturePoints::Instance().totalPointCount(), 0) << "not installed";
+    EXPECT_EQ(Halvorn::engine::FeaturePoints::Instance().totalPointCount(), 0) << "not installed";
     {
-        engine::ScopedBackend<engine::FeaturePoints> install(
-            std::shared_ptr<engine::FeaturePoints>(std::shared_ptr<void>(), &points));
-        EXPECT_EQ(engine::FeaturePoints::Instance().totalPointCount(), first + floor);
+        Halvorn::engine::ScopedBackend<Halvorn::engine::FeaturePoints> install(
+            std::shared_ptr<Halvorn::engine::FeaturePoints>(std::shared_ptr<void>(), &points));
+        EXPECT_EQ(Halvorn::engine::FeaturePoints::Instance().totalPointCount(), first + floor);
     }
 
     // A new session starts from nothing.
@@ -289,8 +290,8 @@ TEST_F(SimBackendsTest, RaycastsHitTheFloorOnceItIsDetected) {
     // Looking 45 degrees down at the floor: the screen's centre hits it at (0, 0, 1.5).
     const Pose down = looking({0, 1.5f, 0}, {0, 0, 1.5f});
     tracking.Update(6.0, down);
-    const engine::Vector2 centre(540, 1170);
-    std::vector<engine::ARRaycastHit> hits;
+    const Halvorn::engine::Vector2 centre(540, 1170);
+    std::vector<Halvorn::engine::ARRaycastHit> hits;
 
     // Not detected yet: only an estimate.
     ASSERT_TRUE(raycasts->Raycast(centre, hits, TrackableType::Planes));
@@ -336,7 +337,8 @@ TEST_F(SimBackendsTest, RaycastsHitTheFloorOnceItIsDetected) {
 
     // Not tracking: no hits at all.
     Scenario::Tracking lost;
-    lost.interruptions.push_back({6.0, 9.0, engine::NotTrackingReason::InsufficientFeatures});
+    lost.interruptions.push_back(
+        {6.0, 9.0, Halvorn::engine::NotTrackingReason::InsufficientFeatures});
     SimWorldTracking lostTracking(lost);
     lostTracking.StartSession(0.0, down);
     lostTracking.Update(7.0, down);
@@ -345,54 +347,56 @@ TEST_F(SimBackendsTest, RaycastsHitTheFloorOnceItIsDetected) {
 }
 
 TEST(SimWorldTrackingTest, InitialisesThenTracksWithScriptedInterruptions) {
-    engine::Player player;
+    Halvorn::engine::Player player;
     Scenario::Tracking t;
     t.initializingSeconds = 1.5;
-    t.interruptions.push_back({5.0, 6.0, engine::NotTrackingReason::ExcessiveMotion});
+    t.interruptions.push_back({5.0, 6.0, Halvorn::engine::NotTrackingReason::ExcessiveMotion});
     SimWorldTracking tracking(t);
-    std::vector<engine::ARSessionState> raised;
-    auto token = engine::WorldTracking::StateChanged().Subscribe(
-        [&raised](engine::ARSessionStateChangedEventArgs e) { raised.push_back(e.state); });
+    std::vector<Halvorn::engine::ARSessionState> raised;
+    auto token = Halvorn::engine::WorldTracking::StateChanged().Subscribe(
+        [&raised](Halvorn::engine::ARSessionStateChangedEventArgs e) {
+            raised.push_back(e.state);
+        });
     int poses = 0;
     auto poseToken =
-        engine::WorldTracking::CameraPoseUpdated().Subscribe([&poses](Pose) { ++poses; });
+        Halvorn::engine::WorldTracking::CameraPoseUpdated().Subscribe([&poses](Pose) { ++poses; });
 
     const Pose a{{1, 1, 1}, Quaternion::identity()}, b{{2, 2, 2}, Quaternion::identity()};
-    EXPECT_EQ(tracking.sessionState(), engine::ARSessionState::None);
+    EXPECT_EQ(tracking.sessionState(), Halvorn::engine::ARSessionState::None);
     tracking.StartSession(0.0, a);
     tracking.Update(0.0, a);
-    EXPECT_EQ(tracking.sessionState(), engine::ARSessionState::SessionInitializing);
-    EXPECT_EQ(tracking.notTrackingReason(), engine::NotTrackingReason::Initializing);
+    EXPECT_EQ(tracking.sessionState(), Halvorn::engine::ARSessionState::SessionInitializing);
+    EXPECT_EQ(tracking.notTrackingReason(), Halvorn::engine::NotTrackingReason::Initializing);
     tracking.Update(1.5, a);
     EXPECT_TRUE(tracking.isTracking());
-    EXPECT_EQ(tracking.notTrackingReason(), engine::NotTrackingReason::None);
+    EXPECT_EQ(tracking.notTrackingReason(), Halvorn::engine::NotTrackingReason::None);
     tracking.Update(5.5, b);
-    EXPECT_EQ(tracking.notTrackingReason(), engine::NotTrackingReason::ExcessiveMotion);
+    EXPECT_EQ(tracking.notTrackingReason(), Halvorn::engine::NotTrackingReason::ExcessiveMotion);
     EXPECT_EQ(tracking.cameraPose().position, a.position)
         << "the pose stays where tracking lost it";
     tracking.Update(6.0, b);
     EXPECT_TRUE(tracking.isTracking());
     EXPECT_EQ(tracking.cameraPose().position, b.position);
-    EXPECT_EQ(
-        raised,
-        (std::vector<engine::ARSessionState>{
-            engine::ARSessionState::SessionInitializing, engine::ARSessionState::SessionTracking,
-            engine::ARSessionState::SessionInitializing, engine::ARSessionState::SessionTracking}));
+    EXPECT_EQ(raised, (std::vector<Halvorn::engine::ARSessionState>{
+                          Halvorn::engine::ARSessionState::SessionInitializing,
+                          Halvorn::engine::ARSessionState::SessionTracking,
+                          Halvorn::engine::ARSessionState::SessionInitializing,
+                          Halvorn::engine::ARSessionState::SessionTracking}));
     EXPECT_EQ(poses, 2) << "raised on tracked frames only";
-    engine::WorldTracking::StateChanged().Unsubscribe(token);
-    engine::WorldTracking::CameraPoseUpdated().Unsubscribe(poseToken);
+    Halvorn::engine::WorldTracking::StateChanged().Unsubscribe(token);
+    Halvorn::engine::WorldTracking::CameraPoseUpdated().Unsubscribe(poseToken);
 }
 
 TEST_F(SimBackendsTest, TheCameraImageShowsThePatternOnlyWhileTheDeviceShowsIt) {
     const int w = 240, h = 520;
-    std::vector<engine::Color32> pixels;
+    std::vector<Halvorn::engine::Color32> pixels;
     auto dots = [&] {
         // Pattern colours (anything but the pattern's black, the device and the display-off
         // colour) in the middle of the picture, where the pattern is.
         int n = 0;
         for (int row = h / 2 - 20; row < h / 2 + 20; ++row)
             for (int col = w / 2 - 20; col < w / 2 + 20; ++col) {
-                const engine::Color32 c = pixels[static_cast<size_t>(row * w + col)];
+                const Halvorn::engine::Color32 c = pixels[static_cast<size_t>(row * w + col)];
                 if (c.b > 150) ++n;
             }
         return n;
@@ -405,13 +409,13 @@ TEST_F(SimBackendsTest, TheCameraImageShowsThePatternOnlyWhileTheDeviceShowsIt) 
     EXPECT_GT(dots(), 10);
     // Its colours are the pattern's, filtered: no channel brighter than the pattern's brightest.
     const auto& texture = world.PatternTexture(3)->GetPixels32();
-    engine::Color32 brightest{0, 0, 0, 255};
-    for (const engine::Color32& c : texture)
+    Halvorn::engine::Color32 brightest{0, 0, 0, 255};
+    for (const Halvorn::engine::Color32& c : texture)
         brightest = {std::max(brightest.r, c.r), std::max(brightest.g, c.g),
                      std::max(brightest.b, c.b), 255};
     for (int row = h / 2 - 20; row < h / 2 + 20; ++row)
         for (int col = w / 2 - 20; col < w / 2 + 20; ++col) {
-            const engine::Color32 c = pixels[static_cast<size_t>(row * w + col)];
+            const Halvorn::engine::Color32 c = pixels[static_cast<size_t>(row * w + col)];
             EXPECT_LE(c.r, brightest.r);
             EXPECT_LE(c.g, brightest.g);
             EXPECT_LE(c.b, brightest.b);
@@ -419,12 +423,14 @@ TEST_F(SimBackendsTest, TheCameraImageShowsThePatternOnlyWhileTheDeviceShowsIt) 
     // Straight down the picture is all floor (its two checker shades); straight up, with no
     // ceiling, all background.
     world.Render({{0, 1.5f, 0.5f}, Quaternion::Euler(90, 0, 0)}, w, h, pixels);
-    const engine::Color32 floor = world.scenario().planes[0].color;
+    const Halvorn::engine::Color32 floor = world.scenario().planes[0].color;
     const auto darker = [](uint8_t v) {
         return static_cast<uint8_t>(static_cast<float>(v) * 0.92f);
     };
-    const engine::Color32 floorDark{darker(floor.r), darker(floor.g), darker(floor.b), floor.a};
-    for (const engine::Color32& c : pixels) ASSERT_TRUE(c == floor || c == floorDark) << int(c.r);
+    const Halvorn::engine::Color32 floorDark{darker(floor.r), darker(floor.g), darker(floor.b),
+                                             floor.a};
+    for (const Halvorn::engine::Color32& c : pixels)
+        ASSERT_TRUE(c == floor || c == floorDark) << int(c.r);
     EXPECT_NE(std::find(pixels.begin(), pixels.end(), floorDark), pixels.end());
     EXPECT_NE(std::find(pixels.begin(), pixels.end(), floor), pixels.end());
     world.Render({{0, 1.5f, 0.5f}, Quaternion::Euler(-90, 0, 0)}, w, h, pixels);

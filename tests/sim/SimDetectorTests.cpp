@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "ap/SSD.hpp"
-#include "engine/Player.hpp"
-#include "engine/Quaternion.hpp"
-#include "engine/Texture2D.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/Quaternion.hpp"
+#include "engine/core/Texture2D.hpp"
 #include "sim/DetectorRoom.hpp"
 #include "sim/Scenario.hpp"
 #include "sim/SimWorld.hpp"
@@ -37,15 +37,16 @@ class ShippedModelInARoom : public ::testing::Test {
     }
 
     // The model's results on the picture a camera at `eye` looking at `at` takes.
-    std::span<const SSD::Result> seen(const Scenario& s, engine::Vector3 eye, engine::Vector3 at,
-                                      int width, int height) {
+    std::span<const SSD::Result> seen(const Scenario& s, Halvorn::engine::Vector3 eye,
+                                      Halvorn::engine::Vector3 at, int width, int height) {
         SimWorld world(s);
-        pose = {eye, engine::Quaternion::LookRotation(at - eye, engine::Vector3::up())};
-        std::vector<engine::Color32> pixels;
+        pose = {eye, Halvorn::engine::Quaternion::LookRotation(at - eye,
+                                                               Halvorn::engine::Vector3::up())};
+        std::vector<Halvorn::engine::Color32> pixels;
         world.Render(pose, width, height, pixels);
         // Camera rows run from the top, texture rows from the bottom.
-        engine::Texture2D image(width, height);
-        image.wrapMode = engine::TextureWrapMode::Clamp;
+        Halvorn::engine::Texture2D image(width, height);
+        image.wrapMode = Halvorn::engine::TextureWrapMode::Clamp;
         for (int row = 0; row < height; ++row)
             for (int col = 0; col < width; ++col)
                 image.SetPixel32(col, height - 1 - row,
@@ -55,16 +56,16 @@ class ShippedModelInARoom : public ::testing::Test {
         return ssd.GetResults();
     }
 
-    engine::Player player;
+    Halvorn::engine::Player player;
     Scenario scenario;
     SSD ssd{(kAssets / "models" / "ap_detector.tflite").string()};
-    engine::Pose pose;
+    Halvorn::engine::Pose pose;
 };
 
 TEST_F(ShippedModelInARoom, ReportsTheAccessPointAndNotTheWhiteboardBelowIt) {
     // Held sideways, the model's square takes in the access point above and the whiteboard
     // (with its sheets of paper) below.
-    const engine::Vector3 eye{0.45f, 2.0f, 1.2f};
+    const Halvorn::engine::Vector3 eye{0.45f, 2.0f, 1.2f};
     const auto results = seen(scenario, eye, {0.3f, 2.25f, 2.3f}, 520, 240);
     float truth[4];
     ASSERT_TRUE(DetectorRoom::ProjectAccessPoint(scenario, pose, 520, 240, truth));
@@ -88,10 +89,10 @@ TEST_F(ShippedModelInARoom, ReportsTheAccessPointAndNotTheWhiteboardBelowIt) {
 
 TEST_F(ShippedModelInARoom, FindsNothingWhenOnlyTheDistractorsAreThere) {
     scenario.accessPoint.present = false;
-    const engine::Vector3 eye{0.0f, 1.5f, 1.2f};
+    const Halvorn::engine::Vector3 eye{0.0f, 1.5f, 1.2f};
     struct View {
         const char* what;
-        engine::Vector3 at;
+        Halvorn::engine::Vector3 at;
         int width, height;
     };
     const View views[] = {

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/CameraFrames.hpp"
-#include "engine/ImageConversion.hpp"
-#include "engine/RectTransform.hpp"
-#include "engine/ScrollRect.hpp"
-#include "engine/Texture2D.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/ImageConversion.hpp"
+#include "engine/core/RectTransform.hpp"
+#include "engine/core/Texture2D.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/platform/CameraFrames.hpp"
+#include "engine/ui/ScrollRect.hpp"
 #include "rack/hud/HUDUIManager.hpp"
 #include "rack/hud/InspectModelManager.hpp"
 #include "sim/HostStorage.hpp"
@@ -217,14 +217,14 @@ TEST(Simulation, TheReturnVisitSearchesThroughTouchesOnTheScreen) {
     Simulation sim(load("rack_return.json"), options);
     std::string error;
     ASSERT_TRUE(sim.Start(error)) << error;
-    while (engine::Time::time() < 18.75) sim.Step();
+    while (Halvorn::engine::Time::time() < 18.75) sim.Step();
 
     const auto* hud = Halvorn::VazizuvIR::HUDUIManager::Instance();
     ASSERT_NE(hud, nullptr);
     const auto* modals =
         dynamic_cast<const Halvorn::VazizuvIR::InspectModelManager*>(hud->InspectModelManager());
     ASSERT_NE(modals, nullptr);
-    const engine::ScrollRect* scroll = modals->searchScrollRect.get();
+    const Halvorn::engine::ScrollRect* scroll = modals->searchScrollRect.get();
     ASSERT_NE(scroll, nullptr);
     // The list moved up with the finger, by the 600 pixels it was dragged.
     EXPECT_LT(scroll->verticalNormalizedPosition(), 1.0f);
@@ -276,16 +276,16 @@ TEST(Simulation, PublishesCameraFramesAndWritesScreenshotsOfTheScreen) {
     options.screenshotEvery = 0.5;
     Simulation sim(scenario, options);
     int frames = 0;
-    auto token = engine::CameraFrames::FrameReceived().Subscribe(
-        [&frames](engine::ARCameraFrameEventArgs) { ++frames; });
+    auto token = Halvorn::engine::CameraFrames::FrameReceived().Subscribe(
+        [&frames](Halvorn::engine::ARCameraFrameEventArgs) { ++frames; });
     std::string error;
     ASSERT_TRUE(sim.Start(error)) << error;
     sim.Run();
-    engine::CameraFrames::FrameReceived().Unsubscribe(token);
+    Halvorn::engine::CameraFrames::FrameReceived().Unsubscribe(token);
 
     EXPECT_NEAR(frames, 36, 1) << "30 frames a second";
-    std::unique_ptr<engine::CpuImage> image;
-    ASSERT_TRUE(engine::CameraFrames::Instance().TryAcquireLatestCpuImage(image));
+    std::unique_ptr<Halvorn::engine::CpuImage> image;
+    ASSERT_TRUE(Halvorn::engine::CameraFrames::Instance().TryAcquireLatestCpuImage(image));
     // 720 lines on the short side, the screen's aspect.
     EXPECT_EQ(image->width(), 720);
     EXPECT_EQ(image->height(), 1560);
@@ -296,8 +296,8 @@ TEST(Simulation, PublishesCameraFramesAndWritesScreenshotsOfTheScreen) {
         std::ifstream in(shots / name, std::ios::binary);
         const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                          std::istreambuf_iterator<char>());
-        engine::Texture2D picture(1, 1);
-        ASSERT_TRUE(engine::ImageConversion::LoadImage(picture, bytes)) << name;
+        Halvorn::engine::Texture2D picture(1, 1);
+        ASSERT_TRUE(Halvorn::engine::ImageConversion::LoadImage(picture, bytes)) << name;
         EXPECT_EQ(picture.width(), 540);
         EXPECT_EQ(picture.height(), 1170);
     }
@@ -327,8 +327,8 @@ TEST(Simulation, WritesTheScenariosNamedMomentsScaledDown) {
         ASSERT_TRUE(in) << name;
         const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                          std::istreambuf_iterator<char>());
-        engine::Texture2D picture(1, 1);
-        ASSERT_TRUE(engine::ImageConversion::LoadImage(picture, bytes)) << name;
+        Halvorn::engine::Texture2D picture(1, 1);
+        ASSERT_TRUE(Halvorn::engine::ImageConversion::LoadImage(picture, bytes)) << name;
         EXPECT_EQ(picture.width(), 180);
         EXPECT_EQ(picture.height(), 390);
     }

@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/ImageTracking.hpp"
-#include "engine/TrackingState.hpp"
+#include "engine/platform/ImageTracking.hpp"
+#include "engine/platform/TrackingState.hpp"
 #include "sim/AllocationCounter.hpp"
 #include "sim/Scenario.hpp"
 #include "sim/ScriptedHost.hpp"
@@ -72,8 +72,9 @@ TEST(SteadyFrames, ATwentyDeviceRackWithEveryPatternTrackedAllocatesNothing) {
     ASSERT_TRUE(SteadyScenes::RunToExperience(sim, 40.0, error)) << error;
 
     int tracking = 0;
-    for (engine::ARTrackedImage* image : engine::ImageTracking::Instance().trackables())
-        if (image->trackingState() == engine::TrackingState::Tracking) ++tracking;
+    for (Halvorn::engine::ARTrackedImage* image :
+         Halvorn::engine::ImageTracking::Instance().trackables())
+        if (image->trackingState() == Halvorn::engine::TrackingState::Tracking) ++tracking;
     ASSERT_EQ(tracking, 20) << "every pattern of the rack is tracked while the frames are counted";
 
     const Count count = countSteadyFrames(sim);

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "engine/Player.hpp"
+#include "engine/core/Player.hpp"
 
 using namespace Halvorn::Sim;
 using ::testing::HasSubstr;
@@ -25,7 +25,7 @@ std::vector<std::string> linesOf(const std::string& text) {
 }  // namespace
 
 TEST(TranscriptPrinter, ALineRepeatedEveryFrameIsPrintedOnceThenCounted) {
-    engine::Player player;
+    Halvorn::engine::Player player;
     std::ostringstream out;
     TranscriptPrinter printer(out, {});
     Transcript t;
@@ -53,7 +53,7 @@ TEST(TranscriptPrinter, ALineRepeatedEveryFrameIsPrintedOnceThenCounted) {
 }
 
 TEST(TranscriptPrinter, DetailOnlyWhenVerbose) {
-    engine::Player player;
+    Halvorn::engine::Player player;
     for (const bool verbose : {false, true}) {
         std::ostringstream out;
         TranscriptPrinter printer(out, {TranscriptPrinter::Format::Text, verbose, 160});
@@ -66,7 +66,7 @@ TEST(TranscriptPrinter, DetailOnlyWhenVerbose) {
 }
 
 TEST(TranscriptPrinter, JsonLinesCarryEveryEntryAndTheEnd) {
-    engine::Player player;
+    Halvorn::engine::Player player;
     std::ostringstream out;
     TranscriptPrinter printer(out, {TranscriptPrinter::Format::JsonLines, false, 160});
     Transcript t;

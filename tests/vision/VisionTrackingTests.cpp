@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/ImageTracking.hpp"
-#include "engine/MutableReferenceImageLibrary.hpp"
-#include "engine/Player.hpp"
-#include "engine/Quaternion.hpp"
-#include "engine/ReferenceImageLibrary.hpp"
-#include "engine/Time.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/Quaternion.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/platform/ImageTracking.hpp"
+#include "engine/platform/MutableReferenceImageLibrary.hpp"
+#include "engine/platform/ReferenceImageLibrary.hpp"
 #include "rack/tracking/PatternGenerator.hpp"
 #include "sim/Scenario.hpp"
 #include "sim/SimWorld.hpp"
@@ -24,9 +24,9 @@
 #include "vision/PatternDetector.hpp"
 #include "vision/PatternReference.hpp"
 
-using engine::Pose;
-using engine::Quaternion;
-using engine::Vector3;
+using Halvorn::engine::Pose;
+using Halvorn::engine::Quaternion;
+using Halvorn::engine::Vector3;
 using Halvorn::Sim::Scenario;
 using Halvorn::Sim::SimWorld;
 using Halvorn::VazizuvIR::PatternGenerator;
@@ -82,7 +82,7 @@ vision::PatternDetector::Entry entry(int number) {
 std::vector<vision::PatternDetection> detect(SimWorld& world,
                                              const vision::PatternDetector& detector,
                                              const Pose& camera) {
-    std::vector<engine::Color32> pixels;
+    std::vector<Halvorn::engine::Color32> pixels;
     world.Render(camera, kWidth, kHeight, pixels);
     return detector.Detect(vision::PatternDetector::Grey(pixels.data(), kWidth, kHeight),
                            vision::CameraIntrinsics::FromVerticalFov(kFov, kWidth, kHeight));
@@ -136,10 +136,10 @@ TEST_F(VisionDetectorTest, PatternsOutsideTheLibraryAndDarkDisplaysGiveNothing) 
 }
 
 TEST(VisionReference, AnImageWithoutDetailMakesNoReference) {
-    engine::Texture2D black(64, 64);
-    black.Fill(engine::Color32{0, 0, 0, 255});
+    Halvorn::engine::Texture2D black(64, 64);
+    black.Fill(Halvorn::engine::Color32{0, 0, 0, 255});
     EXPECT_EQ(vision::PatternReference::Build(black), nullptr);
-    EXPECT_EQ(vision::PatternReference::Build(engine::Texture2D(0, 0)), nullptr);
+    EXPECT_EQ(vision::PatternReference::Build(Halvorn::engine::Texture2D(0, 0)), nullptr);
 }
 
 // The backend over frames of a world, as the simulator drives it.
@@ -150,15 +150,15 @@ class VisionBackendTest : public ::testing::Test {
         vision::VisionImageTracking::Settings settings;
         settings.detectionLatencySeconds = 0.1;
         tracking = std::make_shared<vision::VisionImageTracking>(settings);
-        engine::ImageTracking::SetBackend(tracking);
+        Halvorn::engine::ImageTracking::SetBackend(tracking);
         source = player.AddFrameSource([this] {
             vision::VisionImageTracking::Frame frame;
-            frame.time = engine::Time::time();
+            frame.time = Halvorn::engine::Time::time();
             frame.cameraPose = camera;
             frame.width = kWidth;
             frame.height = kHeight;
             frame.camera = vision::CameraIntrinsics::FromVerticalFov(kFov, kWidth, kHeight);
-            auto pixels = std::make_shared<std::vector<engine::Color32>>();
+            auto pixels = std::make_shared<std::vector<Halvorn::engine::Color32>>();
             world.Render(camera, kWidth, kHeight, *pixels);
             frame.pixels = pixels;
             tracking->Update(frame);
@@ -166,12 +166,12 @@ class VisionBackendTest : public ::testing::Test {
     }
     void TearDown() override {
         player.RemoveFrameSource(source);
-        engine::ImageTracking::ResetBackend();
+        Halvorn::engine::ImageTracking::ResetBackend();
     }
     std::vector<std::string> tracked() const {
         std::vector<std::string> names;
-        for (engine::ARTrackedImage* image : tracking->trackables())
-            if (image->trackingState() == engine::TrackingState::Tracking)
+        for (Halvorn::engine::ARTrackedImage* image : tracking->trackables())
+            if (image->trackingState() == Halvorn::engine::TrackingState::Tracking)
                 names.push_back(image->referenceImage().name);
         return names;
     }
@@ -179,7 +179,7 @@ class VisionBackendTest : public ::testing::Test {
         for (int i = 0; i < frames; ++i) player.Step(0.05f);
     }
 
-    engine::Player player;
+    Halvorn::engine::Player player;
     SimWorld world{threeDevices(2, 7, 11)};
     Pose camera = view(world, 0.0f);
     std::shared_ptr<vision::VisionImageTracking> tracking;
@@ -188,34 +188,34 @@ class VisionBackendTest : public ::testing::Test {
 
 TEST_F(VisionBackendTest, ARunTimeAdditionIsFoundOnceItsJobCompletes) {
     // The prebuilt library holds pattern 2 only.
-    tracking->SetReferenceLibrary(std::make_shared<engine::ReferenceImageLibrary>(
-        "test", std::vector<engine::ReferenceImage>{
+    tracking->SetReferenceLibrary(std::make_shared<Halvorn::engine::ReferenceImageLibrary>(
+        "test", std::vector<Halvorn::engine::ReferenceImage>{
                     {"v2_tr-02", "", {0.02335f, 0.02335f}, PatternGenerator::GeneratePattern(2)}}));
     const auto library = tracking->mutableReferenceLibrary();
     ASSERT_NE(library, nullptr);
     step(10);
     EXPECT_EQ(tracked(), std::vector<std::string>{"v2_tr-02"});
 
-    const engine::AddReferenceImageJob job =
+    const Halvorn::engine::AddReferenceImageJob job =
         library->ScheduleAddImageJob(PatternGenerator::GeneratePattern(7), "v2_tr-07", 0.02335f);
-    engine::Texture2D blank(64, 64);
-    blank.Fill(engine::Color32{0, 0, 0, 255});
-    const engine::AddReferenceImageJob useless = library->ScheduleAddImageJob(
-        std::make_shared<engine::Texture2D>(std::move(blank)), "blank", 0.02f);
+    Halvorn::engine::Texture2D blank(64, 64);
+    blank.Fill(Halvorn::engine::Color32{0, 0, 0, 255});
+    const Halvorn::engine::AddReferenceImageJob useless = library->ScheduleAddImageJob(
+        std::make_shared<Halvorn::engine::Texture2D>(std::move(blank)), "blank", 0.02f);
     EXPECT_TRUE(job.isPending());
     step(1);
     EXPECT_THAT(tracked(), ::testing::Not(Contains("v2_tr-07")));
     step(10);
-    ASSERT_EQ(job.status(), engine::AddReferenceImageJobStatus::Success) << job.error();
-    EXPECT_EQ(useless.status(), engine::AddReferenceImageJobStatus::Failed);
+    ASSERT_EQ(job.status(), Halvorn::engine::AddReferenceImageJobStatus::Success) << job.error();
+    EXPECT_EQ(useless.status(), Halvorn::engine::AddReferenceImageJobStatus::Failed);
     EXPECT_THAT(useless.error(), HasSubstr("too little detail"));
     EXPECT_THAT(tracked(), Contains("v2_tr-07"));
     EXPECT_THAT(tracked(), ::testing::Not(Contains("blank")));
 }
 
 TEST_F(VisionBackendTest, LostImagesAreLimitedAndFoundAgain) {
-    tracking->SetReferenceLibrary(std::make_shared<engine::ReferenceImageLibrary>(
-        "test", std::vector<engine::ReferenceImage>{
+    tracking->SetReferenceLibrary(std::make_shared<Halvorn::engine::ReferenceImageLibrary>(
+        "test", std::vector<Halvorn::engine::ReferenceImage>{
                     {"v2_tr-07", "", {0.02335f, 0.02335f}, PatternGenerator::GeneratePattern(7)}}));
     step(10);
     ASSERT_EQ(tracked(), std::vector<std::string>{"v2_tr-07"});
@@ -224,7 +224,7 @@ TEST_F(VisionBackendTest, LostImagesAreLimitedAndFoundAgain) {
     camera.rotation = Quaternion::LookRotation(Vector3::left(), Vector3::up());
     step(6);
     ASSERT_EQ(tracking->trackables().size(), 1u);
-    EXPECT_EQ(tracking->trackables()[0]->trackingState(), engine::TrackingState::Limited);
+    EXPECT_EQ(tracking->trackables()[0]->trackingState(), Halvorn::engine::TrackingState::Limited);
     const Vector3 truth = world.PatternPose(1).position;
     EXPECT_LT(Vector3::Distance(tracking->trackables()[0]->transform().position(), truth), 0.005f);
     camera = seen;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bindings/halvorn_ar.h"
-#include "engine/HostInterop.hpp"
+#include "engine/platform/HostInterop.hpp"
 #include "tests/bindings/jni/TestJvm.hpp"
 
 using ::testing::ElementsAre;
@@ -44,7 +44,7 @@ TEST(JavaUpstream, RackSceneRequestsReachTheJavaHostClass) {
     EXPECT_THAT(trackers, ElementsAre(u"show_trackers", u"", u"hide_trackers", u""));
     EXPECT_FALSE(env->ExceptionCheck());
     halvorn_destroy(module);
-    EXPECT_FALSE(engine::HostInterop::HasBackend());
+    EXPECT_FALSE(Halvorn::engine::HostInterop::HasBackend());
 }
 
 }  // namespace

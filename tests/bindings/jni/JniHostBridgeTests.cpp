@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bindings/Utf16Text.hpp"
-#include "engine/HostInterop.hpp"
+#include "engine/platform/HostInterop.hpp"
 #include "tests/bindings/jni/TestJvm.hpp"
 
 using Halvorn::AR::Bindings::JniHostBridge;
@@ -33,7 +33,7 @@ class JniHostBridgeTest : public ::testing::Test {
         TestJvm::takeReceived(env, loader);
     }
     void TearDown() override {
-        engine::HostInterop::ResetBackend();
+        Halvorn::engine::HostInterop::ResetBackend();
         JniHostBridge::Shutdown();
         EXPECT_FALSE(env->ExceptionCheck());
         env->DeleteGlobalRef(loader);
@@ -66,7 +66,8 @@ TEST_F(JniHostBridgeTest, JavaReceivesNameAndPayloadAsTwoStringsInOrder) {
         {"fetch_ap_info", std::string("nul\0inside", 10), std::u16string(u"nul\0inside", 10)},
     };
     for (const Case& c : cases) {
-        const auto r = engine::HostInterop::CallStaticVoid(Host, "receive", c.name, c.payload);
+        const auto r =
+            Halvorn::engine::HostInterop::CallStaticVoid(Host, "receive", c.name, c.payload);
         EXPECT_TRUE(r.ok) << c.name << ": " << r.error;
     }
     const std::vector<std::u16string> got = received();
@@ -103,19 +104,20 @@ TEST_F(JniHostBridgeTest, MissingClassOrMethodFailsWithTheJavaDescriptionAndNoth
     };
     for (const Case& c : cases) {
         const auto r =
-            engine::HostInterop::CallStaticVoid(c.className, c.method, "device_list", "");
+            Halvorn::engine::HostInterop::CallStaticVoid(c.className, c.method, "device_list", "");
         EXPECT_FALSE(r.ok) << c.className << "." << c.method;
         EXPECT_THAT(r.error, HasSubstr(c.description)) << c.className << "." << c.method;
         EXPECT_FALSE(env->ExceptionCheck()) << c.className << "." << c.method;
     }
     EXPECT_THAT(received(), IsEmpty());
     // The failures leave the path usable.
-    EXPECT_TRUE(engine::HostInterop::CallStaticVoid(Host, "receive", "device_list", "[]").ok);
+    EXPECT_TRUE(
+        Halvorn::engine::HostInterop::CallStaticVoid(Host, "receive", "device_list", "[]").ok);
     EXPECT_THAT(received(), ElementsAre(u"device_list", u"[]"));
 }
 
 TEST_F(JniHostBridgeTest, NativeThreadFindsTheHostClassThroughTheCapturedLoader) {
-    engine::HostCallResult result;
+    Halvorn::engine::HostCallResult result;
     bool plainFindClassSeesHost = true;
     jint envAfterCall = JNI_OK;
     onNativeThread([&] {
@@ -128,8 +130,8 @@ TEST_F(JniHostBridgeTest, NativeThreadFindsTheHostClassThroughTheCapturedLoader)
         threadEnv->ExceptionClear();
         TestJvm::vm()->DetachCurrentThread();
 
-        result = engine::HostInterop::CallStaticVoid(Host, "receive", "show_trackers",
-                                                     "\xF0\x9F\x98\x80");
+        result = Halvorn::engine::HostInterop::CallStaticVoid(Host, "receive", "show_trackers",
+                                                              "\xF0\x9F\x98\x80");
         void* e = nullptr;
         envAfterCall = TestJvm::vm()->GetEnv(&e, JNI_VERSION_1_6);
     });
@@ -141,7 +143,7 @@ TEST_F(JniHostBridgeTest, NativeThreadFindsTheHostClassThroughTheCapturedLoader)
 
 TEST_F(JniHostBridgeTest, WithoutACapturedLoaderANativeThreadSeesOnlySystemClasses) {
     ASSERT_TRUE(JniHostBridge::Initialize(TestJvm::vm(), env, nullptr));
-    engine::HostCallResult result;
+    Halvorn::engine::HostCallResult result;
     onNativeThread([&] { result = JniHostBridge::CallStaticVoid(Host, "receive", "a", ""); });
     EXPECT_FALSE(result.ok);
     EXPECT_THAT(result.error, HasSubstr("java.lang.NoClassDefFoundError"));
@@ -154,7 +156,7 @@ TEST_F(JniHostBridgeTest, InitializeFromThreadFallsBackToTheContextClassLoader) 
     TestJvm::setContextClassLoader(env, previous);
     EXPECT_FALSE(env->ExceptionCheck());
 
-    engine::HostCallResult result;
+    Halvorn::engine::HostCallResult result;
     onNativeThread([&] { result = JniHostBridge::CallStaticVoid(Host, "receive", "b", "c"); });
     EXPECT_TRUE(result.ok) << result.error;
     EXPECT_THAT(received(), ElementsAre(u"b", u"c"));
@@ -169,7 +171,7 @@ TEST_F(JniHostBridgeTest, CallFailsWithoutAVmOrWithTheCallersExceptionPending) {
     env->ExceptionClear();
 
     JniHostBridge::Shutdown();
-    const auto none = engine::HostInterop::CallStaticVoid(Host, "receive", "a", "");
+    const auto none = Halvorn::engine::HostInterop::CallStaticVoid(Host, "receive", "a", "");
     EXPECT_FALSE(none.ok);
     EXPECT_EQ(none.error, "no Java VM attached");
     EXPECT_THAT(received(), IsEmpty());

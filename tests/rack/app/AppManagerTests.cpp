@@ -1,12 +1,12 @@
 // The rack app manager: start-up, the first-device-list latch, focus, scene reloads.
 #include <gtest/gtest.h>
 
-#include "engine/Application.hpp"
-#include "engine/Camera.hpp"
-#include "engine/CrashReporting.hpp"
-#include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Screen.hpp"
+#include "engine/core/Application.hpp"
+#include "engine/core/Camera.hpp"
+#include "engine/core/CrashReporting.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Screen.hpp"
 #include "rack/spatial/SpatialRecordManager.hpp"
 #include "tests/rack/app/RackSceneFixture.hpp"
 
@@ -21,16 +21,16 @@ using halvorn_test::RackSceneTest;
 using Strings = std::vector<std::string>;
 
 TEST_F(RackSceneTest, StartUpFetchesTheDeviceListThenCalibratesOnceItArrives) {
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     load();
     player.Step();
     EXPECT_EQ(AppManager::CurrentAppState(), AppState::None);
     EXPECT_FALSE(AppManager::IsReady());
     EXPECT_TRUE(cap.contains("Launching AR client version 1.12.0.1"));
-    EXPECT_EQ(engine::Application::targetFrameRate(), 60);
-    EXPECT_EQ(engine::Screen::sleepTimeout(), engine::Screen::NeverSleep);
-    EXPECT_EQ(engine::CrashReporting::GetUserMetadata("arClientVersion"), "1.12.0.1");
-    EXPECT_EQ(engine::CrashReporting::GetUserMetadata("appType"), "vazizuvir");
+    EXPECT_EQ(Halvorn::engine::Application::targetFrameRate(), 60);
+    EXPECT_EQ(Halvorn::engine::Screen::sleepTimeout(), Halvorn::engine::Screen::NeverSleep);
+    EXPECT_EQ(Halvorn::engine::CrashReporting::GetUserMetadata("arClientVersion"), "1.12.0.1");
+    EXPECT_EQ(Halvorn::engine::CrashReporting::GetUserMetadata("appType"), "vazizuvir");
 
     player.Step();
     EXPECT_EQ(AppManager::CurrentAppState(), AppState::FetchingDeviceList);
@@ -66,7 +66,7 @@ TEST_F(RackSceneTest, FirstDeviceListReachesLatchAndLaterSubscribersOnlyLaterLis
     Strings other;
     bridge->OnSDNDataUpdate.Subscribe([&](const std::string& s) { other.push_back(s); });
 
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     send("onSDNDataUpdate", "first");
     send("onSDNDataUpdate", "second");
     EXPECT_EQ(other, (Strings{"first", "second"}));
@@ -79,7 +79,7 @@ TEST_F(RackSceneTest, SettingTheSameStateRaisesNothing) {
     loadAndStart();
     int changes = 0;
     AppManager::Instance()->OnAppStateChanged.Subscribe([&](AppState, AppState) { ++changes; });
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     AppManager::SetCurrentAppState(AppState::FetchingDeviceList);
     EXPECT_EQ(changes, 0);
     EXPECT_TRUE(cap.texts().empty());
@@ -110,7 +110,7 @@ TEST_F(RackSceneTest, NestedStateChangesKeepTheOuterPairForLaterSubscribers) {
 
 TEST_F(RackSceneTest, WithoutAnAppManagerTheStateIsNoneAndSettingItIsIgnored) {
     EXPECT_EQ(AppManager::CurrentAppState(), AppState::None);
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     AppManager::SetCurrentAppState(AppState::Experience);
     EXPECT_EQ(AppManager::CurrentAppState(), AppState::None);
     EXPECT_TRUE(cap.texts().empty());
@@ -139,14 +139,14 @@ TEST_F(RackSceneTest, ResetArReloadsTheSceneKeepingReadyAndTheProcessors) {
     ASSERT_EQ(AppManager::CurrentAppState(), AppState::Calibration_CountFeaturePoints);
     AppManager::DataProcessorManager().deviceDataProcessor.trackerMacPair =
         Halvorn::VazizuvIR::DeviceDataProcessor::TrackerMacTable{{"tr-01", "aa:bb"}};
-    engine::Ref<AppManager> before = AppManager::Instance();
+    Halvorn::engine::Ref<AppManager> before = AppManager::Instance();
     host.calls.clear();
 
     // Posted: delivered in the frame, the reload happens at the end of that frame.
     player.PostMessage(std::string(RackScene::BridgeObjectName), "setPlexaPlayerIO", "reset_ar");
     player.Step();
 
-    EXPECT_EQ(engine::SceneManager::loadCount(), 2);
+    EXPECT_EQ(Halvorn::engine::SceneManager::loadCount(), 2);
     AppManager* after = AppManager::Instance();
     ASSERT_NE(after, nullptr);
     EXPECT_FALSE(before);  // the old scene's manager is gone
@@ -194,12 +194,12 @@ TEST_F(RackSceneTest, EveryReloadOfTheSceneHidesTheTrackersOfTheSceneThatEnds) {
         send("onSDNDataUpdate", "[]");
         player.Step();
         ASSERT_EQ(AppManager::CurrentAppState(), AppState::Calibration_CountFeaturePoints);
-        const int loads = engine::SceneManager::loadCount();
+        const int loads = Halvorn::engine::SceneManager::loadCount();
         host.calls.clear();
 
         c.end(*this);
         for (int i = 0; i < c.frames; ++i) player.Step(1.0f / 60.0f);
-        ASSERT_EQ(engine::SceneManager::loadCount(), loads + 1);
+        ASSERT_EQ(Halvorn::engine::SceneManager::loadCount(), loads + 1);
         const Strings names = host.names();
         EXPECT_EQ(std::count(names.begin(), names.end(), "hide_trackers"), 1) << names.size();
         // The new scene's bridge works as before.
@@ -211,39 +211,39 @@ TEST_F(RackSceneTest, EveryReloadOfTheSceneHidesTheTrackersOfTheSceneThatEnds) {
 TEST_F(RackSceneTest, DestroyingTheAppManagerHidesTrackersAndLeavesNoHandlerOnTheBridge) {
     loadAndStart();
     host.calls.clear();  // the device-list request
-    engine::Object::DestroyImmediate(&AppManager::Instance()->gameObject());
+    Halvorn::engine::Object::DestroyImmediate(&AppManager::Instance()->gameObject());
     EXPECT_EQ(host.names(), Strings{"hide_trackers"});
     EXPECT_FALSE(AppManager::IsInitialized());
 
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     send("onSDNDataUpdate", "late list");  // the bridge lives on: nothing may reach the old latch
     send("setPlexaPlayerIO", "reset_ar");
     EXPECT_FALSE(cap.contains("late list"));
-    EXPECT_EQ(engine::SceneManager::loadCount(), 1);
+    EXPECT_EQ(Halvorn::engine::SceneManager::loadCount(), 1);
 }
 
 TEST_F(RackSceneTest, CameraAndMidScreenPoint) {
     load();
-    engine::Camera* camera = AppManager::Camera();
+    Halvorn::engine::Camera* camera = AppManager::Camera();
     ASSERT_NE(camera, nullptr);
-    EXPECT_EQ(camera, engine::Camera::main());
+    EXPECT_EQ(camera, Halvorn::engine::Camera::main());
     EXPECT_EQ(camera->gameObject().name(), RackScene::ARCameraObjectName);
 
-    engine::Screen::SetResolution(1081, 2340);
+    Halvorn::engine::Screen::SetResolution(1081, 2340);
     EXPECT_FLOAT_EQ(AppManager::MidScreenPoint().x, 540.5f);
     EXPECT_FLOAT_EQ(AppManager::MidScreenPoint().y, 1170.0f);
 }
 
 TEST_F(RackSceneTest, WaitUntilReadyEndsOnceReady) {
     load();
-    struct Waiter : engine::Component {
+    struct Waiter : Halvorn::engine::Component {
         bool done = false;
-        engine::Routine run() {
+        Halvorn::engine::Routine run() {
             co_await AppManager::WaitUntilReady();
             done = true;
         }
     };
-    auto* waiter = engine::GameObject::Create("waiter")->AddComponent<Waiter>();
+    auto* waiter = Halvorn::engine::GameObject::Create("waiter")->AddComponent<Waiter>();
     waiter->StartRoutine(waiter->run());
     player.Step();
     EXPECT_FALSE(waiter->done);

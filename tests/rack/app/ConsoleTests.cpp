@@ -1,9 +1,9 @@
 // The rack scene's console commands "state" and "version".
 #include <gtest/gtest.h>
 
-#include "engine/Application.hpp"
-#include "engine/Debug.hpp"
-#include "engine/DeveloperConsole.hpp"
+#include "engine/core/Application.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/DeveloperConsole.hpp"
 #include "rack/app/Console.hpp"
 #include "tests/rack/app/RackSceneFixture.hpp"
 
@@ -12,9 +12,9 @@
 
 namespace {
 
-using engine::ConsoleLine;
-using engine::ConsoleLineKind;
-using engine::DeveloperConsole;
+using Halvorn::engine::ConsoleLine;
+using Halvorn::engine::ConsoleLineKind;
+using Halvorn::engine::DeveloperConsole;
 using halvorn_test::RackSceneTest;
 
 struct ConsoleCommandsTest : RackSceneTest {
@@ -64,7 +64,7 @@ TEST_F(ConsoleCommandsTest, StateWithAnEmptyArgumentIsMissing) {
 }
 
 TEST_F(ConsoleCommandsTest, StateFourJumpsToExperienceAndIsNotified) {
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     DeveloperConsole::Execute("state 4");
     EXPECT_EQ(AppManager::CurrentAppState(), AppState::Experience);
     EXPECT_EQ(changes, (std::vector<std::pair<AppState, AppState>>{
@@ -95,7 +95,7 @@ TEST_F(ConsoleCommandsTest, EachNumberSelectsTheNextStateAndTheSameStateIsNotNot
 }
 
 TEST_F(ConsoleCommandsTest, VersionWritesThePackageVersion) {
-    engine::Application::SetVersion("3.4.5-build7");
+    Halvorn::engine::Application::SetVersion("3.4.5-build7");
     DeveloperConsole::Execute("version");
     EXPECT_EQ(lastLine(), (ConsoleLine{ConsoleLineKind::Output, "version: 3.4.5-build7"}));
 }

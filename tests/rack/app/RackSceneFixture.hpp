@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "common/NativeComManagerBase.hpp"
-#include "engine/CrashReporting.hpp"
-#include "engine/DeveloperConsole.hpp"
-#include "engine/Player.hpp"
-#include "engine/SceneManager.hpp"
+#include "engine/core/CrashReporting.hpp"
+#include "engine/core/DeveloperConsole.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/SceneManager.hpp"
 #include "rack/app/AppManager.hpp"
 #include "rack/scene/RackScene.hpp"
 #include "tests/common/HostRecorder.hpp"
@@ -23,13 +23,13 @@ struct RackSceneTest : ::testing::Test {
 
     RackSceneTest() {
         AppManager::ResetSharedState();
-        engine::CrashReporting::Reset();
-        engine::DeveloperConsole::Reset();
+        Halvorn::engine::CrashReporting::Reset();
+        Halvorn::engine::DeveloperConsole::Reset();
         RackScene::Register();
     }
     ~RackSceneTest() override { AppManager::ResetSharedState(); }
 
-    void load() { engine::SceneManager::LoadScene(std::string(RackScene::Name)); }
+    void load() { Halvorn::engine::SceneManager::LoadScene(std::string(RackScene::Name)); }
     // Loads the scene and runs until the device list has been asked for.
     void loadAndStart() {
         load();
@@ -39,7 +39,7 @@ struct RackSceneTest : ::testing::Test {
         return player.DeliverMessage(std::string(RackScene::BridgeObjectName), entryPoint, arg);
     }
 
-    engine::Player player;
+    Halvorn::engine::Player player;
     HostRecorder host;
 };
 

@@ -2,15 +2,15 @@
 // self-removal, screenshots on tap, version label.
 #include <gtest/gtest.h>
 
-#include "engine/Application.hpp"
-#include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/ImageConversion.hpp"
-#include "engine/Input.hpp"
-#include "engine/Screen.hpp"
-#include "engine/ScreenCapture.hpp"
-#include "engine/Text.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/Application.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/ImageConversion.hpp"
+#include "engine/core/Input.hpp"
+#include "engine/core/Screen.hpp"
+#include "engine/core/ScreenCapture.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/ui/Text.hpp"
 #include "rack/app/AnchorLoader.hpp"
 #include "rack/app/DestroyIfNotDevelopment.hpp"
 #include "rack/app/OutputVersion.hpp"
@@ -29,9 +29,9 @@ using halvorn_test::RackSceneTest;
 
 TEST_F(RackSceneTest, AnchorLoaderAnchorsAtMostThreeSpawnersOnFirstExperience) {
     loadAndStart();
-    std::vector<engine::Transform*> spawners;
+    std::vector<Halvorn::engine::Transform*> spawners;
     for (int i = 0; i < 5; ++i)
-        spawners.push_back(&engine::GameObject::Create("spawner")->transform());
+        spawners.push_back(&Halvorn::engine::GameObject::Create("spawner")->transform());
     AnchorLoader* loader = AnchorLoader::Instance();
     ASSERT_NE(loader, nullptr);
     int lookups = 0;
@@ -40,7 +40,7 @@ TEST_F(RackSceneTest, AnchorLoaderAnchorsAtMostThreeSpawnersOnFirstExperience) {
         return spawners;
     };
 
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     AppManager::SetCurrentAppState(AppState::Calibration_ScanPattern_NewRack);
     EXPECT_EQ(lookups, 0);
     AppManager::SetCurrentAppState(AppState::Experience);
@@ -63,13 +63,13 @@ TEST_F(RackSceneTest, AnchorLoaderFindsTheDevicePanelSpawnersOfTheScene) {
         SCOPED_TRACE(c.spawners);
         loadAndStart();
         // The spawners the tracked patterns carry, beside objects that are no spawners.
-        engine::GameObject::Create("not a spawner");
+        Halvorn::engine::GameObject::Create("not a spawner");
         for (int i = 0; i < c.spawners; ++i)
-            engine::GameObject::Create("Pattern")
+            Halvorn::engine::GameObject::Create("Pattern")
                 ->AddComponent<Halvorn::VazizuvIR::DeviceUIGenerateController>();
         EXPECT_EQ(AnchorLoader::FindDeviceUIGenerateControllers().size(),
                   static_cast<size_t>(c.spawners));
-        engine::LogCapture cap;
+        Halvorn::engine::LogCapture cap;
         AppManager::SetCurrentAppState(AppState::Experience);
         EXPECT_TRUE(cap.contains("AnchorLoader adding AR Anchor..."));
         EXPECT_EQ(cap.count("AnchorLoader adding AR successful"), c.anchored);
@@ -79,28 +79,30 @@ TEST_F(RackSceneTest, AnchorLoaderFindsTheDevicePanelSpawnersOfTheScene) {
 TEST_F(RackSceneTest, DevelopmentToolsLiveOnlyInDevelopmentBuilds) {
     load();
     player.Step();
-    EXPECT_EQ(engine::GameObject::Find(RackScene::DevelopmentObjectName), nullptr);
-    EXPECT_EQ(engine::GameObject::FindObjectOfType<Halvorn::VazizuvIR::ScreenShotManager>(),
-              nullptr);
+    EXPECT_EQ(Halvorn::engine::GameObject::Find(RackScene::DevelopmentObjectName), nullptr);
+    EXPECT_EQ(
+        Halvorn::engine::GameObject::FindObjectOfType<Halvorn::VazizuvIR::ScreenShotManager>(),
+        nullptr);
 
-    engine::Application::SetDevelopmentBuild(true);
+    Halvorn::engine::Application::SetDevelopmentBuild(true);
     load();
     player.Step();
-    engine::GameObject* tools = engine::GameObject::Find(RackScene::DevelopmentObjectName);
+    Halvorn::engine::GameObject* tools =
+        Halvorn::engine::GameObject::Find(RackScene::DevelopmentObjectName);
     ASSERT_NE(tools, nullptr);
-    auto* label = tools->GetComponentInChildren<engine::Text>();
+    auto* label = tools->GetComponentInChildren<Halvorn::engine::Text>();
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), "1.12.0.1");
     EXPECT_EQ(label->gameObject().GetComponent<OutputVersion>()->_text, label);
 }
 
 TEST(SelfDestructionController, RemovesItsObjectAfterTheTimeout) {
-    engine::Player player;
+    Halvorn::engine::Player player;
     auto make = [](float timeout) {
-        auto* c = engine::GameObject::Create("timed")
+        auto* c = Halvorn::engine::GameObject::Create("timed")
                       ->AddComponent<Halvorn::VazizuvIR::SelfDestructionController>();
         c->timeoutInSeconds = timeout;
-        return engine::Ref<engine::GameObject>(&c->gameObject());
+        return Halvorn::engine::Ref<Halvorn::engine::GameObject>(&c->gameObject());
     };
     auto now = make(0.0f);
     auto later = make(0.5f);
@@ -114,22 +116,23 @@ TEST(SelfDestructionController, RemovesItsObjectAfterTheTimeout) {
 }
 
 TEST(ScreenShotManager, EachTapWritesTheScreenshot) {
-    engine::Player player;
-    engine::ScreenCapture::Reset();
+    Halvorn::engine::Player player;
+    Halvorn::engine::ScreenCapture::Reset();
     const auto folder =
         std::filesystem::path(::testing::TempDir()) / "halvorn-screenshot-manager-test";
     std::filesystem::remove_all(folder);
-    engine::ScreenCapture::SetCaptureFolder(folder);
-    engine::Screen::SetResolution(4, 6);
-    engine::GameObject::Create("tools")->AddComponent<Halvorn::VazizuvIR::ScreenShotManager>();
+    Halvorn::engine::ScreenCapture::SetCaptureFolder(folder);
+    Halvorn::engine::Screen::SetResolution(4, 6);
+    Halvorn::engine::GameObject::Create("tools")
+        ->AddComponent<Halvorn::VazizuvIR::ScreenShotManager>();
 
     player.StepFrames(3);
     EXPECT_FALSE(std::filesystem::exists(folder / "Screenshot_FERROX_iOS_AR.png"));
-    engine::Input::QueuePointerDown({1.0f, 1.0f});
+    Halvorn::engine::Input::QueuePointerDown({1.0f, 1.0f});
     player.Step();
     EXPECT_TRUE(std::filesystem::exists(folder / "Screenshot_FERROX_iOS_AR.png"));
 
-    engine::ScreenCapture::Reset();
+    Halvorn::engine::ScreenCapture::Reset();
     std::filesystem::remove_all(folder);
 }
 

@@ -1,5 +1,5 @@
-#include "engine/Debug.hpp"
-#include "engine/Random.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/Random.hpp"
 #include "rack/data/DeviceDataProcessor.hpp"
 #include "rack/data/JSONSerializer.hpp"
 #include "rack/data/TrackerSeeds.hpp"
@@ -13,8 +13,8 @@
 namespace Halvorn::VazizuvIR {
 namespace {
 
-using engine::LogCapture;
-using engine::LogLevel;
+using Halvorn::engine::LogCapture;
+using Halvorn::engine::LogLevel;
 
 // A device list of n devices with MACs m-00, m-01, ...
 std::string listOf(int n, std::string_view prefix = "m") {
@@ -76,7 +76,7 @@ class Pairing : public ::testing::TestWithParam<int> {};
 
 TEST_P(Pairing, GivesEveryDeviceADistinctNumberAndSendsPatchedSeeds) {
     const int n = GetParam();
-    engine::Random::InitState(static_cast<uint32_t>(100 + n));
+    Halvorn::engine::Random::InitState(static_cast<uint32_t>(100 + n));
     DeviceDataProcessor p;
     p.parseDevices(listOf(n));
     LogCapture log;
@@ -123,7 +123,7 @@ TEST(DeviceDataProcessor, PairingIsDrawnAtRandom) {
     p.parseDevices(listOf(5));
     std::set<DeviceDataProcessor::TrackerMacTable> seen;
     for (uint32_t seed = 1; seed <= 8; ++seed) {
-        engine::Random::InitState(seed);
+        Halvorn::engine::Random::InitState(seed);
         p.prepareMacTrackerPair(p.DetectedDevices());
         seen.insert(*p.trackerMacPair);
     }

@@ -1,4 +1,4 @@
-#include "engine/Debug.hpp"
+#include "engine/core/Debug.hpp"
 #include "rack/data/DeviceData.hpp"
 #include "rack/data/JSONSerializer.hpp"
 #include "rack/data/LocateRequest.hpp"
@@ -13,8 +13,8 @@ namespace Halvorn::VazizuvIR {
 using AR::Common::JsonReader;
 namespace {
 
-using engine::LogCapture;
-using engine::LogLevel;
+using Halvorn::engine::LogCapture;
+using Halvorn::engine::LogLevel;
 
 struct ReadCase {
     const char* label;

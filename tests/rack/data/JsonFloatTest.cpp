@@ -1,6 +1,6 @@
 // Reading JSON numbers into single-precision floats: the float nearest to the number as written,
 // rounded once, wherever the number stands in the document.
-#include "engine/Debug.hpp"
+#include "engine/core/Debug.hpp"
 #include "rack/data/JSONSerializer.hpp"
 
 #include <gtest/gtest.h>
@@ -100,7 +100,7 @@ TEST(JsonFloat, NumbersBeyondTheFloatRangeAreAShapeError) {
     for (const std::string text :
          {"3.4028236e38", "-1e39", "340282356779733661637539395458142568448.0"}) {
         SCOPED_TRACE(text);
-        engine::LogCapture cap;
+        Halvorn::engine::LogCapture cap;
         EXPECT_FALSE(readFloats("[0.5, " + text + "]"));
         ASSERT_EQ(cap.lines().size(), 1u);
         EXPECT_NE(cap.texts()[0].find("JSON shape error at $[1]"), std::string::npos)

@@ -1,7 +1,7 @@
 // The mapping layer with records of other shapes than the device list: positions, exact keys,
 // tables and nested lists, the way other formats declare theirs.
-#include "engine/Debug.hpp"
-#include "engine/Vector3.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/Vector3.hpp"
 #include "rack/data/JSONSerializer.hpp"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ namespace {
 
 struct PlacedItem {
     std::optional<std::string> mac;
-    engine::Vector3 position;
+    Halvorn::engine::Vector3 position;
     static constexpr bool JsonExactKeys = true;
     static constexpr auto JsonFields() {
         return std::tuple{JsonField{"mac", &PlacedItem::mac},
@@ -72,7 +72,7 @@ TEST(JsonMapping, ExactKeyRecordsIgnoreOtherLetterCase) {
 }
 
 TEST(JsonMapping, ShapeErrorsNameThePathInsideNestedRecords) {
-    engine::LogCapture log;
+    Halvorn::engine::LogCapture log;
     std::optional<Placement> p;
     EXPECT_FALSE(JSONSerializer::Deserialize(
         R"({"devices":[{"position":{"x":1}},{"position":{"x":"1"}}]})", p));

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "common/NativeComManagerBase.hpp"
-#include "engine/AssetPath.hpp"
-#include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Object.hpp"
-#include "engine/Random.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/platform/AssetPath.hpp"
 #include "rack/data/JSONSerializer.hpp"
 #include "rack/data/LocalDB.hpp"
 #include "rack/data/SupportedDeviceManager.hpp"
@@ -67,7 +67,7 @@ struct LocalDBTest : RackSceneTest {
 };
 
 TEST_F(LocalDBTest, EnteringFetchingDeviceListAsksOnceWithTheSupportedModels) {
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     load();
     player.Step();
     EXPECT_TRUE(host.calls.empty());
@@ -88,8 +88,8 @@ TEST_F(LocalDBTest, EnteringFetchingDeviceListAsksOnceWithTheSupportedModels) {
     EXPECT_EQ(call.payload.find_first_of(" \n\t\r"), std::string::npos);
     std::optional<std::vector<std::string>> models;
     ASSERT_TRUE(JSONSerializer::Deserialize(call.payload, models));
-    const auto asset =
-        SupportedDevices::LoadFile(engine::AssetPath::Resolve(SupportedDevices::AssetFileName));
+    const auto asset = SupportedDevices::LoadFile(
+        Halvorn::engine::AssetPath::Resolve(SupportedDevices::AssetFileName));
     ASSERT_NE(asset, nullptr);
     std::set<std::string> expected;
     for (const auto* entry : asset->AllSupportedDevices()) expected.insert(entry->modelBaseID);
@@ -116,7 +116,7 @@ TEST_F(LocalDBTest, EnteringFetchingDeviceListAsksOnceWithTheSupportedModels) {
 
 TEST_F(LocalDBTest, EveryDeviceListReplacesTheIndexAndOnlyTheFirstPassesTheAppLatch) {
     loadAndStart();
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     send("onSDNDataUpdate", ThreeDevices);
     EXPECT_EQ(macsOf(db().DetectedDevices()), (Strings{"aa:00:00:00:00:01", "aa:00:00:00:00:03"}));
     EXPECT_TRUE(cap.contains("---- Detected device length: 2 ----"));
@@ -147,7 +147,7 @@ TEST_F(LocalDBTest, AnUnreadableDeviceListLeavesNoIndex) {
         SCOPED_TRACE(bad);
         send("onSDNDataUpdate", ThreeDevices);
         ASSERT_EQ(db().DetectedDevices().size(), 2u);
-        engine::LogCapture cap;
+        Halvorn::engine::LogCapture cap;
         send("onSDNDataUpdate", bad);
         EXPECT_FALSE(AppManager::DataProcessorManager().deviceDataProcessor.detectedDevices);
         EXPECT_TRUE(db().DetectedDevices().empty());
@@ -155,8 +155,8 @@ TEST_F(LocalDBTest, AnUnreadableDeviceListLeavesNoIndex) {
         // The reader warns once about text that is not a device list; empty text and null
         // are quietly no list.
         const bool quiet = bad.empty() || bad == "null";
-        EXPECT_EQ(cap.count(engine::LogLevel::Warning), quiet ? 0u : 1u);
-        EXPECT_EQ(cap.count(engine::LogLevel::Error), 0u);
+        EXPECT_EQ(cap.count(Halvorn::engine::LogLevel::Warning), quiet ? 0u : 1u);
+        EXPECT_EQ(cap.count(Halvorn::engine::LogLevel::Error), 0u);
         EXPECT_TRUE(cap.contains("---- Detected device length: 0 ----"));
     }
 }
@@ -168,13 +168,13 @@ TEST_F(LocalDBTest, ADeviceWithARepeatedKeyKeepsTheWholeIndex) {
     const std::string core = R"("name":"Core Switch")";
     list.replace(list.find(core), core.size(),
                  R"("name":"Old name","NAME":"x","name":"Core Switch")");
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     send("onSDNDataUpdate", list);
     EXPECT_EQ(macsOf(db().DetectedDevices()), (Strings{"aa:00:00:00:00:01", "aa:00:00:00:00:03"}));
     const auto switch48 = db().pickDeviceByMac("aa:00:00:00:00:03");
     ASSERT_NE(switch48, nullptr);
     EXPECT_EQ(switch48->name, "Core Switch");
-    EXPECT_EQ(cap.texts(engine::LogLevel::Warning),
+    EXPECT_EQ(cap.texts(Halvorn::engine::LogLevel::Warning),
               Strings{"JSON duplicate key at $[2]: key \"name\" occurs more than once; the last "
                       "one is read"});
 }
@@ -182,14 +182,14 @@ TEST_F(LocalDBTest, ADeviceWithARepeatedKeyKeepsTheWholeIndex) {
 TEST_F(LocalDBTest, PollRoutineAsksAfterFifteenSecondsThenEveryTen) {
     loadAndStart();
     host.calls.clear();
-    const double start = engine::Time::time();
+    const double start = Halvorn::engine::Time::time();
     db().pollDeviceListPeriodically();
     db().pollDeviceListPeriodically();  // already polling: no second routine
 
     const std::vector<std::pair<double, int>> expected = {
         {14.5, 0}, {15.5, 1}, {24.5, 1}, {25.5, 2}, {34.5, 2}, {35.5, 3}, {55.5, 5}};
     for (const auto& [at, requests] : expected) {
-        while (engine::Time::time() - start < at) player.Step(0.25f);
+        while (Halvorn::engine::Time::time() - start < at) player.Step(0.25f);
         EXPECT_EQ(deviceListRequests(), requests) << "after " << at << " s";
     }
     for (const auto& c : host.calls) {
@@ -198,7 +198,7 @@ TEST_F(LocalDBTest, PollRoutineAsksAfterFifteenSecondsThenEveryTen) {
     }
 
     // The routine ends with its component.
-    engine::Object::DestroyImmediate(&db().gameObject());
+    Halvorn::engine::Object::DestroyImmediate(&db().gameObject());
     EXPECT_EQ(LocalDB::Instance(), nullptr);
     player.StepFrames(30 * 4, 0.25f);
     EXPECT_EQ(deviceListRequests(), 5);
@@ -214,14 +214,14 @@ TEST_F(LocalDBTest, LookUpsByMacAndSeedForwardToTheSharedIndex) {
     EXPECT_EQ(db().pickDeviceByMac(std::nullopt), nullptr);
 
     {
-        engine::LogCapture cap;
+        Halvorn::engine::LogCapture cap;
         EXPECT_EQ(db().pickDeviceBySeed("tr-00"), nullptr);
-        EXPECT_TRUE(cap.contains(engine::LogLevel::Warning,
+        EXPECT_TRUE(cap.contains(Halvorn::engine::LogLevel::Warning,
                                  "trackerMacPair null. please launch prepareMacTrackerPair first"));
         EXPECT_EQ(db().findMacBySeed("tr-00"), std::nullopt);
     }
 
-    engine::Random::InitState(7);
+    Halvorn::engine::Random::InitState(7);
     const auto pairing = db().prepareMacTrackerPair(db().DetectedDevices());
     ASSERT_TRUE(pairing);
     const auto& table = AppManager::DataProcessorManager().deviceDataProcessor.trackerMacPair;
@@ -241,9 +241,9 @@ TEST_F(LocalDBTest, LookUpsByMacAndSeedForwardToTheSharedIndex) {
     // The pairing decides which scanned trackers get a panel while a rack is set up.
     const auto& manager = AppManager::DataProcessorManager();
     EXPECT_TRUE(manager.validateSeed(std::string("tr-01"), true));
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     EXPECT_FALSE(manager.validateSeed(std::string("tr-02"), true));
-    EXPECT_TRUE(cap.contains(engine::LogLevel::Warning,
+    EXPECT_TRUE(cap.contains(Halvorn::engine::LogLevel::Warning,
                              "Target device mac not found in trackerMacPairs; will not generate "
                              "UI for the tracker."));
 }
@@ -255,12 +255,12 @@ TEST_F(LocalDBTest, SearchRunsOverTheDevicesOfTheLoadedRackOnly) {
 
     auto record = std::make_shared<SpatialRecord_WithSeed>(std::string("rack"));
     record->devices = {
-        std::make_shared<SpatialRecordItem_WithSeed>(std::string("aa:00:00:00:00:03"),
-                                                     std::string("tr-00"), engine::Vector3{}),
-        std::make_shared<SpatialRecordItem_WithSeed>(std::string("aa:00:00:00:00:77"),
-                                                     std::string("tr-01"), engine::Vector3{}),
-        std::make_shared<SpatialRecordItem_WithSeed>(std::string("aa:00:00:00:00:01"),
-                                                     std::string("tr-02"), engine::Vector3{})};
+        std::make_shared<SpatialRecordItem_WithSeed>(
+            std::string("aa:00:00:00:00:03"), std::string("tr-00"), Halvorn::engine::Vector3{}),
+        std::make_shared<SpatialRecordItem_WithSeed>(
+            std::string("aa:00:00:00:00:77"), std::string("tr-01"), Halvorn::engine::Vector3{}),
+        std::make_shared<SpatialRecordItem_WithSeed>(
+            std::string("aa:00:00:00:00:01"), std::string("tr-02"), Halvorn::engine::Vector3{})};
     AppManager::DataProcessorManager().spatialRecordProcessor.loadedRecord = record;
 
     const auto all = db().getSearchResult("");
@@ -314,18 +314,19 @@ TEST(LocalDBPanels, EachPanelGetsTheFirstDeviceWithItsUuid) {
 // Without panels, HUD, app manager, bridge or model table LocalDB still indexes lists and only
 // logs what it cannot do.
 TEST(LocalDBAlone, WorksWithoutTheRestOfTheScene) {
-    engine::Player player;
+    Halvorn::engine::Player player;
     Halvorn::VazizuvIR::AppManager::ResetSharedState();
-    engine::LogCapture cap;
-    auto* db = engine::GameObject::Create("db")->AddComponent<LocalDB>();
+    Halvorn::engine::LogCapture cap;
+    auto* db = Halvorn::engine::GameObject::Create("db")->AddComponent<LocalDB>();
     player.Step();
-    EXPECT_TRUE(cap.contains(engine::LogLevel::Error, "LocalDB found no host bridge in the scene"));
+    EXPECT_TRUE(cap.contains(Halvorn::engine::LogLevel::Error,
+                             "LocalDB found no host bridge in the scene"));
 
     db->reloadDB(ThreeDevices);
     EXPECT_EQ(db->DetectedDevices().size(), 2u);
     EXPECT_TRUE(cap.contains("---- Detected device length: 2 ----"));
     db->requestDeviceList();
-    EXPECT_TRUE(cap.contains(engine::LogLevel::Error,
+    EXPECT_TRUE(cap.contains(Halvorn::engine::LogLevel::Error,
                              "LocalDB found no host bridge: the device list is not asked for"));
     Halvorn::VazizuvIR::AppManager::ResetSharedState();
 }
@@ -336,7 +337,7 @@ TEST_F(LocalDBTest, TheIndexOutlivesASceneReload) {
     send("onSDNDataUpdate", ThreeDevices);
     player.Step();
     host.calls.clear();
-    engine::Ref<LocalDB> before = LocalDB::Instance();
+    Halvorn::engine::Ref<LocalDB> before = LocalDB::Instance();
 
     player.PostMessage(std::string(RackScene::BridgeObjectName), "setPlexaPlayerIO", "reset_ar");
     player.Step();
@@ -345,7 +346,7 @@ TEST_F(LocalDBTest, TheIndexOutlivesASceneReload) {
 
     player.StepFrames(2);
     EXPECT_EQ(deviceListRequests(), 1);
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     send("onSDNDataUpdate", "[]");
     EXPECT_EQ(cap.count("---- Detected device length: 0 ----"), 1u);  // one LocalDB listens
 }

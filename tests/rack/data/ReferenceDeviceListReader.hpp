@@ -5,7 +5,7 @@
 
 #include "common/JsonDocument.hpp"
 #include "common/JsonField.hpp"
-#include "engine/Debug.hpp"
+#include "engine/core/Debug.hpp"
 #include "rack/data/JSONSerializer.hpp"
 
 #include <cstdint>
@@ -75,7 +75,7 @@ struct Outcome {
 };
 
 inline Outcome ReadWithMapping(std::string_view text) {
-    engine::LogCapture log;
+    Halvorn::engine::LogCapture log;
     Outcome outcome;
     std::optional<std::vector<std::shared_ptr<const Device>>> list;
     outcome.ok = AR::Common::JsonDocument::Deserialize(text, list);
@@ -85,7 +85,7 @@ inline Outcome ReadWithMapping(std::string_view text) {
 }
 
 inline Outcome ReadWithModule(std::string_view text) {
-    engine::LogCapture log;
+    Halvorn::engine::LogCapture log;
     Outcome outcome;
     std::optional<DeviceList> list;
     outcome.ok = JSONSerializer::parseDevices(text, list);

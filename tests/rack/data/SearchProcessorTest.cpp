@@ -1,5 +1,5 @@
 #include "common/TextFold.hpp"
-#include "engine/Debug.hpp"
+#include "engine/core/Debug.hpp"
 #include "rack/data/JSONSerializer.hpp"
 #include "rack/data/SearchProcessor.hpp"
 
@@ -10,8 +10,8 @@ namespace Halvorn::VazizuvIR {
 using AR::Common::TextFold;
 namespace {
 
-using engine::LogCapture;
-using engine::LogLevel;
+using Halvorn::engine::LogCapture;
+using Halvorn::engine::LogLevel;
 using Macs = std::vector<std::optional<std::string>>;
 
 // The stored layout's shape as the spatial records have it.

@@ -1,8 +1,8 @@
-#include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Player.hpp"
-#include "engine/Template.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/Template.hpp"
+#include "engine/core/Transform.hpp"
 #include "rack/data/ConfigedDevicePortSets.hpp"
 #include "rack/data/JSONSerializer.hpp"
 #include "rack/data/PortLayout.hpp"
@@ -19,8 +19,8 @@
 namespace Halvorn::VazizuvIR {
 namespace {
 
-using engine::LogCapture;
-using engine::LogLevel;
+using Halvorn::engine::LogCapture;
+using Halvorn::engine::LogLevel;
 
 std::string assetPath() {
     const char* dir = std::getenv("HALVORN_ASSETS");
@@ -134,11 +134,11 @@ class DeviceTable : public ::testing::Test {
     void SetUp() override {
         asset = SupportedDevices::LoadFile(assetPath());
         ASSERT_NE(asset, nullptr);
-        manager = engine::GameObject::Create("SupportedDeviceManager")
+        manager = Halvorn::engine::GameObject::Create("SupportedDeviceManager")
                       ->AddComponent<SupportedDeviceManager>();
         manager->supportedDevices = asset;
     }
-    engine::Player player;
+    Halvorn::engine::Player player;
     std::shared_ptr<SupportedDevices> asset;
     SupportedDeviceManager* manager = nullptr;
 };
@@ -222,7 +222,7 @@ TEST_F(DeviceTable, PortLayoutTemplatesHoldOnePanelPerPortInPortOrder) {
     std::vector<char> panels(64);
     std::vector<int> madeFor;
     PortLayout::BuildTemplates(
-        *asset, [&](engine::GameObject& object, const SupportedDevices::PortSlot& slot) {
+        *asset, [&](Halvorn::engine::GameObject& object, const SupportedDevices::PortSlot& slot) {
             madeFor.push_back(slot.portNumber);
             EXPECT_EQ(object.transform().parent()->GetComponent<PortLayout>()->ports.size(),
                       static_cast<size_t>(slot.portNumber - 1));
@@ -230,7 +230,7 @@ TEST_F(DeviceTable, PortLayoutTemplatesHoldOnePanelPerPortInPortOrder) {
         });
     const auto* gw = asset->FindEntry("gatewayPro");
     ASSERT_TRUE(gw->ModelPortLayoutTemplate().valid());
-    engine::GameObject* root = engine::Instantiate(gw->ModelPortLayoutTemplate());
+    Halvorn::engine::GameObject* root = Halvorn::engine::Instantiate(gw->ModelPortLayoutTemplate());
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->name(), "FXG-PRO-RM Ports(Clone)");
     const auto* layout = root->GetComponent<PortLayout>();

@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "engine/Debug.hpp"
+#include "engine/core/Debug.hpp"
 
 namespace Halvorn::VazizuvIR {
 namespace {
@@ -35,7 +35,7 @@ TEST(TrackerSeedsTest, SeedPoolEntriesAreTwoDigitsDashAnd32LowerCaseHexDigits) {
 }
 
 TEST(TrackerSeedsTest, EveryPoolSeedPatchesToItsEntryWithoutLogging) {
-    engine::LogCapture log;
+    Halvorn::engine::LogCapture log;
     for (int n = 0; n < 20; ++n)
         EXPECT_EQ(TrackerSeeds::ObtainPatchedTrackerSeed(trackerSeed(n)),
                   TrackerSeeds::SeedPool[static_cast<size_t>(n)]);
@@ -53,10 +53,10 @@ TEST(TrackerSeedsTest, NumberOutsideThePoolOrMissingLogsAnErrorAndGivesEmpty) {
     for (std::string_view seed : {"tr-20", "tr-99", "tr-", "tr", "", "tr--5", "tr-ab", "tr-0x7",
                                   "tr-+7", "tr-99999999999", "tr-7 7"}) {
         SCOPED_TRACE(seed);
-        engine::LogCapture log;
+        Halvorn::engine::LogCapture log;
         EXPECT_EQ(TrackerSeeds::ObtainPatchedTrackerSeed(seed), "");
-        EXPECT_THAT(log.lines(), testing::ElementsAre(engine::LogLine{engine::LogLevel::Error,
-                                                                      std::string(kBoundsError)}));
+        EXPECT_THAT(log.lines(), testing::ElementsAre(Halvorn::engine::LogLine{
+                                     Halvorn::engine::LogLevel::Error, std::string(kBoundsError)}));
     }
 }
 

@@ -2,15 +2,15 @@
 // reason the test sets.
 #include <gtest/gtest.h>
 
-#include "engine/GameObject.hpp"
-#include "engine/Image.hpp"
-#include "engine/Object.hpp"
-#include "engine/Player.hpp"
-#include "engine/ScopedBackend.hpp"
-#include "engine/Sprite.hpp"
-#include "engine/Template.hpp"
-#include "engine/Text.hpp"
-#include "engine/WorldTracking.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/Template.hpp"
+#include "engine/platform/ScopedBackend.hpp"
+#include "engine/platform/WorldTracking.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Sprite.hpp"
+#include "engine/ui/Text.hpp"
 #include "rack/hud/ARReasonManager.hpp"
 #include "rack/hud/HUDWidgetTemplates.hpp"
 
@@ -19,19 +19,19 @@
 
 namespace {
 
-using engine::ARSessionState;
-using engine::NotTrackingReason;
+using Halvorn::engine::ARSessionState;
+using Halvorn::engine::NotTrackingReason;
 using Halvorn::VazizuvIR::ARReasonManager;
 using Halvorn::VazizuvIR::HUDWidgetTemplates;
 
-class FakeWorldTracking : public engine::WorldTracking {
+class FakeWorldTracking : public Halvorn::engine::WorldTracking {
   public:
     ARSessionState state = ARSessionState::SessionInitializing;
     NotTrackingReason reason = NotTrackingReason::Initializing;
 
     ARSessionState sessionState() const override { return state; }
     NotTrackingReason notTrackingReason() const override { return reason; }
-    engine::Pose cameraPose() const override { return engine::Pose::identity(); }
+    Halvorn::engine::Pose cameraPose() const override { return Halvorn::engine::Pose::identity(); }
 
     // What a backend does on a change of its session.
     void Change(ARSessionState next) {
@@ -44,7 +44,7 @@ constexpr const char* InitText = "Initializing augmented reality.";
 
 struct BannerTest : ::testing::Test {
     void build() {
-        manager = engine::Instantiate(HUDWidgetTemplates::TrackingBanner())
+        manager = Halvorn::engine::Instantiate(HUDWidgetTemplates::TrackingBanner())
                       ->GetComponent<ARReasonManager>();
     }
     bool shown() const { return manager->m_ReasonParent->activeSelf(); }
@@ -54,9 +54,9 @@ struct BannerTest : ::testing::Test {
         return sprite ? sprite->name : std::string("(none)");
     }
 
-    engine::Player player;
+    Halvorn::engine::Player player;
     std::shared_ptr<FakeWorldTracking> tracking = std::make_shared<FakeWorldTracking>();
-    engine::ScopedBackend<engine::WorldTracking> install{tracking};
+    Halvorn::engine::ScopedBackend<Halvorn::engine::WorldTracking> install{tracking};
     ARReasonManager* manager = nullptr;
 };
 
@@ -79,7 +79,7 @@ TEST_F(BannerTest, EveryReasonHasItsSentenceAndIcon) {
         {NotTrackingReason::Unsupported, "AR content is not supported.", "Unsupported"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(engine::NotTrackingReasonName(c.reason));
+        SCOPED_TRACE(Halvorn::engine::NotTrackingReasonName(c.reason));
         tracking->reason = c.reason;
         player.Step();
         EXPECT_TRUE(shown());
@@ -176,9 +176,9 @@ TEST_F(BannerTest, SwitchedOffTheBannerStaysHidden) {
 }
 
 TEST_F(BannerTest, LeavesTheNotificationWhenDisabledOrDestroyed) {
-    const size_t before = engine::WorldTracking::StateChanged().Count();
+    const size_t before = Halvorn::engine::WorldTracking::StateChanged().Count();
     build();
-    EXPECT_EQ(engine::WorldTracking::StateChanged().Count(), before + 1);
+    EXPECT_EQ(Halvorn::engine::WorldTracking::StateChanged().Count(), before + 1);
 
     // A change while disabled is not heard: still not tracking afterwards.
     manager->SetEnabled(false);
@@ -188,9 +188,9 @@ TEST_F(BannerTest, LeavesTheNotificationWhenDisabledOrDestroyed) {
     player.Step();
     EXPECT_TRUE(shown());
 
-    engine::Object::Destroy(&manager->gameObject());
+    Halvorn::engine::Object::Destroy(&manager->gameObject());
     player.Step();
-    EXPECT_EQ(engine::WorldTracking::StateChanged().Count(), before);
+    EXPECT_EQ(Halvorn::engine::WorldTracking::StateChanged().Count(), before);
     tracking->Change(ARSessionState::SessionInitializing);
 }
 

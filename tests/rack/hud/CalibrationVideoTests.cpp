@@ -2,16 +2,16 @@
 // targets, the scanning loop, and the one-shot checkmark whose end the HUD waits for.
 #include <gtest/gtest.h>
 
-#include "engine/AssetReference.hpp"
-#include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Player.hpp"
-#include "engine/RawImage.hpp"
-#include "engine/RectTransform.hpp"
-#include "engine/RenderTexture.hpp"
-#include "engine/Template.hpp"
-#include "engine/VideoClip.hpp"
-#include "engine/VideoPlayer.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/RectTransform.hpp"
+#include "engine/core/RenderTexture.hpp"
+#include "engine/core/Template.hpp"
+#include "engine/platform/AssetReference.hpp"
+#include "engine/platform/VideoClip.hpp"
+#include "engine/platform/VideoPlayer.hpp"
+#include "engine/ui/RawImage.hpp"
 #include "rack/hud/HUDWidgetTemplates.hpp"
 #include "rack/hud/VideoManager.hpp"
 
@@ -21,14 +21,14 @@ namespace {
 
 using Halvorn::VazizuvIR::HUDWidgetTemplates;
 using Halvorn::VazizuvIR::VideoManager;
-using ClipRef = engine::AssetReference<engine::VideoClip>;
+using ClipRef = Halvorn::engine::AssetReference<Halvorn::engine::VideoClip>;
 
 constexpr float Dt = 0.25f;
 
 struct CalibrationVideoTest : ::testing::Test {
     void build(ClipRef scanning = HUDWidgetTemplates::FindFeaturesScanningClip(),
                ClipRef checkmark = HUDWidgetTemplates::CompletedCheckmarkClip()) {
-        engine::GameObject* root = engine::Instantiate(
+        Halvorn::engine::GameObject* root = Halvorn::engine::Instantiate(
             HUDWidgetTemplates::CalibrationVideo(std::move(scanning), std::move(checkmark)));
         manager = root->GetComponent<VideoManager>();
         video = manager->videoPlayer;
@@ -38,12 +38,12 @@ struct CalibrationVideoTest : ::testing::Test {
     }
     std::string clipName() const { return video->clip() ? video->clip()->name : "(none)"; }
 
-    engine::Player player;
+    Halvorn::engine::Player player;
     VideoManager* manager = nullptr;
-    engine::VideoPlayer* video = nullptr;
-    engine::RawImage* view = nullptr;
-    std::shared_ptr<engine::RenderTexture> originalScanning;
-    std::shared_ptr<engine::RenderTexture> originalCheckmark;
+    Halvorn::engine::VideoPlayer* video = nullptr;
+    Halvorn::engine::RawImage* view = nullptr;
+    std::shared_ptr<Halvorn::engine::RenderTexture> originalScanning;
+    std::shared_ptr<Halvorn::engine::RenderTexture> originalCheckmark;
 };
 
 TEST_F(CalibrationVideoTest, LoadsPreparesAndLoopsTheScanningVideo) {
@@ -79,7 +79,7 @@ TEST_F(CalibrationVideoTest, LoadsPreparesAndLoopsTheScanningVideo) {
         EXPECT_EQ(renewed->height(), original->height());
         EXPECT_EQ(renewed->name, original->name);
         EXPECT_TRUE(renewed->IsCreated());
-        EXPECT_EQ(renewed->GetPixel32(0, 0), (engine::Color32{0, 0, 0, 0}));
+        EXPECT_EQ(renewed->GetPixel32(0, 0), (Halvorn::engine::Color32{0, 0, 0, 0}));
     }
     EXPECT_EQ(view->renderTexture(), manager->scanningVideoTexture);
     EXPECT_EQ(video->targetTexture, manager->scanningVideoTexture);
@@ -98,7 +98,7 @@ TEST_F(CalibrationVideoTest, CheckmarkPlaysOnceIntoItsOwnTarget) {
 
     manager->PlayCheckmarkCompleted();
     EXPECT_EQ(view->renderTexture(), manager->checkmarkVideoTexture);
-    EXPECT_EQ(view->rectTransform()->sizeDelta(), (engine::Vector2{512.0f, 512.0f}));
+    EXPECT_EQ(view->rectTransform()->sizeDelta(), (Halvorn::engine::Vector2{512.0f, 512.0f}));
     EXPECT_EQ(video->targetTexture, manager->checkmarkVideoTexture);
     EXPECT_FALSE(video->isLooping);
     EXPECT_EQ(clipName(), "CompletedCheckmark");
@@ -139,11 +139,11 @@ TEST_F(CalibrationVideoTest, CheckmarkAskedForWhileLoadingPlaysOnceLoaded) {
 }
 
 TEST_F(CalibrationVideoTest, AMissingCheckmarkClipDoesNotHoldTheHudForever) {
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     build(HUDWidgetTemplates::FindFeaturesScanningClip(), ClipRef());
     manager->PlayCheckmarkCompleted();
     player.RunFor(1.0, Dt);
-    EXPECT_TRUE(cap.contains(engine::LogLevel::Error, "Asset '' could not be loaded"));
+    EXPECT_TRUE(cap.contains(Halvorn::engine::LogLevel::Error, "Asset '' could not be loaded"));
     EXPECT_EQ(manager->completedCheckmark, nullptr);
     EXPECT_TRUE(manager->videoCheckMarkEnded);
     // The scanning video carries on.

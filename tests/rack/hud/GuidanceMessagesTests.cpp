@@ -2,12 +2,12 @@
 // the HUD's labels, the "Got it!" hint's timing, the transition canvas and catalogue keys.
 #include <gtest/gtest.h>
 
-#include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Object.hpp"
-#include "engine/Player.hpp"
-#include "engine/Template.hpp"
-#include "engine/Text.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/Template.hpp"
+#include "engine/ui/Text.hpp"
 #include "rack/app/AppManager.hpp"
 #include "rack/hud/GuidanceTextFields.hpp"
 #include "rack/hud/HUDWidgetTemplates.hpp"
@@ -38,10 +38,10 @@ constexpr const char* ScanAll = "Be sure to scan all switches before moving to t
 struct GuidanceTest : ::testing::Test {
     GuidanceTest() {
         AppManager::ResetSharedState();
-        engine::GameObject::Create("App")->AddComponent<AppManager>()->SetEnabled(false);
-        labels = engine::Instantiate(HUDWidgetTemplates::GuidanceLabels())
+        Halvorn::engine::GameObject::Create("App")->AddComponent<AppManager>()->SetEnabled(false);
+        labels = Halvorn::engine::Instantiate(HUDWidgetTemplates::GuidanceLabels())
                      ->GetComponent<GuidanceTextFields>();
-        engine::Instantiate(HUDWidgetTemplates::GuidanceMessages(labels));
+        Halvorn::engine::Instantiate(HUDWidgetTemplates::GuidanceMessages(labels));
         messages = IntroMessageManager::Instance();
     }
     ~GuidanceTest() override { AppManager::ResetSharedState(); }
@@ -52,7 +52,7 @@ struct GuidanceTest : ::testing::Test {
     std::string introDescription() const { return labels->introDescription()->text(); }
     std::string hint() const { return labels->trackingState()->text(); }
 
-    engine::Player player;
+    Halvorn::engine::Player player;
     GuidanceTextFields* labels = nullptr;
     IntroMessageManager* messages = nullptr;
 };
@@ -126,11 +126,11 @@ TEST_F(GuidanceTest, SetupStepOutsideTheScanningStatesChangesNothing) {
         AppManager::SetCurrentAppState(state);
         labels->introTitle()->SetText("title");
         labels->introDescription()->SetText("description");
-        engine::LogCapture cap;
+        Halvorn::engine::LogCapture cap;
         messages->updateSetupFlowStep(SetupMsg::Start);
         EXPECT_EQ(introTitle(), "title");
         EXPECT_EQ(introDescription(), "description");
-        EXPECT_EQ(cap.count(engine::LogLevel::Error), 1u);
+        EXPECT_EQ(cap.count(Halvorn::engine::LogLevel::Error), 1u);
     }
 }
 
@@ -200,14 +200,14 @@ TEST_F(GuidanceTest, MissingLabelsAndAGoneManagerAreSkipped) {
     EXPECT_EQ(caliState(), "You're ready to go!");
 
     // The pending reset goes with the manager.
-    engine::LogCapture cap;
-    engine::Object::Destroy(&messages->gameObject());
+    Halvorn::engine::LogCapture cap;
+    Halvorn::engine::Object::Destroy(&messages->gameObject());
     player.RunFor(3.0, 0.25f);
     EXPECT_EQ(IntroMessageManager::Instance(), nullptr);
-    EXPECT_EQ(cap.count(engine::LogLevel::Error), 0u);
+    EXPECT_EQ(cap.count(Halvorn::engine::LogLevel::Error), 0u);
 
     // Without any HUD nothing is written.
-    engine::Instantiate(HUDWidgetTemplates::GuidanceMessages(nullptr));
+    Halvorn::engine::Instantiate(HUDWidgetTemplates::GuidanceMessages(nullptr));
     IntroMessageManager* bare = IntroMessageManager::Instance();
     ASSERT_NE(bare, nullptr);
     bare->updateCaliStep(CaliMsg::Start);
@@ -219,7 +219,7 @@ TEST_F(GuidanceTest, MissingLabelsAndAGoneManagerAreSkipped) {
 // The transition canvas built from its template.
 struct TransitionTest : ::testing::Test {
     TransitionTest() {
-        root = engine::Instantiate(HUDWidgetTemplates::TransitionUI());
+        root = Halvorn::engine::Instantiate(HUDWidgetTemplates::TransitionUI());
         manager = TransitionUIManager::Instance();
     }
 
@@ -227,8 +227,8 @@ struct TransitionTest : ::testing::Test {
     bool transitionShown() const { return manager->transitionPanel->activeInHierarchy(); }
     bool actionShown() const { return manager->actionPanel->activeInHierarchy(); }
 
-    engine::Player player;
-    engine::GameObject* root = nullptr;
+    Halvorn::engine::Player player;
+    Halvorn::engine::GameObject* root = nullptr;
     TransitionUIManager* manager = nullptr;
 };
 
@@ -252,7 +252,7 @@ TEST_F(TransitionTest, TransitionSentences) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.log);
         manager->hideCanvas();
-        engine::LogCapture cap;
+        Halvorn::engine::LogCapture cap;
         manager->updateTransitionMsg(c.msg);
         EXPECT_EQ(cap.texts(), std::vector<std::string>{c.log});
         EXPECT_TRUE(canvasShown());
@@ -263,9 +263,9 @@ TEST_F(TransitionTest, TransitionSentences) {
 }
 
 TEST_F(TransitionTest, ActionPanelAndBack) {
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     manager->updateActionMsg(TransitionUIManager::ActionMessages::AlignmentConfirm);
-    EXPECT_TRUE(cap.contains(engine::LogLevel::Log,
+    EXPECT_TRUE(cap.contains(Halvorn::engine::LogLevel::Log,
                              "TransitionUIManager updateActionMsg AlignmentConfirm"));
     EXPECT_TRUE(canvasShown());
     EXPECT_FALSE(transitionShown());
@@ -288,17 +288,18 @@ TEST_F(TransitionTest, ActionPanelAndBack) {
 
 TEST_F(TransitionTest, AnUnknownMessageIsAnErrorAndKeepsTheSentence) {
     manager->updateTransitionMsg(TransitionUIManager::TransitionMessages::UploadSpatialRecord);
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     manager->updateTransitionMsg(static_cast<TransitionUIManager::TransitionMessages>(9));
-    EXPECT_TRUE(cap.contains(engine::LogLevel::Log, "TransitionUIManager updateTransitionMsg 9"));
-    EXPECT_TRUE(cap.contains(engine::LogLevel::Error,
+    EXPECT_TRUE(
+        cap.contains(Halvorn::engine::LogLevel::Log, "TransitionUIManager updateTransitionMsg 9"));
+    EXPECT_TRUE(cap.contains(Halvorn::engine::LogLevel::Error,
                              "¯\\_(ツ)_/¯ unhandled GetTransitionMessage state 9"));
     EXPECT_EQ(manager->transitionMsgText->text(), "Uploading your rack setup to Ferrox Network...");
     EXPECT_TRUE(transitionShown());
 }
 
 TEST(LoadCopyKeyTest, TextTakesTheKeysTextAtStart) {
-    engine::Player player;
+    Halvorn::engine::Player player;
     struct Case {
         const char* key;
         std::string text;
@@ -310,19 +311,21 @@ TEST(LoadCopyKeyTest, TextTakesTheKeysTextAtStart) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        engine::Template labelled{"Label",
-                                  [key = std::string(c.key)](engine::GameObject& root) {
-                                      root.AddComponent<engine::Text>()->SetText("placeholder");
-                                      root.AddComponent<LoadCopyKey>()->key = key;
-                                  },
-                                  true};
-        auto* text = engine::Instantiate(labelled)->GetComponent<engine::Text>();
+        Halvorn::engine::Template labelled{
+            "Label",
+            [key = std::string(c.key)](Halvorn::engine::GameObject& root) {
+                root.AddComponent<Halvorn::engine::Text>()->SetText("placeholder");
+                root.AddComponent<LoadCopyKey>()->key = key;
+            },
+            true};
+        auto* text = Halvorn::engine::Instantiate(labelled)->GetComponent<Halvorn::engine::Text>();
         EXPECT_EQ(text->text(), "placeholder");
         player.Step();
         EXPECT_EQ(text->text(), c.text);
     }
     // Without a text on its object it does nothing.
-    engine::GameObject::Create("Bare")->AddComponent<LoadCopyKey>()->key = "inspection.back.title";
+    Halvorn::engine::GameObject::Create("Bare")->AddComponent<LoadCopyKey>()->key =
+        "inspection.back.title";
     player.Step();
 }
 

@@ -1,10 +1,10 @@
 // The HUD in the composed rack scene: the transition screen while the device list is awaited,
 // cleared by the device list, the calibration canvas after it, the guidance labels it provides and
 // the corrupted-record confirmation deleting the stored record.
-#include "engine/Button.hpp"
-#include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Text.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Text.hpp"
 #include "rack/hud/HUDUIManager.hpp"
 #include "rack/hud/IntroMessageManager.hpp"
 #include "rack/hud/TransitionUIManager.hpp"
@@ -33,7 +33,7 @@ TEST_F(RackSceneTest, TheHUDFollowsTheStartOfAVisit) {
     EXPECT_EQ(transition->transitionMsgText->text(), "Getting devices data from Ferrox Network...");
     EXPECT_TRUE(hud->TintBoxRenderer()->enabled());
 
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     ASSERT_TRUE(send("onSDNDataUpdate", R"([{"mac":"aa:bb"}])"));
     player.Step();
     EXPECT_TRUE(cap.contains("Clearing transition canvas"));

@@ -3,20 +3,20 @@
 // button, the search rows.
 #include <gtest/gtest.h>
 
-#include "engine/Application.hpp"
-#include "engine/Button.hpp"
-#include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Graphic.hpp"
-#include "engine/Image.hpp"
-#include "engine/InputField.hpp"
-#include "engine/Player.hpp"
-#include "engine/RectTransform.hpp"
-#include "engine/ScrollRect.hpp"
-#include "engine/SystemInfo.hpp"
-#include "engine/Template.hpp"
-#include "engine/Text.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/Application.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/RectTransform.hpp"
+#include "engine/core/SystemInfo.hpp"
+#include "engine/core/Template.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Graphic.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/InputField.hpp"
+#include "engine/ui/ScrollRect.hpp"
+#include "engine/ui/Text.hpp"
 #include "rack/app/AppManager.hpp"
 #include "rack/hud/Cali_LayoutAdjustManager.hpp"
 #include "rack/hud/Cali_LayoutAdjustManager_iPad.hpp"
@@ -52,44 +52,45 @@ constexpr const char* Tablet = "iPad13,4";
 struct HUDTest : ::testing::Test {
     void SetUpHUD(const char* model) {
         AppManager::ResetSharedState();
-        engine::SystemInfo::SetDeviceModel(model);
-        engine::GameObject::Create("App")->AddComponent<AppManager>()->SetEnabled(false);
-        transitionUI = engine::Instantiate(HUDWidgetTemplates::TransitionUI());
-        engine::Instantiate(HUDScreenTemplates::TintBoxTemplate());
-        engine::GameObject* hudObject = engine::GameObject::Create("HUD");
+        Halvorn::engine::SystemInfo::SetDeviceModel(model);
+        Halvorn::engine::GameObject::Create("App")->AddComponent<AppManager>()->SetEnabled(false);
+        transitionUI = Halvorn::engine::Instantiate(HUDWidgetTemplates::TransitionUI());
+        Halvorn::engine::Instantiate(HUDScreenTemplates::TintBoxTemplate());
+        Halvorn::engine::GameObject* hudObject = Halvorn::engine::GameObject::Create("HUD");
         hud = hudObject->AddComponent<HUDUIManager>();
         hud->calibrationUITemplate = HUDScreenTemplates::CalibrationTemplates();
         hud->appUITemplateSets = HUDScreenTemplates::AppTemplates();
         hud->inspectionUITemplates = HUDScreenTemplates::InspectTemplates();
-        engine::Transform* panel =
+        Halvorn::engine::Transform* panel =
             transitionUI->transform().Find(HUDWidgetTemplates::TransitionCanvasName);
         hud->exitARTransitionButton = findButton(*panel, HUDWidgetTemplates::TransitionPanelName);
         hud->exitARActionButton = findButton(*panel, HUDWidgetTemplates::ActionPanelName);
-        engine::Instantiate(HUDWidgetTemplates::GuidanceMessages(hud));
+        Halvorn::engine::Instantiate(HUDWidgetTemplates::GuidanceMessages(hud));
         player.Step();
     }
     ~HUDTest() override { AppManager::ResetSharedState(); }
 
-    static engine::Button* findButton(engine::Transform& canvas, std::string_view panel) {
+    static Halvorn::engine::Button* findButton(Halvorn::engine::Transform& canvas,
+                                               std::string_view panel) {
         return canvas.Find(panel)
             ->Find(HUDWidgetTemplates::ExitButtonName)
             ->gameObject()
-            .GetComponent<engine::Button>();
+            .GetComponent<Halvorn::engine::Button>();
     }
     void enter(AppState state) {
         AppManager::SetCurrentAppState(state);
         player.Step();
     }
     bool tinted() { return hud->TintBoxRenderer()->enabled(); }
-    engine::GameObject* transitionCanvas() {
+    Halvorn::engine::GameObject* transitionCanvas() {
         return &transitionUI->transform()
                     .Find(HUDWidgetTemplates::TransitionCanvasName)
                     ->gameObject();
     }
-    std::string text(engine::Text* label) { return label ? label->text() : "<none>"; }
+    std::string text(Halvorn::engine::Text* label) { return label ? label->text() : "<none>"; }
 
-    engine::Player player;
-    engine::GameObject* transitionUI = nullptr;
+    Halvorn::engine::Player player;
+    Halvorn::engine::GameObject* transitionUI = nullptr;
     HUDUIManager* hud = nullptr;
 };
 
@@ -101,7 +102,7 @@ TEST_F(HUDTest, AResumedRackPassesEveryScreen) {
     EXPECT_EQ(TransitionUIManager::Instance()->transitionMsgText->text(),
               "Getting devices data from Ferrox Network...");
     {
-        engine::LogCapture cap;
+        Halvorn::engine::LogCapture cap;
         hud->clearTransitionUI();
         EXPECT_TRUE(cap.contains("Clearing transition canvas"));
         EXPECT_FALSE(transitionCanvas()->activeSelf());
@@ -115,7 +116,8 @@ TEST_F(HUDTest, AResumedRackPassesEveryScreen) {
 
     enter(AppState::Calibration_ScanPatternReturn_ExistingRack);
     EXPECT_FALSE(hud->calibrationUI);
-    EXPECT_EQ(engine::GameObject::FindObjectOfType<Cali_LayoutAdjustManagerBase>(true), nullptr);
+    EXPECT_EQ(Halvorn::engine::GameObject::FindObjectOfType<Cali_LayoutAdjustManagerBase>(true),
+              nullptr);
     ASSERT_TRUE(hud->setupFlowUI);
     EXPECT_FALSE(tinted());
     EXPECT_EQ(text(hud->introTitle()), "Welcome Back");
@@ -126,12 +128,14 @@ TEST_F(HUDTest, AResumedRackPassesEveryScreen) {
     EXPECT_EQ(hud->introTitle(), nullptr);
     ASSERT_TRUE(hud->inspectionUI);
     EXPECT_FALSE(tinted());
-    engine::GameObject* inspection = hud->inspectionUI.get();
+    Halvorn::engine::GameObject* inspection = hud->inspectionUI.get();
 
     // The inspection canvas stays and is reused.
     enter(AppState::Experience);
     EXPECT_EQ(hud->inspectionUI.get(), inspection);
-    EXPECT_EQ(engine::GameObject::FindObjectsOfType<Inspect_LayoutAdjustManager>(true).size(), 1u);
+    EXPECT_EQ(
+        Halvorn::engine::GameObject::FindObjectsOfType<Inspect_LayoutAdjustManager>(true).size(),
+        1u);
     RackDevicesManager::HUD::updateCntDeviceInfo.Raise(std::string("Core Switch"),
                                                        std::string("10.0.0.2"));
     EXPECT_EQ(hud->deviceInfoName->text(), "Core Switch");
@@ -143,7 +147,7 @@ TEST_F(HUDTest, AResumedRackPassesEveryScreen) {
         for (DeviceButton* button : {hud->deviceUpButton.get(), hud->deviceDownButton.get()}) {
             ASSERT_NE(button, nullptr);
             EXPECT_EQ(button->InteractionButton()->IsActiveAndInteractable(), enabled);
-            for (engine::Graphic* graphic : button->graphicComponents)
+            for (Halvorn::engine::Graphic* graphic : button->graphicComponents)
                 EXPECT_EQ(graphic->enabled(), enabled);
         }
     }
@@ -179,7 +183,7 @@ TEST_F(HUDTest, ANewRackListsEveryScannedDeviceAndShowsTheDoneButton) {
     ASSERT_EQ(hud->spatialRecordList->childCount(), 2);
     EXPECT_EQ(hud->spatialRecordList->GetChild(1)
                   ->gameObject()
-                  .GetComponentInChildren<engine::Text>()
+                  .GetComponentInChildren<Halvorn::engine::Text>()
                   ->text(),
               "XR-9 <size=16>(Unsupported)</size>");
     EXPECT_FLOAT_EQ(hud->detectedScrollRect->verticalNormalizedPosition(), 0.0f);
@@ -187,14 +191,14 @@ TEST_F(HUDTest, ANewRackListsEveryScannedDeviceAndShowsTheDoneButton) {
 
 TEST_F(HUDTest, TheDoneButtonWithoutDevicesLogsTheFailureAndKeepsTheSetup) {
     SetUpHUD(Phone);
-    engine::GameObject::Create("Records")->AddComponent<SpatialRecordManager>();
+    Halvorn::engine::GameObject::Create("Records")->AddComponent<SpatialRecordManager>();
     player.Step();
     enter(AppState::Calibration_ScanPattern_NewRack);
     hud->appendSpatialRecord("SW-24", "aa:00", "", true);
     player.Step();
     int pressed = 0;
     auto token = hud->OnDoneButtonPressed.Subscribe([&pressed] { ++pressed; });
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     ASSERT_TRUE(hud->doneButton->Click());
     player.Step();
     EXPECT_EQ(pressed, 1);
@@ -209,7 +213,7 @@ TEST_F(HUDTest, EveryExitButtonQuitsTheApplication) {
     struct Case {
         const char* name;
         AppState state;
-        engine::Button* (*button)(HUDTest&);
+        Halvorn::engine::Button* (*button)(HUDTest&);
     };
     const Case cases[] = {
         {"transition panel", AppState::FetchingDeviceList,
@@ -241,15 +245,15 @@ TEST_F(HUDTest, EveryExitButtonQuitsTheApplication) {
             enter(AppState::None);
             enter(c.state);
         }
-        engine::Button* button = c.button(*this);
+        Halvorn::engine::Button* button = c.button(*this);
         ASSERT_NE(button, nullptr);
         button->gameObject().SetActive(true);
-        for (engine::Transform* t = button->transform().parent(); t; t = t->parent())
+        for (Halvorn::engine::Transform* t = button->transform().parent(); t; t = t->parent())
             t->gameObject().SetActive(true);
-        engine::Application::Reset();
-        engine::LogCapture cap;
+        Halvorn::engine::Application::Reset();
+        Halvorn::engine::LogCapture cap;
         ASSERT_TRUE(button->Click());
-        EXPECT_TRUE(engine::Application::quitRequested());
+        EXPECT_TRUE(Halvorn::engine::Application::quitRequested());
         EXPECT_EQ(cap.count("---- Request suspend AR mode! ----"), 1);
     }
 }
@@ -273,7 +277,7 @@ TEST_F(HUDTest, CalibrationProgressOnThePhoneOutlineAndCircles) {
     for (auto& filled : hud->caliCirclesFilled) EXPECT_FLOAT_EQ(filled->fillAmount(), 0.4f);
 
     // Completion hides the back button and the description.
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     hud->finishCaliUI();
     EXPECT_TRUE(cap.contains("---- Calibration completed ----"));
     auto* layout = hud->calibrationUI->GetComponent<Cali_LayoutAdjustManagerBase>();
@@ -319,7 +323,7 @@ TEST_F(HUDTest, SearchWithoutMatchesShowsTheSingleNoResultRow) {
 
 TEST_F(HUDTest, UpdatingTheFlowBeforeTheInspectionCanvasOnlyLogs) {
     SetUpHUD(Phone);
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     hud->updateInspectionUIFlow(HUDUIManager::FlowState::Modals);
     EXPECT_TRUE(cap.contains("Need to loadInspection UI first"));
     EXPECT_FALSE(hud->inspectionUI);
@@ -328,7 +332,7 @@ TEST_F(HUDTest, UpdatingTheFlowBeforeTheInspectionCanvasOnlyLogs) {
 TEST_F(HUDTest, TheCalibrationHooksGoWithTheHUD) {
     SetUpHUD(Phone);
     EXPECT_FALSE(CalibrationManager::finishCaliUIWaitForVideo.Empty());
-    engine::Object::Destroy(&hud->gameObject());
+    Halvorn::engine::Object::Destroy(&hud->gameObject());
     player.Step();
     EXPECT_TRUE(CalibrationManager::updateCaliUIProgress.Empty());
     EXPECT_TRUE(CalibrationManager::finishCaliUIWaitForVideo.Empty());

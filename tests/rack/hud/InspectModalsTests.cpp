@@ -2,18 +2,18 @@
 // named modals with automatic unfolding, the confirmation dialog (cancel, delete with the host
 // request and the reload, exit), search result rows filled from the rack's search, a row tap
 // locating its client with the ripple banner, and the scanned-device entry.
-#include "engine/ARPointCloud.hpp"
-#include "engine/Application.hpp"
-#include "engine/Button.hpp"
-#include "engine/Debug.hpp"
-#include "engine/FeaturePoints.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/InputField.hpp"
-#include "engine/SceneFeaturePoints.hpp"
-#include "engine/ScopedBackend.hpp"
-#include "engine/Template.hpp"
-#include "engine/Text.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/Application.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Template.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/platform/ARPointCloud.hpp"
+#include "engine/platform/FeaturePoints.hpp"
+#include "engine/platform/SceneFeaturePoints.hpp"
+#include "engine/platform/ScopedBackend.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/InputField.hpp"
+#include "engine/ui/Text.hpp"
 #include "rack/data/LocalDB.hpp"
 #include "rack/data/TrackerSeeds.hpp"
 #include "rack/hud/FilterClientUIManager.hpp"
@@ -41,7 +41,7 @@
 
 namespace {
 
-using engine::Vector3;
+using Halvorn::engine::Vector3;
 using Halvorn::VazizuvIR::CalibrationManager;
 using Halvorn::VazizuvIR::FilterClientUIManager;
 using Halvorn::VazizuvIR::FilterDeviceTitleUIManager;
@@ -83,7 +83,7 @@ RippleEffectUIController* gBanner = nullptr;
 std::vector<std::string>* gBannerCalls = nullptr;
 
 struct InspectModalsTest : halvorn_test::RackSceneTest {
-    InspectModalsTest() : install(std::make_shared<engine::SceneFeaturePoints>()) {}
+    InspectModalsTest() : install(std::make_shared<Halvorn::engine::SceneFeaturePoints>()) {}
     ~InspectModalsTest() override {
         InspectModelManager::HUD::Clear();
         gBanner = nullptr;
@@ -96,8 +96,8 @@ struct InspectModalsTest : halvorn_test::RackSceneTest {
         ASSERT_TRUE(send("onSDNDataUpdate", kDevices));
         player.Step();
         ASSERT_TRUE(send("onSpatialRecordUpdate", storedRecord()));
-        auto* cloud =
-            engine::GameObject::Create("Point Cloud")->AddComponent<engine::ARPointCloud>();
+        auto* cloud = Halvorn::engine::GameObject::Create("Point Cloud")
+                          ->AddComponent<Halvorn::engine::ARPointCloud>();
         cloud->SetPositions(std::vector<Vector3>(500));
         for (int i = 0; i < 600 && !CalibrationManager::Instance()->calibrated; ++i) player.Step();
         player.RunFor(CalibrationManager::HandOverDelay + 0.1);
@@ -112,42 +112,46 @@ struct InspectModalsTest : halvorn_test::RackSceneTest {
 
     // An inspection canvas with a plain view and the modal flow.
     void buildCanvas() {
-        canvas = engine::GameObject::Create("Inspection UI", nullptr, true);
+        canvas = Halvorn::engine::GameObject::Create("Inspection UI", nullptr, true);
         layout = canvas->AddComponent<Inspect_LayoutAdjustManager>();
-        plain = engine::GameObject::Create("Inspect UI", &canvas->transform(), true);
+        plain = Halvorn::engine::GameObject::Create("Inspect UI", &canvas->transform(), true);
         flow = ModalTemplates::BuildInspectFlow(*canvas, *plain, layout, comps, false);
         player.Step();
     }
 
-    engine::GameObject* modals() const { return &flow.inspectModelManager->gameObject(); }
-    engine::GameObject* child(std::string_view name) const {
-        engine::Transform* t = modals()->transform().Find(name);
+    Halvorn::engine::GameObject* modals() const { return &flow.inspectModelManager->gameObject(); }
+    Halvorn::engine::GameObject* child(std::string_view name) const {
+        Halvorn::engine::Transform* t = modals()->transform().Find(name);
         return t ? &t->gameObject() : nullptr;
     }
-    static engine::Button* findButton(engine::GameObject& root, std::string_view name) {
-        for (auto* b : root.GetComponentsInChildren<engine::Button>(true))
+    static Halvorn::engine::Button* findButton(Halvorn::engine::GameObject& root,
+                                               std::string_view name) {
+        for (auto* b : root.GetComponentsInChildren<Halvorn::engine::Button>(true))
             if (b->gameObject().name() == name) return b;
         return nullptr;
     }
-    engine::Button* button(std::string_view name) const { return findButton(*canvas, name); }
+    Halvorn::engine::Button* button(std::string_view name) const {
+        return findButton(*canvas, name);
+    }
     bool autoToggle() const { return RackDevicesManager::Instance()->autoDeviceToggle; }
 
     // The rows of search results, the way the HUD lists them.
     std::vector<std::string> listResults(const std::optional<std::string>& filter) {
-        const std::vector<engine::Transform*> old = comps.searchResultTrans->children();
-        for (engine::Transform* row : old) engine::Object::DestroyImmediate(&row->gameObject());
+        const std::vector<Halvorn::engine::Transform*> old = comps.searchResultTrans->children();
+        for (Halvorn::engine::Transform* row : old)
+            Halvorn::engine::Object::DestroyImmediate(&row->gameObject());
         std::vector<std::string> rows;
         for (const SearchResult& result :
              Halvorn::VazizuvIR::LocalDB::Instance()->getSearchResult(filter)) {
-            auto* title =
-                engine::Instantiate(ModalTemplates::DeviceTitleRow(), comps.searchResultTrans)
-                    ->GetComponent<FilterDeviceTitleUIManager>();
+            auto* title = Halvorn::engine::Instantiate(ModalTemplates::DeviceTitleRow(),
+                                                       comps.searchResultTrans)
+                              ->GetComponent<FilterDeviceTitleUIManager>();
             title->setDeviceTitle(result.name.value_or(""));
             rows.push_back("# " + title->deviceTitle->text());
             const std::string nest = result.mac.value_or("");
             for (const auto& port : result.ports) {
-                auto* row = engine::Instantiate(ModalTemplates::ClientResultRow({}),
-                                                comps.searchResultTrans)
+                auto* row = Halvorn::engine::Instantiate(ModalTemplates::ClientResultRow({}),
+                                                         comps.searchResultTrans)
                                 ->GetComponent<FilterClientUIManager>();
                 if (port->isp)
                     row->setClientData(nest, "", std::string(port->isp->name.value_or("")),
@@ -167,9 +171,9 @@ struct InspectModalsTest : halvorn_test::RackSceneTest {
         return rows;
     }
 
-    engine::ScopedBackend<engine::FeaturePoints> install;
-    engine::GameObject* canvas = nullptr;
-    engine::GameObject* plain = nullptr;
+    Halvorn::engine::ScopedBackend<Halvorn::engine::FeaturePoints> install;
+    Halvorn::engine::GameObject* canvas = nullptr;
+    Halvorn::engine::GameObject* plain = nullptr;
     Inspect_LayoutAdjustManager* layout = nullptr;
     Halvorn::VazizuvIR::DynamicalInspectUIComps comps;
     ModalTemplates::InspectFlow flow;
@@ -253,7 +257,7 @@ TEST_F(InspectModalsTest, CancellingTheDeleteConfirmationLeavesTheRecordAndReset
     // Confirming with nothing waiting only hides the dialog.
     m.executePendingSetting(true);
     EXPECT_TRUE(host.calls.empty());
-    EXPECT_FALSE(engine::Application::quitRequested());
+    EXPECT_FALSE(Halvorn::engine::Application::quitRequested());
 }
 
 TEST_F(InspectModalsTest, ConfirmedDeleteAsksTheHostAndReloadsTheScene) {
@@ -263,9 +267,9 @@ TEST_F(InspectModalsTest, ConfirmedDeleteAsksTheHostAndReloadsTheScene) {
     flow.inspectModelManager->setActiveModal("Settings");
     flow.inspectModelManager->toggleOptions(true);
 
-    engine::Ref<SpatialRecordManager> before = SpatialRecordManager::Instance();
+    Halvorn::engine::Ref<SpatialRecordManager> before = SpatialRecordManager::Instance();
     host.calls.clear();
-    engine::LogCapture log;
+    Halvorn::engine::LogCapture log;
     ASSERT_TRUE(button("Delete AR Rack")->Click());
     ASSERT_TRUE(button("Confirm")->Click());
     ASSERT_EQ(host.names(), std::vector<std::string>{"delete_spatial_record"});
@@ -273,7 +277,7 @@ TEST_F(InspectModalsTest, ConfirmedDeleteAsksTheHostAndReloadsTheScene) {
     EXPECT_TRUE(log.contains("---- Delete Spatial Record! ----"));
     EXPECT_FALSE(flow.inspectModelManager->confirmationModel->activeSelf());
     EXPECT_EQ(flow.inspectModelManager->settingConfirmTitle->text(), "Title");
-    EXPECT_FALSE(engine::Application::quitRequested());
+    EXPECT_FALSE(Halvorn::engine::Application::quitRequested());
 
     // The scene reloads 1.5 s later.
     player.RunFor(1.4);
@@ -294,16 +298,16 @@ TEST_F(InspectModalsTest, ConfirmedExitQuitsThroughTheHUDOrDirectly) {
 
     // Without the HUD's hook the application quits directly.
     host.calls.clear();
-    engine::LogCapture log;
+    Halvorn::engine::LogCapture log;
     ASSERT_TRUE(button("Exit AR")->Click());
     EXPECT_EQ(m.settingConfirmTitle->text(), "Exit AR Mode?");
     EXPECT_EQ(
         m.settingConfirmDescription->text(),
         "\nYou will leave the current tracking session.\n\nAre you sure you want to proceed?");
     EXPECT_EQ(m.confirmButtonText->text(), "Exit");
-    EXPECT_FALSE(engine::Application::quitRequested());
+    EXPECT_FALSE(Halvorn::engine::Application::quitRequested());
     ASSERT_TRUE(button("Confirm")->Click());
-    EXPECT_TRUE(engine::Application::quitRequested());
+    EXPECT_TRUE(Halvorn::engine::Application::quitRequested());
     EXPECT_TRUE(log.contains("---- Request suspend AR mode! ----"));
     EXPECT_TRUE(host.calls.empty());
 
@@ -379,8 +383,8 @@ TEST_F(InspectModalsTest, TappingAClientRowLocatesItWithTheBannerUntilCancelled)
     auto* row =
         comps.searchResultTrans->gameObject().GetComponentInChildren<FilterClientUIManager>(true);
     ASSERT_NE(row, nullptr);
-    engine::LogCapture log;
-    ASSERT_TRUE(row->gameObject().GetComponent<engine::Button>()->Click());
+    Halvorn::engine::LogCapture log;
+    ASSERT_TRUE(row->gameObject().GetComponent<Halvorn::engine::Button>()->Click());
     EXPECT_TRUE(log.contains("FilterClientUIManager requestLocation"));
     EXPECT_EQ(bannerCalls, std::vector<std::string>{"show Reception Printer"});
     EXPECT_TRUE(banner.container->activeSelf());
@@ -431,9 +435,10 @@ TEST_F(InspectModalsTest, BannerNamesAreCutToTwentyFiveUnitsAndEmptyKeepsThePrev
 
 TEST_F(InspectModalsTest, ScannedDeviceEntryMarksUnsupportedModels) {
     loadAndStart();
-    engine::GameObject* list = engine::GameObject::Create("List", nullptr, true);
-    auto* entry = engine::Instantiate(ModalTemplates::ScannedDeviceEntry({}), &list->transform())
-                      ->GetComponent<SpatialRecordUIManager>();
+    Halvorn::engine::GameObject* list = Halvorn::engine::GameObject::Create("List", nullptr, true);
+    auto* entry =
+        Halvorn::engine::Instantiate(ModalTemplates::ScannedDeviceEntry({}), &list->transform())
+            ->GetComponent<SpatialRecordUIManager>();
     ASSERT_NE(entry, nullptr);
     entry->updateRecordUI("FXS24", "AA:01", "", false);
     EXPECT_EQ(entry->deviceModel->text(), "FXS24");
@@ -446,7 +451,8 @@ TEST_F(InspectModalsTest, ScannedDeviceEntryMarksUnsupportedModels) {
     EXPECT_NE(entry->bulletError, entry->bulletSuccess);
 
     // A reset button in a template never shows.
-    engine::Ref<engine::GameObject> reset = engine::GameObject::Create("Reset");
+    Halvorn::engine::Ref<Halvorn::engine::GameObject> reset =
+        Halvorn::engine::GameObject::Create("Reset");
     reset->AddComponent<Halvorn::VazizuvIR::ResetButtonController>();
     player.StepFrames(2);
     EXPECT_FALSE(reset);

@@ -3,14 +3,14 @@
 // reported at the end of the frame.
 #include <gtest/gtest.h>
 
-#include "engine/GameObject.hpp"
-#include "engine/Player.hpp"
-#include "engine/Rect.hpp"
-#include "engine/RectTransform.hpp"
-#include "engine/RectTransformUtility.hpp"
-#include "engine/Screen.hpp"
-#include "engine/Template.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/Rect.hpp"
+#include "engine/core/RectTransform.hpp"
+#include "engine/core/Screen.hpp"
+#include "engine/core/Template.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/ui/RectTransformUtility.hpp"
 #include "rack/hud/Cali_LayoutAdjustManager.hpp"
 #include "rack/hud/HUDScreenTemplates.hpp"
 #include "rack/hud/Inspect_LayoutAdjustManager.hpp"
@@ -24,74 +24,77 @@
 namespace {
 
 using namespace Halvorn::VazizuvIR;
-using engine::ScreenOrientation;
+using Halvorn::engine::ScreenOrientation;
 
 // The rack devices manager takes the scan window centre at the end of the frame it was asked in;
 // each step starts from a mark that no report leaves behind.
-const engine::Vector2 NotReported(-1.0f, -1.0f);
+const Halvorn::engine::Vector2 NotReported(-1.0f, -1.0f);
 
 struct LayoutTest : ::testing::Test {
     LayoutTest() {
-        engine::Screen::SetResolution(1080, 2340);
-        engine::Screen::SetOrientation(ScreenOrientation::Portrait);
-        devices = engine::GameObject::Create("Rack Devices")->AddComponent<RackDevicesManager>();
+        Halvorn::engine::Screen::SetResolution(1080, 2340);
+        Halvorn::engine::Screen::SetOrientation(ScreenOrientation::Portrait);
+        devices =
+            Halvorn::engine::GameObject::Create("Rack Devices")->AddComponent<RackDevicesManager>();
     }
 
     // One frame; the centre reported in it, or NotReported.
-    engine::Vector2 step() {
+    Halvorn::engine::Vector2 step() {
         devices->scanWindowCenter = NotReported;
         player.Step();
         return devices->scanWindowCenter;
     }
-    engine::Vector2 rotate(ScreenOrientation o) {
+    Halvorn::engine::Vector2 rotate(ScreenOrientation o) {
         const bool landscape =
             o == ScreenOrientation::LandscapeLeft || o == ScreenOrientation::LandscapeRight;
-        engine::Screen::SetResolution(landscape ? 2340 : 1080, landscape ? 1080 : 2340);
-        engine::Screen::SetOrientation(o);
+        Halvorn::engine::Screen::SetResolution(landscape ? 2340 : 1080, landscape ? 1080 : 2340);
+        Halvorn::engine::Screen::SetOrientation(o);
         return step();
     }
-    static std::vector<std::string> names(const engine::Transform* slot) {
+    static std::vector<std::string> names(const Halvorn::engine::Transform* slot) {
         std::vector<std::string> out;
         for (int i = 0; i < slot->childCount(); ++i)
             out.push_back(slot->GetChild(i)->gameObject().name());
         return out;
     }
 
-    engine::Player player;
+    Halvorn::engine::Player player;
     RackDevicesManager* devices = nullptr;
 };
 
 TEST_F(LayoutTest, PhoneStatusBarsWithAndWithoutANotch) {
     for (bool notch : {false, true}) {
         SCOPED_TRACE(notch ? "notch" : "no notch");
-        engine::GameObject* cali =
-            engine::Instantiate(HUDScreenTemplates::CalibrationCanvas(false));
+        Halvorn::engine::GameObject* cali =
+            Halvorn::engine::Instantiate(HUDScreenTemplates::CalibrationCanvas(false));
         auto* c = cali->GetComponent<Cali_LayoutAdjustManager>();
-        engine::GameObject* setup = engine::Instantiate(HUDScreenTemplates::SetupCanvas(false));
+        Halvorn::engine::GameObject* setup =
+            Halvorn::engine::Instantiate(HUDScreenTemplates::SetupCanvas(false));
         auto* s = setup->GetComponent<Setup_LayoutAdjustManager>();
         c->emitUIComps(DeviceScreenFeature(false, notch));
         s->emitUIComps(DeviceScreenFeature(false, notch));
         const float barBefore = c->statusBarTrans->sizeDelta().y;
-        const engine::Vector2 contentSize = c->appContentTrans->sizeDelta();
-        const engine::Vector2 contentPos = c->appContentTrans->anchoredPosition();
+        const Halvorn::engine::Vector2 contentSize = c->appContentTrans->sizeDelta();
+        const Halvorn::engine::Vector2 contentPos = c->appContentTrans->anchoredPosition();
         step();
         EXPECT_FLOAT_EQ(c->statusBarTrans->sizeDelta().y, notch ? barBefore : 60.0f);
         EXPECT_FLOAT_EQ(s->statusBarTrans->sizeDelta().y, notch ? barBefore : 60.0f);
         EXPECT_FLOAT_EQ(c->appContentTrans->sizeDelta().y, contentSize.y + (notch ? 0 : 72));
         EXPECT_FLOAT_EQ(c->appContentTrans->anchoredPosition().y, contentPos.y + (notch ? 0 : 72));
-        engine::Object::Destroy(cali);
-        engine::Object::Destroy(setup);
+        Halvorn::engine::Object::Destroy(cali);
+        Halvorn::engine::Object::Destroy(setup);
         step();
     }
 }
 
 TEST_F(LayoutTest, PhoneCalibrationRotatesAndComesBackInOrder) {
-    engine::GameObject* cali = engine::Instantiate(HUDScreenTemplates::CalibrationCanvas(false));
+    Halvorn::engine::GameObject* cali =
+        Halvorn::engine::Instantiate(HUDScreenTemplates::CalibrationCanvas(false));
     auto* c = cali->GetComponent<Cali_LayoutAdjustManager>();
     c->emitUIComps(DeviceScreenFeature(false, true));
     step();
     std::vector<std::vector<std::string>> before;
-    for (engine::Transform* slot : c->layoutRootsPortrait) before.push_back(names(slot));
+    for (Halvorn::engine::Transform* slot : c->layoutRootsPortrait) before.push_back(names(slot));
     EXPECT_TRUE(c->layoutFrames.portrait->activeSelf());
     EXPECT_NEAR(c->caliWindowRectTrans->offsetMin().y, 640.0f, 0.01f);
     EXPECT_NEAR(c->caliStateRectTrans->offsetMax().y, 640.0f, 0.01f);
@@ -104,7 +107,7 @@ TEST_F(LayoutTest, PhoneCalibrationRotatesAndComesBackInOrder) {
     for (size_t i = 0; i < c->layoutRootsLandscape.size(); ++i) {
         EXPECT_EQ(names(c->layoutRootsLandscape[i]), before[i]);
         EXPECT_EQ(c->layoutRootsPortrait[i]->childCount(), 0);
-        auto* grid = dynamic_cast<engine::RectTransform*>(c->layoutRootsLandscape[i]);
+        auto* grid = dynamic_cast<Halvorn::engine::RectTransform*>(c->layoutRootsLandscape[i]);
         const bool centre = grid->gameObject().name() == "Center";
         EXPECT_FLOAT_EQ(grid->sizeDelta().x, (centre ? 0.4f : 0.3f) * 2340.0f);
     }
@@ -126,19 +129,20 @@ TEST_F(LayoutTest, PhoneCalibrationRotatesAndComesBackInOrder) {
 TEST_F(LayoutTest, TheSetupScreenReportsTheOutlineOnEveryRotation) {
     for (bool tablet : {false, true}) {
         SCOPED_TRACE(tablet ? "tablet" : "phone");
-        engine::GameObject* setup = engine::Instantiate(HUDScreenTemplates::SetupCanvas(tablet));
+        Halvorn::engine::GameObject* setup =
+            Halvorn::engine::Instantiate(HUDScreenTemplates::SetupCanvas(tablet));
         auto* s = setup->GetComponent<Setup_LayoutAdjustManagerBase>();
         auto outlineCentre = [s] {
-            const engine::Rect r = engine::RectTransformUtility::PixelRect(
+            const Halvorn::engine::Rect r = Halvorn::engine::RectTransformUtility::PixelRect(
                 *s->scanWindowPositionManager->scanWindowOutlineTrans.get());
-            return engine::Vector2(r.x + r.width / 2, r.y + r.height / 2);
+            return Halvorn::engine::Vector2(r.x + r.width / 2, r.y + r.height / 2);
         };
         // Start-up, a turn to landscape and back: each reports where the outline is then.
         for (std::optional<ScreenOrientation> o :
              {std::optional<ScreenOrientation>(), std::optional(ScreenOrientation::LandscapeRight),
               std::optional(ScreenOrientation::Portrait)}) {
-            const engine::Vector2 reported = o ? rotate(*o) : step();
-            const engine::Vector2 expected = outlineCentre();
+            const Halvorn::engine::Vector2 reported = o ? rotate(*o) : step();
+            const Halvorn::engine::Vector2 expected = outlineCentre();
             EXPECT_NEAR(reported.x, expected.x, 0.01f);
             EXPECT_NEAR(reported.y, expected.y, 0.01f);
             EXPECT_EQ(s->layoutFrames.landscape->activeSelf(),
@@ -146,22 +150,23 @@ TEST_F(LayoutTest, TheSetupScreenReportsTheOutlineOnEveryRotation) {
         }
         // No rotation, no report.
         EXPECT_EQ(step(), NotReported);
-        engine::Object::Destroy(setup);
+        Halvorn::engine::Object::Destroy(setup);
         step();
     }
 }
 
 TEST_F(LayoutTest, InspectionReportsTheOutlineAtStartAndTheScreenCentreAfterARotation) {
-    engine::GameObject* inspect = engine::Instantiate(HUDScreenTemplates::InspectCanvas(false));
+    Halvorn::engine::GameObject* inspect =
+        Halvorn::engine::Instantiate(HUDScreenTemplates::InspectCanvas(false));
     auto* m = inspect->GetComponent<Inspect_LayoutAdjustManager>();
     // The outline sits off the screen centre.
     m->scanWindowPositionManager->scanWindowOutlineTrans->SetAnchoredPosition({100.0f, 300.0f});
-    const engine::Vector2 atStart = step();
+    const Halvorn::engine::Vector2 atStart = step();
     EXPECT_NEAR(atStart.x, 540.0f + 100.0f, 0.01f);
     EXPECT_NEAR(atStart.y, 1170.0f + 300.0f, 0.01f);
     EXPECT_TRUE(m->inspectOrientationManager.statusBar->activeSelf());
 
-    const engine::Vector2 turned = rotate(ScreenOrientation::LandscapeLeft);
+    const Halvorn::engine::Vector2 turned = rotate(ScreenOrientation::LandscapeLeft);
     EXPECT_FLOAT_EQ(turned.x, 1170.0f);
     EXPECT_FLOAT_EQ(turned.y, 540.0f);
     EXPECT_FALSE(m->inspectOrientationManager.statusBar->activeSelf());
@@ -171,21 +176,21 @@ TEST_F(LayoutTest, InspectionReportsTheOutlineAtStartAndTheScreenCentreAfterARot
 }
 
 TEST(ScanWindowPositionTest, WithoutAnOutlineItIsTheMiddleOfTheScreen) {
-    engine::Player player;
-    engine::Screen::SetResolution(800, 600);
+    Halvorn::engine::Player player;
+    Halvorn::engine::Screen::SetResolution(800, 600);
     const ScanWindowPositionManager empty;
     EXPECT_FLOAT_EQ(empty.getScanWindowPos().x, 400.0f);
     EXPECT_FLOAT_EQ(empty.getScanWindowPos().y, 300.0f);
 }
 
 TEST(LayoutSlotsTest, SlotsOfDifferentLengthsMoveTheCommonOnesOnly) {
-    engine::Player player;
-    engine::GameObject* a = engine::GameObject::Create("A");
-    engine::GameObject* b = engine::GameObject::Create("B");
-    engine::GameObject* c = engine::GameObject::Create("C");
-    engine::GameObject::Create("1", &a->transform());
-    engine::GameObject::Create("2", &a->transform());
-    engine::GameObject::Create("3", &c->transform());
+    Halvorn::engine::Player player;
+    Halvorn::engine::GameObject* a = Halvorn::engine::GameObject::Create("A");
+    Halvorn::engine::GameObject* b = Halvorn::engine::GameObject::Create("B");
+    Halvorn::engine::GameObject* c = Halvorn::engine::GameObject::Create("C");
+    Halvorn::engine::GameObject::Create("1", &a->transform());
+    Halvorn::engine::GameObject::Create("2", &a->transform());
+    Halvorn::engine::GameObject::Create("3", &c->transform());
     LayoutAdjustManagerBase::MoveContent({&a->transform(), &c->transform()}, {&b->transform()});
     EXPECT_EQ(a->transform().childCount(), 0);
     ASSERT_EQ(b->transform().childCount(), 2);

@@ -2,20 +2,20 @@
 // built from their templates.
 #include <gtest/gtest.h>
 
-#include "engine/AnimationCurve.hpp"
-#include "engine/Animator.hpp"
-#include "engine/Button.hpp"
-#include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Image.hpp"
-#include "engine/Player.hpp"
-#include "engine/Slider.hpp"
-#include "engine/Sprite.hpp"
-#include "engine/Template.hpp"
-#include "engine/Text.hpp"
-#include "engine/Texture2D.hpp"
-#include "engine/Time.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/Template.hpp"
+#include "engine/core/Texture2D.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/ui/AnimationCurve.hpp"
+#include "engine/ui/Animator.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Slider.hpp"
+#include "engine/ui/Sprite.hpp"
+#include "engine/ui/Text.hpp"
 #include "rack/hud/CalibrationBar.hpp"
 #include "rack/hud/CalibrationBarItem.hpp"
 #include "rack/hud/ColorSlider.hpp"
@@ -36,7 +36,7 @@ using Halvorn::VazizuvIR::DebugCanvasManager;
 using Halvorn::VazizuvIR::FadeFoundBorder;
 using Halvorn::VazizuvIR::HUDWidgetTemplates;
 
-void expectColor(engine::Color actual, engine::Color expected) {
+void expectColor(Halvorn::engine::Color actual, Halvorn::engine::Color expected) {
     EXPECT_FLOAT_EQ(actual.r, expected.r);
     EXPECT_FLOAT_EQ(actual.g, expected.g);
     EXPECT_FLOAT_EQ(actual.b, expected.b);
@@ -44,8 +44,8 @@ void expectColor(engine::Color actual, engine::Color expected) {
 }
 
 TEST(CalibrationBarTest, EarlierItemsFillFaster) {
-    engine::Player player;
-    auto* bar = engine::Instantiate(HUDWidgetTemplates::CalibrationBarWidget(20))
+    Halvorn::engine::Player player;
+    auto* bar = Halvorn::engine::Instantiate(HUDWidgetTemplates::CalibrationBarWidget(20))
                     ->GetComponent<CalibrationBar>();
     player.Step();
     ASSERT_EQ(bar->numberOfBarItems, 20);
@@ -76,7 +76,7 @@ TEST(CalibrationBarTest, EarlierItemsFillFaster) {
         SCOPED_TRACE(testing::Message() << "value " << c.value << " item " << c.item);
         bar->SplitBarItemsValues(c.value);
         CalibrationBarItem* item = bar->calibrationBarItems[static_cast<size_t>(c.item)];
-        for (engine::Image* image : {item->topImage, item->bottomImage}) {
+        for (Halvorn::engine::Image* image : {item->topImage, item->bottomImage}) {
             EXPECT_FLOAT_EQ(image->fillAmount(), c.fill);
             expectColor(image->color, bar->ColorFromGradient(c.colourAt));
         }
@@ -89,14 +89,16 @@ TEST(CalibrationBarTest, EarlierItemsFillFaster) {
 }
 
 TEST(CalibrationBarTest, ItemsShowAtLeastHalf) {
-    engine::Player player;
-    auto* item = engine::GameObject::Create("Item")->AddComponent<CalibrationBarItem>();
-    item->topImage = engine::GameObject::Create("Top")->AddComponent<engine::Image>();
-    item->bottomImage = engine::GameObject::Create("Bottom")->AddComponent<engine::Image>();
-    item->UpdateValues(0.2f, engine::Color(0.1f, 0.2f, 0.3f, 1.0f));
+    Halvorn::engine::Player player;
+    auto* item = Halvorn::engine::GameObject::Create("Item")->AddComponent<CalibrationBarItem>();
+    item->topImage =
+        Halvorn::engine::GameObject::Create("Top")->AddComponent<Halvorn::engine::Image>();
+    item->bottomImage =
+        Halvorn::engine::GameObject::Create("Bottom")->AddComponent<Halvorn::engine::Image>();
+    item->UpdateValues(0.2f, Halvorn::engine::Color(0.1f, 0.2f, 0.3f, 1.0f));
     EXPECT_FLOAT_EQ(item->topImage->fillAmount(), 0.5f);
     EXPECT_FLOAT_EQ(item->bottomImage->fillAmount(), 0.5f);
-    expectColor(item->bottomImage->color, engine::Color(0.1f, 0.2f, 0.3f, 1.0f));
+    expectColor(item->bottomImage->color, Halvorn::engine::Color(0.1f, 0.2f, 0.3f, 1.0f));
     // A direct fill is taken as it is (clamped by the images).
     item->FillAmount(0.2f);
     EXPECT_FLOAT_EQ(item->topImage->fillAmount(), 0.2f);
@@ -105,9 +107,9 @@ TEST(CalibrationBarTest, ItemsShowAtLeastHalf) {
 }
 
 TEST(ColorSliderTest, ColourAtTheValueFillAtLeastHalf) {
-    engine::Player player;
-    auto* widget =
-        engine::Instantiate(HUDWidgetTemplates::ColorSliderWidget())->GetComponent<ColorSlider>();
+    Halvorn::engine::Player player;
+    auto* widget = Halvorn::engine::Instantiate(HUDWidgetTemplates::ColorSliderWidget())
+                       ->GetComponent<ColorSlider>();
     struct Case {
         float value;
         float fill;
@@ -115,7 +117,7 @@ TEST(ColorSliderTest, ColourAtTheValueFillAtLeastHalf) {
     for (const Case& c : {Case{0.2f, 0.5f}, Case{0.7f, 0.7f}, Case{1.0f, 1.0f}}) {
         SCOPED_TRACE(c.value);
         widget->SliderValue(c.value);
-        for (engine::Image* fill : {widget->topFill, widget->bottomFill}) {
+        for (Halvorn::engine::Image* fill : {widget->topFill, widget->bottomFill}) {
             EXPECT_FLOAT_EQ(fill->fillAmount(), c.fill);
             expectColor(fill->color, widget->gradient.Evaluate(c.value));
         }
@@ -131,29 +133,29 @@ constexpr float FadeDt = 1.0f / 64.0f;
 
 struct FadeTest : ::testing::Test {
     FadeTest() {
-        fade =
-            engine::Instantiate(HUDWidgetTemplates::FoundBorder())->GetComponent<FadeFoundBorder>();
+        fade = Halvorn::engine::Instantiate(HUDWidgetTemplates::FoundBorder())
+                   ->GetComponent<FadeFoundBorder>();
         border = fade->imageDetectedBorder;
         // A curve that starts above 0 and ends below 1.
-        fade->animationCurve = engine::AnimationCurve::Linear(0.0f, 0.2f, 1.0f, 0.8f);
+        fade->animationCurve = Halvorn::engine::AnimationCurve::Linear(0.0f, 0.2f, 1.0f, 0.8f);
         player.Step(FadeDt);
     }
-    engine::Player player;
+    Halvorn::engine::Player player;
     FadeFoundBorder* fade = nullptr;
-    engine::Image* border = nullptr;
+    Halvorn::engine::Image* border = nullptr;
 };
 
 TEST_F(FadeTest, EachFadeFollowsTheCurveAndEndsExactly) {
     using Direction = FadeFoundBorder::Direction;
     for (Direction direction : {Direction::FadeIn, Direction::FadeOut}) {
         SCOPED_TRACE(static_cast<int>(direction));
-        const double start = engine::Time::time();
+        const double start = Halvorn::engine::Time::time();
         fade->StartRoutine(fade->FadeCanvas(border, direction, 0.25f));
         float expected = direction == Direction::FadeIn ? 0.2f : 0.8f;
         EXPECT_FLOAT_EQ(border->color.a, expected);
         for (int frame = 1; frame <= 16; ++frame) {
             player.Step(FadeDt);
-            const float p = static_cast<float>((engine::Time::time() - start) / 0.25);
+            const float p = static_cast<float>((Halvorn::engine::Time::time() - start) / 0.25);
             expected = fade->animationCurve.Evaluate(direction == Direction::FadeIn ? p : 1 - p);
             EXPECT_FLOAT_EQ(border->color.a, expected) << "frame " << frame;
         }
@@ -172,7 +174,7 @@ TEST_F(FadeTest, FlashFadesInHoldsAndFadesOut) {
     for (int i = 0; i < 64; ++i) {
         player.Step(FadeDt);
         alphas.push_back(border->color.a);
-        times.push_back(engine::Time::time());
+        times.push_back(Halvorn::engine::Time::time());
     }
     size_t firstFull = 0;
     while (firstFull < alphas.size() && alphas[firstFull] != 1.0f) ++firstFull;
@@ -199,13 +201,13 @@ TEST_F(FadeTest, DisablingStopsTheFade) {
 }
 
 TEST(FadeCurveTest, WithoutACurveAnEaseInOutIsUsed) {
-    engine::Player player;
-    engine::LogCapture cap;
-    auto* fade =
-        engine::Instantiate(HUDWidgetTemplates::FoundBorder())->GetComponent<FadeFoundBorder>();
-    fade->animationCurve = engine::AnimationCurve();
+    Halvorn::engine::Player player;
+    Halvorn::engine::LogCapture cap;
+    auto* fade = Halvorn::engine::Instantiate(HUDWidgetTemplates::FoundBorder())
+                     ->GetComponent<FadeFoundBorder>();
+    fade->animationCurve = Halvorn::engine::AnimationCurve();
     player.Step(FadeDt);
-    EXPECT_TRUE(cap.contains(engine::LogLevel::Log,
+    EXPECT_TRUE(cap.contains(Halvorn::engine::LogLevel::Log,
                              "Animation curve not assigned: Create a default animation curve"));
     ASSERT_EQ(fade->animationCurve.length(), 2);
     EXPECT_FLOAT_EQ(fade->animationCurve.Evaluate(0.0f), 0.0f);
@@ -232,40 +234,41 @@ TEST(DebugCanvasTest, ListsDistancesInInches) {
     for (const Case& c : cases)
         EXPECT_EQ(DebugCanvasManager::DistTestResultText("tr-07", c.metres), c.text);
 
-    engine::Player player;
-    auto* debug =
-        engine::Instantiate(HUDWidgetTemplates::DebugCanvas())->GetComponent<DebugCanvasManager>();
-    auto texture = std::make_shared<engine::Texture2D>(4, 2);
-    engine::GameObject* first = debug->appendDistTestResult(texture, "tr-07", 1.0f);
-    engine::GameObject* second = debug->appendDistTestResult(texture, "tr-11", 2.0f);
+    Halvorn::engine::Player player;
+    auto* debug = Halvorn::engine::Instantiate(HUDWidgetTemplates::DebugCanvas())
+                      ->GetComponent<DebugCanvasManager>();
+    auto texture = std::make_shared<Halvorn::engine::Texture2D>(4, 2);
+    Halvorn::engine::GameObject* first = debug->appendDistTestResult(texture, "tr-07", 1.0f);
+    Halvorn::engine::GameObject* second = debug->appendDistTestResult(texture, "tr-11", 2.0f);
     ASSERT_NE(first, nullptr);
     ASSERT_EQ(debug->distContentTrans->childCount(), 2);
     EXPECT_EQ(debug->distContentTrans->GetChild(0), &first->transform());
     EXPECT_EQ(debug->distContentTrans->GetChild(1), &second->transform());
 
-    auto* label = first->GetComponentInChildren<engine::Text>();
+    auto* label = first->GetComponentInChildren<Halvorn::engine::Text>();
     EXPECT_EQ(label->text(), "<b>tr-07: </b><color=#00D5FF>39.37</color> in\"");
     EXPECT_EQ(label->plainText(), "tr-07: 39.37 in\"");
-    EXPECT_EQ(second->GetComponentInChildren<engine::Text>()->text(),
+    EXPECT_EQ(second->GetComponentInChildren<Halvorn::engine::Text>()->text(),
               "<b>tr-11: </b><color=#00D5FF>78.74</color> in\"");
     const auto& sprite =
-        first->transform().GetChild(0)->gameObject().GetComponent<engine::Image>()->sprite;
+        first->transform().GetChild(0)->gameObject().GetComponent<Halvorn::engine::Image>()->sprite;
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->texture(), texture);
     EXPECT_EQ(sprite->rect().width, 4.0f);
     EXPECT_EQ(sprite->rect().height, 2.0f);
-    EXPECT_EQ(sprite->normalizedPivot(), (engine::Vector2{0.5f, 0.5f}));
+    EXPECT_EQ(sprite->normalizedPivot(), (Halvorn::engine::Vector2{0.5f, 0.5f}));
 }
 
 TEST(DebugCanvasTest, FoldButtonTogglesTheAnimator) {
-    engine::Player player;
-    engine::GameObject* root = engine::Instantiate(HUDWidgetTemplates::DebugCanvas());
+    Halvorn::engine::Player player;
+    Halvorn::engine::GameObject* root =
+        Halvorn::engine::Instantiate(HUDWidgetTemplates::DebugCanvas());
     auto* debug = root->GetComponent<DebugCanvasManager>();
-    auto* animator = root->GetComponent<engine::Animator>();
+    auto* animator = root->GetComponent<Halvorn::engine::Animator>();
     auto* fold = root->transform()
                      .Find(HUDWidgetTemplates::FoldButtonName)
                      ->gameObject()
-                     .GetComponent<engine::Button>();
+                     .GetComponent<Halvorn::engine::Button>();
     player.Step();
     EXPECT_TRUE(debug->debugFold);
     EXPECT_EQ(animator->currentStateName(), "Folded");

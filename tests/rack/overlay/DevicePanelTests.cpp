@@ -4,24 +4,24 @@
 // ticks and click sound.
 #include <gtest/gtest.h>
 
-#include "engine/Animator.hpp"
-#include "engine/Base64.hpp"
-#include "engine/CanvasGroup.hpp"
-#include "engine/Color.hpp"
-#include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/HapticImpulse.hpp"
-#include "engine/Haptics.hpp"
-#include "engine/Image.hpp"
-#include "engine/ImageConversion.hpp"
-#include "engine/Object.hpp"
-#include "engine/RecordingAudioOutput.hpp"
-#include "engine/RecordingHaptics.hpp"
-#include "engine/ScopedBackend.hpp"
-#include "engine/Template.hpp"
-#include "engine/Text.hpp"
-#include "engine/Texture2D.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/Color.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/ImageConversion.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/core/Template.hpp"
+#include "engine/core/Texture2D.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/platform/Base64.hpp"
+#include "engine/platform/HapticImpulse.hpp"
+#include "engine/platform/Haptics.hpp"
+#include "engine/platform/RecordingAudioOutput.hpp"
+#include "engine/platform/RecordingHaptics.hpp"
+#include "engine/platform/ScopedBackend.hpp"
+#include "engine/ui/Animator.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
 #include "rack/data/DeviceData.hpp"
 #include "rack/data/JSONSerializer.hpp"
 #include "rack/data/PortLayout.hpp"
@@ -98,9 +98,9 @@ std::shared_ptr<const DeviceData> firstDevice(const std::string& json) {
 }
 
 std::string base64Picture(int width, int height) {
-    engine::Texture2D tex(width, height);
+    Halvorn::engine::Texture2D tex(width, height);
     tex.Fill({10, 200, 30, 255});
-    return engine::Base64::Encode(engine::ImageConversion::EncodeToPNG(tex));
+    return Halvorn::engine::Base64::Encode(Halvorn::engine::ImageConversion::EncodeToPNG(tex));
 }
 
 struct DevicePanelTest : halvorn_test::RackSceneTest {
@@ -110,7 +110,8 @@ struct DevicePanelTest : halvorn_test::RackSceneTest {
     }
 
     DeviceUIManager& spawnPanel() {
-        engine::GameObject* object = engine::Instantiate(PanelTemplates::DevicePanel());
+        Halvorn::engine::GameObject* object =
+            Halvorn::engine::Instantiate(PanelTemplates::DevicePanel());
         EXPECT_NE(object, nullptr);
         auto* panel = object->GetComponent<DeviceUIManager>();
         EXPECT_NE(panel, nullptr);
@@ -131,14 +132,14 @@ struct DevicePanelTest : halvorn_test::RackSceneTest {
     static float indicator(const PortUIManager& p) { return p.portIndicatorGroup->alpha(); }
     static float panelAlpha(const PortUIManager& p) { return p.portUICanvasGroup->alpha(); }
     static bool whiteFill(const PortUIManager& p) {
-        return p.portFillImage->color == engine::Color::white();
+        return p.portFillImage->color == Halvorn::engine::Color::white();
     }
     static bool blackFill(const PortUIManager& p) {
-        return p.portFillImage->color == engine::Color::black();
+        return p.portFillImage->color == Halvorn::engine::Color::black();
     }
-    static std::vector<engine::GameObject*> ripples(const PortUIManager& p) {
-        std::vector<engine::GameObject*> out;
-        for (engine::Transform* child : p.portUIGroup->children())
+    static std::vector<Halvorn::engine::GameObject*> ripples(const PortUIManager& p) {
+        std::vector<Halvorn::engine::GameObject*> out;
+        for (Halvorn::engine::Transform* child : p.portUIGroup->children())
             if (child->gameObject().name() == "Location Ripple(Clone)" &&
                 !child->gameObject().destroyRequested())
                 out.push_back(&child->gameObject());
@@ -148,16 +149,16 @@ struct DevicePanelTest : halvorn_test::RackSceneTest {
         return panel.SwitchOverlayContainerTrans->gameObject().activeSelf();
     }
 
-    std::shared_ptr<engine::RecordingHaptics> haptics =
-        std::make_shared<engine::RecordingHaptics>();
-    std::shared_ptr<engine::RecordingAudioOutput> audio =
-        std::make_shared<engine::RecordingAudioOutput>();
-    engine::ScopedBackend<engine::Haptics> installHaptics{haptics};
-    engine::ScopedBackend<engine::AudioOutput> installAudio{audio};
+    std::shared_ptr<Halvorn::engine::RecordingHaptics> haptics =
+        std::make_shared<Halvorn::engine::RecordingHaptics>();
+    std::shared_ptr<Halvorn::engine::RecordingAudioOutput> audio =
+        std::make_shared<Halvorn::engine::RecordingAudioOutput>();
+    Halvorn::engine::ScopedBackend<Halvorn::engine::Haptics> installHaptics{haptics};
+    Halvorn::engine::ScopedBackend<Halvorn::engine::AudioOutput> installAudio{audio};
 };
 
 TEST_F(DevicePanelTest, SwitchShowsEachAttachmentOnItsPortInPortOrder) {
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     DeviceUIManager& panel = setUp(SwitchList);
     player.Step(kFrame);
 
@@ -278,7 +279,7 @@ TEST_F(DevicePanelTest, EmptyOrAbsentPortTableShowsEveryPortEmpty) {
 }
 
 TEST_F(DevicePanelTest, ModelMissingFromTheCatalogueGetsNoPortsAndLaterOnlyNameAndIp) {
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     const std::string list =
         R"([{"_id":"x-1","mac":"aa:00:00:00:00:09","model":"fxs24","name":"Odd",
         "ip":"10.0.0.9","port_table":[{"port_idx":1,"client":{"name":"C","mac":"c"}}]}])";
@@ -300,7 +301,7 @@ TEST_F(DevicePanelTest, ModelMissingFromTheCatalogueGetsNoPortsAndLaterOnlyNameA
 
 TEST_F(DevicePanelTest, FoldHidesThePortsAtOnceAndTheAnimatorPlaysTheFoldClip) {
     DeviceUIManager& panel = setUp(SwitchList);
-    engine::Animator& animator = *panel.bgPanelAnimator;
+    Halvorn::engine::Animator& animator = *panel.bgPanelAnimator;
     // The template starts unfolded.
     EXPECT_TRUE(panel.unfold);
     EXPECT_TRUE(portsShown(panel));
@@ -335,7 +336,7 @@ TEST_F(DevicePanelTest, FoldHidesThePortsAtOnceAndTheAnimatorPlaysTheFoldClip) {
 
 TEST_F(DevicePanelTest, TheClipEndShowsOrHidesThePortsByItsPlaybackSpeed) {
     DeviceUIManager& panel = setUp(SwitchList);
-    engine::Animator& animator = *panel.bgPanelAnimator;
+    Halvorn::engine::Animator& animator = *panel.bgPanelAnimator;
     player.StepFrames(30, kFrame);
 
     // The animator alone: the ports go when the folding clip ends, not before.
@@ -360,10 +361,12 @@ TEST_F(DevicePanelTest, SetupCheckMarkShowsTheModelsKind) {
     panel.toggleSetupFlowCheckMark(false);
     EXPECT_TRUE(panel.setupFlowCheckMarkImg->gameObject().activeSelf());
     EXPECT_EQ(panel.setupFlowCheckMarkImg->sprite, panel.supportedCheckMark);
-    EXPECT_EQ(panel.trackerLocatorImg->color, engine::Color::FromColor32(panel.supportedColor));
+    EXPECT_EQ(panel.trackerLocatorImg->color,
+              Halvorn::engine::Color::FromColor32(panel.supportedColor));
     panel.toggleSetupFlowCheckMark(true);
     EXPECT_EQ(panel.setupFlowCheckMarkImg->sprite, panel.unsupportedCheckMark);
-    EXPECT_EQ(panel.trackerLocatorImg->color, engine::Color::FromColor32(panel.unsupportedColor));
+    EXPECT_EQ(panel.trackerLocatorImg->color,
+              Halvorn::engine::Color::FromColor32(panel.unsupportedColor));
     EXPECT_NE(panel.supportedCheckMark, panel.unsupportedCheckMark);
     EXPECT_EQ(panel.TrackerLocatorTrans(), &panel.trackerLocatorImg->transform());
 }
@@ -498,7 +501,8 @@ TEST_F(DevicePanelTest, EveryCatalogueModelLaysOutOnePortPanelPerPort) {
     const SupportedDeviceManager& models = *SupportedDeviceManager::Instance();
     ASSERT_NE(models.supportedDevices, nullptr);
     for (const auto* entry : models.supportedDevices->AllSupportedDevices()) {
-        engine::GameObject* object = engine::Instantiate(entry->ModelPortLayoutTemplate());
+        Halvorn::engine::GameObject* object =
+            Halvorn::engine::Instantiate(entry->ModelPortLayoutTemplate());
         ASSERT_NE(object, nullptr) << entry->modelBaseID;
         const PortLayout* layout = object->GetComponent<PortLayout>();
         ASSERT_NE(layout, nullptr);
@@ -512,7 +516,7 @@ TEST_F(DevicePanelTest, EveryCatalogueModelLaysOutOnePortPanelPerPort) {
             EXPECT_EQ(dynamic_cast<const WANPortUIManager*>(p) != nullptr, entry->wanPort == i + 1)
                 << entry->modelBaseID << " port " << i + 1;
         }
-        engine::Object::DestroyImmediate(object);
+        Halvorn::engine::Object::DestroyImmediate(object);
     }
 }
 
@@ -524,9 +528,9 @@ TEST_F(DevicePanelTest, HapticTicksAndTheClickSound) {
 
     feedback->tic();
     feedback->tac();
-    EXPECT_EQ(haptics->impulses,
-              (std::vector<engine::HapticImpulse>{engine::HapticImpulse::MediumImpact,
-                                                  engine::HapticImpulse::LightImpact}));
+    EXPECT_EQ(haptics->impulses, (std::vector<Halvorn::engine::HapticImpulse>{
+                                     Halvorn::engine::HapticImpulse::MediumImpact,
+                                     Halvorn::engine::HapticImpulse::LightImpact}));
 
     sound->tac();
     EXPECT_EQ(audio->played, std::vector<std::string>{"click"});

@@ -2,11 +2,11 @@
 // aiming (the aim collider's focus and the distance tests), seed validation, the set-up flow's
 // fresh panels with their working-record entries, and the resume flow placing the whole rack from
 // one scan.
-#include "engine/Collider.hpp"
-#include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/HapticImpulse.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/Collider.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/platform/HapticImpulse.hpp"
 #include "rack/overlay/DeviceUICollider.hpp"
 #include "rack/overlay/DeviceUIManager.hpp"
 #include "rack/overlay/RackDevicesManager.hpp"
@@ -21,7 +21,7 @@
 
 namespace {
 
-using engine::Vector3;
+using Halvorn::engine::Vector3;
 using Halvorn::VazizuvIR::ARRack;
 using Halvorn::VazizuvIR::DeviceUICollider;
 using Halvorn::VazizuvIR::DeviceUIManager;
@@ -30,7 +30,7 @@ using halvorn_test::kRackDevices;
 
 struct PanelSpawningTest : halvorn_test::RackOverlayTest {
     static std::vector<DeviceUIManager*> panels() {
-        return engine::GameObject::FindObjectsOfType<DeviceUIManager>();
+        return Halvorn::engine::GameObject::FindObjectsOfType<DeviceUIManager>();
     }
     // Centred in the view, half a metre ahead.
     static constexpr Vector3 Ahead{0.0f, 0.0f, 0.5f};
@@ -61,7 +61,7 @@ TEST_F(PanelSpawningTest, SetUpSpawnsAFreshPanelOnlyOnceThePatternIsAimedAt) {
     startSetUp(kRackDevices);
     const std::string seed = seedOf("AA:01");
     Controller& controller = pattern(seed, Aside);
-    engine::Ref<DeviceUICollider> aim = controller.deviceUICollider;
+    Halvorn::engine::Ref<DeviceUICollider> aim = controller.deviceUICollider;
     ASSERT_NE(aim.get(), nullptr);
 
     player.StepFrames(30);
@@ -69,7 +69,7 @@ TEST_F(PanelSpawningTest, SetUpSpawnsAFreshPanelOnlyOnceThePatternIsAimedAt) {
     EXPECT_TRUE(panels().empty());
     EXPECT_TRUE(haptics->impulses.empty());
 
-    engine::LogCapture log;
+    Halvorn::engine::LogCapture log;
     controller.transform().SetPosition(Ahead);
     player.StepFrames(2);
     ASSERT_TRUE(controller.HasDoneSetup());
@@ -81,7 +81,8 @@ TEST_F(PanelSpawningTest, SetUpSpawnsAFreshPanelOnlyOnceThePatternIsAimedAt) {
     EXPECT_EQ(panel->trackerId, seed);
     EXPECT_EQ(controller.DeviceUICanvasTrans(), &panel->transform());
     // One medium tick for the panel; the aim collider has gone.
-    EXPECT_THAT(haptics->impulses, ::testing::ElementsAre(engine::HapticImpulse::MediumImpact));
+    EXPECT_THAT(haptics->impulses,
+                ::testing::ElementsAre(Halvorn::engine::HapticImpulse::MediumImpact));
     EXPECT_EQ(aim.get(), nullptr);
     // Registered with the rack and the rack devices manager; in the working record at the
     // pattern, folded.
@@ -128,7 +129,7 @@ TEST_F(PanelSpawningTest, ASeedThatIsNotPairedGetsNoPanel) {
     // Three devices are paired with tr-00 to tr-02 in some order; tr-19 is not paired.
     ASSERT_TRUE(seedOf("tr-19").empty());
     Controller& controller = pattern("tr-19", Ahead);
-    engine::LogCapture log;
+    Halvorn::engine::LogCapture log;
     player.StepFrames(10);
     EXPECT_FALSE(controller.HasDoneSetup());
     EXPECT_TRUE(panels().empty());
@@ -169,7 +170,7 @@ TEST_F(PanelSpawningTest, DistanceTestsAtTheirBounds) {
     startSetUp(kRackDevices);
     Controller& controller = pattern("tr-19", Ahead);
     auto* devices = RackDevicesManager::Instance();
-    const engine::Vector2 middle{ScreenWidth * 0.5f, ScreenHeight * 0.5f};
+    const Halvorn::engine::Vector2 middle{ScreenWidth * 0.5f, ScreenHeight * 0.5f};
     float dist = -1.0f;
 
     controller.distanceTestMode = Controller::DistanceTestMode::ScreenSpace;
@@ -215,7 +216,7 @@ TEST_F(PanelSpawningTest, ARoutineThatStartedIsNotStartedAgainWhenReEnabled) {
     controller.gameObject().SetActive(true);
     EXPECT_EQ(controller.trackingRoutine.state(), first);
     // The routine stopped with its object and stays stopped: no more tests.
-    engine::LogCapture log;
+    Halvorn::engine::LogCapture log;
     player.StepFrames(3);
     EXPECT_EQ(log.count("generateDeviceUI invalid seed: tr-19"), 0u);
 }
@@ -231,11 +232,11 @@ TEST_F(PanelSpawningTest, ResumePlacesTheWholeRackFromOneScan) {
     EXPECT_EQ(AppManager::CurrentAppState(), AppState::Experience);
     ASSERT_EQ(panels().size(), 3u);
     for (const char* name : {"tr-00_deviceUI", "tr-01_deviceUI", "tr-02_deviceUI"})
-        EXPECT_NE(engine::GameObject::Find(name), nullptr) << name;
+        EXPECT_NE(Halvorn::engine::GameObject::Find(name), nullptr) << name;
     EXPECT_EQ(middle.spawnedUI->gameObject().name(), "tr-01_deviceUI");
     // Placed panels are not spawned ones: no medium tick.
     EXPECT_THAT(haptics->impulses,
-                ::testing::Not(::testing::Contains(engine::HapticImpulse::MediumImpact)));
+                ::testing::Not(::testing::Contains(Halvorn::engine::HapticImpulse::MediumImpact)));
 
     // In Experience the other pattern finds its panel in its next test, without being aimed at;
     // nothing new.
@@ -252,11 +253,12 @@ TEST_F(PanelSpawningTest, ResumePlacesTheWholeRackFromOneScan) {
 TEST_F(PanelSpawningTest, ResumeWithASeedOutsideTheRecordPlacesNothing) {
     startResume(kRackDevices, halvorn_test::storedRecord());
     Controller& stranger = pattern("tr-05", Ahead);
-    engine::LogCapture log;
+    Halvorn::engine::LogCapture log;
     player.StepFrames(3);
     EXPECT_FALSE(stranger.HasDoneSetup());
     EXPECT_TRUE(panels().empty());
-    EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "generateDeviceUI invalid seed: tr-05"));
+    EXPECT_TRUE(
+        log.contains(Halvorn::engine::LogLevel::Warning, "generateDeviceUI invalid seed: tr-05"));
     EXPECT_EQ(AppManager::CurrentAppState(), AppState::Calibration_ScanPatternReturn_ExistingRack);
 }
 

@@ -1,12 +1,12 @@
 // The rack devices manager in the rack scene: automatic unfolding of the device closest to the
 // scan window over frames, the change-device buttons over the loaded rack, locating a client with
 // a ripple on its port, and the automatic-unfolding switch of the spatial record manager.
-#include "engine/CanvasGroup.hpp"
-#include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/HapticImpulse.hpp"
-#include "engine/Image.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/platform/HapticImpulse.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Image.hpp"
 #include "rack/data/LocalDB.hpp"
 #include "rack/data/LocateRequest.hpp"
 #include "rack/data/PortLayout.hpp"
@@ -26,8 +26,8 @@
 
 namespace {
 
-using engine::Vector2;
-using engine::Vector3;
+using Halvorn::engine::Vector2;
+using Halvorn::engine::Vector3;
 using Halvorn::VazizuvIR::DeviceUIManager;
 using Halvorn::VazizuvIR::LocalDB;
 using Halvorn::VazizuvIR::LocateRequest;
@@ -49,7 +49,8 @@ struct RackDevicesManagerTest : halvorn_test::RackOverlayTest {
     }
     // A panel set up with the listed device of `mac` (registering it with the manager).
     DeviceUIManager& panel(const std::string& mac) {
-        engine::GameObject* object = engine::Instantiate(PanelTemplates::DevicePanel());
+        Halvorn::engine::GameObject* object =
+            Halvorn::engine::Instantiate(PanelTemplates::DevicePanel());
         auto* ui = object->GetComponent<DeviceUIManager>();
         ui->setupDevice(LocalDB::Instance()->pickDeviceByMac(mac), "tr-x");
         return *ui;
@@ -57,7 +58,7 @@ struct RackDevicesManagerTest : halvorn_test::RackOverlayTest {
     // Puts the panel's tracker locator where it shows at this screen point, a metre ahead.
     static void showAt(DeviceUIManager& ui, Vector2 screen) {
         ui.trackerLocatorImg->transform().SetPosition(
-            engine::Camera::main()->ScreenToWorldPoint({screen.x, screen.y, 1.0f}));
+            Halvorn::engine::Camera::main()->ScreenToWorldPoint({screen.x, screen.y, 1.0f}));
     }
     static std::optional<std::string> unfolded() {
         const DeviceUIManager* ui = manager().cntUnfoldDeviceManager.get();
@@ -65,7 +66,7 @@ struct RackDevicesManagerTest : halvorn_test::RackOverlayTest {
     }
     size_t lightTicks() const {
         return static_cast<size_t>(std::count(haptics->impulses.begin(), haptics->impulses.end(),
-                                              engine::HapticImpulse::LightImpact));
+                                              Halvorn::engine::HapticImpulse::LightImpact));
     }
 
     static constexpr Vector2 Middle{ScreenWidth * 0.5f, ScreenHeight * 0.5f};
@@ -87,7 +88,7 @@ TEST_F(RackDevicesManagerTest, WakesWithTheScreenCentreAndTheSwitchOfTheSpatialR
     player.Step();
     EXPECT_EQ(manager().scanWindowCenter, (Vector2{100.0f, 200.0f}));
 
-    engine::Object::DestroyImmediate(&manager().gameObject());
+    Halvorn::engine::Object::DestroyImmediate(&manager().gameObject());
     EXPECT_TRUE(Records::setAutoDeviceToggle.Empty());
 }
 
@@ -200,7 +201,8 @@ TEST_F(RackDevicesManagerTest, ChangeDeviceButtonsStepThroughTheLoadedRack) {
     ASSERT_EQ(manager().rackDevicesUIList.size(), 3u);
     // Looking away from the rack (the panels behind the camera): no device can be chosen
     // automatically.
-    camera().SetPositionAndRotation({0.0f, 0.0f, 0.0f}, engine::Quaternion::Euler(0, 180, 0));
+    camera().SetPositionAndRotation({0.0f, 0.0f, 0.0f},
+                                    Halvorn::engine::Quaternion::Euler(0, 180, 0));
     player.Step();
     ASSERT_TRUE(manager().allowButtonToggle);
     manager().unfoldSingleRackDevice("AA:01");
@@ -226,7 +228,7 @@ TEST_F(RackDevicesManagerTest, ChangeDeviceButtonsStepThroughTheLoadedRack) {
     manager().allowButtonToggle = true;
     DeviceUIManager& stranger = *manager().cntUnfoldDeviceManager;
     stranger.deviceMacAddr = "FF:FF";
-    engine::LogCapture log;
+    Halvorn::engine::LogCapture log;
     manager().handleChangeDeviceUIInput(+1);
     EXPECT_TRUE(log.contains("Unfold device mac address was not found in loaded spatial record!"));
 }
@@ -234,7 +236,7 @@ TEST_F(RackDevicesManagerTest, ChangeDeviceButtonsStepThroughTheLoadedRack) {
 TEST_F(RackDevicesManagerTest, ChangeDeviceButtonsNeedALoadedRackAndAnUnfoldedDevice) {
     start();
     manager().allowButtonToggle = true;
-    engine::LogCapture log;
+    Halvorn::engine::LogCapture log;
     manager().handleChangeDeviceUIInput(+1);
     EXPECT_TRUE(log.contains("Need to load spatial record before device toggle with buttons."));
 
@@ -279,7 +281,7 @@ TEST_F(RackDevicesManagerTest, LocatingAClientRipplesItsPortUntilCancelled) {
     EXPECT_FLOAT_EQ(port4->portUICanvasGroup->alpha(), 0.5f);
     const auto ripples = [&] {
         size_t n = 0;
-        for (engine::Transform* child : port3->portUIGroup->children())
+        for (Halvorn::engine::Transform* child : port3->portUIGroup->children())
             if (child->gameObject().name() == port3->RippleInstanceName() &&
                 !child->gameObject().destroyRequested())
                 ++n;
@@ -293,7 +295,7 @@ TEST_F(RackDevicesManagerTest, LocatingAClientRipplesItsPortUntilCancelled) {
 
     // Cancelling (a change of the search text): the ripple goes, the ports come back, automatic
     // unfolding resumes.
-    engine::LogCapture log;
+    Halvorn::engine::LogCapture log;
     manager().cancelRippleClient();
     EXPECT_TRUE(log.contains("rippling turned off."));
     EXPECT_EQ(ripples(), 0u);
@@ -308,9 +310,9 @@ TEST_F(RackDevicesManagerTest, LocatingAClientRipplesItsPortUntilCancelled) {
 
 TEST_F(RackDevicesManagerTest, LocatingAClientThatCannotBeFoundChangesNothing) {
     start();
-    engine::LogCapture log;
+    Halvorn::engine::LogCapture log;
     manager().locateClient("Printer", LocateRequest("AA:01", 3));
-    EXPECT_TRUE(log.contains(engine::LogLevel::Warning,
+    EXPECT_TRUE(log.contains(Halvorn::engine::LogLevel::Warning,
                              "locateClient client device was not located. Request mac: AA:01"));
 
     DeviceUIManager& core = panel("AA:01");
@@ -325,7 +327,8 @@ TEST_F(RackDevicesManagerTest, LocatingAClientThatCannotBeFoundChangesNothing) {
           Case{"AA:01", 27, "locateClient clientPortTrans NULL - returning. Request mac: AA:01"},
           Case{"AA:01", 0, "locateClient clientPortTrans NULL - returning. Request mac: AA:01"}}) {
         manager().locateClient("Printer", LocateRequest(c.mac, c.port));
-        EXPECT_TRUE(log.contains(engine::LogLevel::Warning, c.warning)) << c.mac << " " << c.port;
+        EXPECT_TRUE(log.contains(Halvorn::engine::LogLevel::Warning, c.warning))
+            << c.mac << " " << c.port;
         EXPECT_TRUE(manager().autoDeviceToggle);
         EXPECT_EQ(manager().cntRipplePortUIManager.get(), nullptr);
     }

@@ -5,17 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/ARPointCloud.hpp"
-#include "engine/Camera.hpp"
-#include "engine/FeaturePoints.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/ImageTracking.hpp"
-#include "engine/RecordingHaptics.hpp"
-#include "engine/SceneFeaturePoints.hpp"
-#include "engine/ScopedBackend.hpp"
-#include "engine/Screen.hpp"
-#include "engine/Template.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/Camera.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Screen.hpp"
+#include "engine/core/Template.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/platform/ARPointCloud.hpp"
+#include "engine/platform/FeaturePoints.hpp"
+#include "engine/platform/ImageTracking.hpp"
+#include "engine/platform/RecordingHaptics.hpp"
+#include "engine/platform/SceneFeaturePoints.hpp"
+#include "engine/platform/ScopedBackend.hpp"
 #include "rack/app/AppManager.hpp"
 #include "rack/data/TrackerSeeds.hpp"
 #include "rack/overlay/DeviceUIGenerateController.hpp"
@@ -37,8 +37,9 @@ struct RackOverlayTest : RackSceneTest {
     static constexpr int ScreenHeight = 2000;
 
     RackOverlayTest()
-        : installPoints(std::make_shared<engine::SceneFeaturePoints>()), installHaptics(haptics) {
-        engine::Screen::SetResolution(ScreenWidth, ScreenHeight);
+        : installPoints(std::make_shared<Halvorn::engine::SceneFeaturePoints>()),
+          installHaptics(haptics) {
+        Halvorn::engine::Screen::SetResolution(ScreenWidth, ScreenHeight);
     }
 
     // A fresh scene that has the device list and is counting feature points.
@@ -51,9 +52,9 @@ struct RackOverlayTest : RackSceneTest {
     // Calibration completes and is handed over: the scanning state follows once the stored layout
     // has been answered.
     void completeCalibration() {
-        auto* cloud =
-            engine::GameObject::Create("Point Cloud")->AddComponent<engine::ARPointCloud>();
-        cloud->SetPositions(std::vector<engine::Vector3>(500));
+        auto* cloud = Halvorn::engine::GameObject::Create("Point Cloud")
+                          ->AddComponent<Halvorn::engine::ARPointCloud>();
+        cloud->SetPositions(std::vector<Halvorn::engine::Vector3>(500));
         using Halvorn::VazizuvIR::CalibrationManager;
         for (int i = 0; i < 600 && !CalibrationManager::Instance()->calibrated; ++i) player.Step();
         ASSERT_TRUE(CalibrationManager::Instance()->calibrated);
@@ -87,20 +88,22 @@ struct RackOverlayTest : RackSceneTest {
 
     // A pattern from the scene's tracked-image template at `position`, facing the camera (its
     // normal along -z), activated with `seed` (none for an empty seed).
-    Controller& pattern(const std::string& seed, engine::Vector3 position) {
-        engine::GameObject* image =
-            engine::Instantiate(engine::ImageTracking::Instance().trackedImageTemplate(), position,
-                                engine::Quaternion::Euler(-90.0f, 0.0f, 0.0f));
+    Controller& pattern(const std::string& seed, Halvorn::engine::Vector3 position) {
+        Halvorn::engine::GameObject* image = Halvorn::engine::Instantiate(
+            Halvorn::engine::ImageTracking::Instance().trackedImageTemplate(), position,
+            Halvorn::engine::Quaternion::Euler(-90.0f, 0.0f, 0.0f));
         auto* controller = image->GetComponent<Controller>();
         if (!seed.empty()) controller->setTrackingActive(seed);
         return *controller;
     }
-    static engine::Transform& camera() { return engine::Camera::main()->transform(); }
+    static Halvorn::engine::Transform& camera() {
+        return Halvorn::engine::Camera::main()->transform();
+    }
 
-    std::shared_ptr<engine::RecordingHaptics> haptics =
-        std::make_shared<engine::RecordingHaptics>();
-    engine::ScopedBackend<engine::FeaturePoints> installPoints;
-    engine::ScopedBackend<engine::Haptics> installHaptics;
+    std::shared_ptr<Halvorn::engine::RecordingHaptics> haptics =
+        std::make_shared<Halvorn::engine::RecordingHaptics>();
+    Halvorn::engine::ScopedBackend<Halvorn::engine::FeaturePoints> installPoints;
+    Halvorn::engine::ScopedBackend<Halvorn::engine::Haptics> installHaptics;
 };
 
 // Two supported models and one the catalogue does not know.

@@ -2,9 +2,9 @@
 // fallback pictures of the asset folder.
 #include <gtest/gtest.h>
 
-#include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Image.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/ui/Image.hpp"
 #include "rack/overlay/FallbackClientImages.hpp"
 #include "rack/overlay/SpriteLoader.hpp"
 #include "tests/rack/app/RackSceneFixture.hpp"
@@ -36,8 +36,8 @@ TEST_F(RackSceneTest, EachSceneHoldsOneSpriteLoaderOnItsAppManager) {
     EXPECT_EQ(loader.imageHostPrefix, SpriteLoader::DefaultImageHostPrefix);
 
     const FallbackClientImages& fallbacks = RackScene::FallbackImages();
-    const std::shared_ptr<engine::Sprite> sprites[] = {fallbacks.ClientWired, fallbacks.CameraWired,
-                                                       fallbacks.WAN};
+    const std::shared_ptr<Halvorn::engine::Sprite> sprites[] = {
+        fallbacks.ClientWired, fallbacks.CameraWired, fallbacks.WAN};
     const std::string names[] = {"ClientWired", "CameraWired", "WAN"};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(names[i]);
@@ -49,13 +49,13 @@ TEST_F(RackSceneTest, EachSceneHoldsOneSpriteLoaderOnItsAppManager) {
 
     // The device list's addresses are on the default image host: they reach the web transport,
     // which fails them here (none installed), and the fallback shows.
-    engine::LogCapture cap;
-    engine::Image* image =
-        engine::GameObject::Create("Picture", nullptr, true)->AddComponent<engine::Image>();
+    Halvorn::engine::LogCapture cap;
+    Halvorn::engine::Image* image = Halvorn::engine::GameObject::Create("Picture", nullptr, true)
+                                        ->AddComponent<Halvorn::engine::Image>();
     loader.prepareImage("https://img.ferrox.example/devices/FXGP.png", "FXGP", image,
                         fallbacks.ClientWired);
     EXPECT_EQ(image->sprite, fallbacks.ClientWired);
-    EXPECT_TRUE(cap.texts(engine::LogLevel::Warning).empty());
+    EXPECT_TRUE(cap.texts(Halvorn::engine::LogLevel::Warning).empty());
     loader.cachedSprites["FXS24P"] = fallbacks.WAN;
 
     // A reload brings a new loader with an empty cache, and the setting of the moment.

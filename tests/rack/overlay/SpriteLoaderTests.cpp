@@ -3,21 +3,21 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include "engine/BackgroundWorker.hpp"
-#include "engine/Base64.hpp"
-#include "engine/Component.hpp"
-#include "engine/CurlWebTransport.hpp"
-#include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Image.hpp"
-#include "engine/ImageConversion.hpp"
-#include "engine/Object.hpp"
-#include "engine/Player.hpp"
-#include "engine/ScopedBackend.hpp"
-#include "engine/Sprite.hpp"
-#include "engine/Texture2D.hpp"
-#include "engine/Time.hpp"
-#include "engine/WebTransport.hpp"
+#include "engine/core/BackgroundWorker.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/ImageConversion.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/Texture2D.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/platform/Base64.hpp"
+#include "engine/platform/CurlWebTransport.hpp"
+#include "engine/platform/ScopedBackend.hpp"
+#include "engine/platform/WebTransport.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Sprite.hpp"
 #include "rack/overlay/SpriteLoader.hpp"
 
 #include <atomic>
@@ -37,8 +37,8 @@ using Halvorn::VazizuvIR::SpriteLoader;
 
 constexpr float kFrame = 0.1f;
 
-engine::Texture2D makePicture(int width, int height, uint8_t tint) {
-    engine::Texture2D tex(width, height);
+Halvorn::engine::Texture2D makePicture(int width, int height, uint8_t tint) {
+    Halvorn::engine::Texture2D tex(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             tex.SetPixel32(
@@ -53,17 +53,17 @@ std::string asString(const std::vector<uint8_t>& bytes) {
 
 // True when the sprite shows `expected`, pixel for pixel, as the loader makes its sprites: the
 // whole texture, pivot at the centre, 100 pixels per unit.
-::testing::AssertionResult showsPicture(const std::shared_ptr<engine::Sprite>& sprite,
-                                        const engine::Texture2D& expected) {
+::testing::AssertionResult showsPicture(const std::shared_ptr<Halvorn::engine::Sprite>& sprite,
+                                        const Halvorn::engine::Texture2D& expected) {
     if (!sprite || !sprite->texture()) return ::testing::AssertionFailure() << "no sprite";
-    const engine::Texture2D& tex = *sprite->texture();
+    const Halvorn::engine::Texture2D& tex = *sprite->texture();
     if (tex.width() != expected.width() || tex.height() != expected.height())
         return ::testing::AssertionFailure() << "size " << tex.width() << "x" << tex.height();
     for (int y = 0; y < tex.height(); ++y)
         for (int x = 0; x < tex.width(); ++x)
             if (!(tex.GetPixel32(x, y) == expected.GetPixel32(x, y)))
                 return ::testing::AssertionFailure() << "pixel " << x << "," << y << " differs";
-    const engine::Rect r = sprite->rect();
+    const Halvorn::engine::Rect r = sprite->rect();
     if (r.x != 0.0f || r.y != 0.0f || r.width != static_cast<float>(tex.width()) ||
         r.height != static_cast<float>(tex.height()) || sprite->normalizedPivot().x != 0.5f ||
         sprite->normalizedPivot().y != 0.5f || sprite->pixelsPerUnit() != 100.0f)
@@ -84,9 +84,9 @@ std::string asString(const std::vector<uint8_t>& bytes) {
 class PictureServer {
   public:
     explicit PictureServer(const char* address = "127.0.0.1")
-        : devicePng(asString(engine::ImageConversion::EncodeToPNG(device))),
-          otherPng(asString(engine::ImageConversion::EncodeToPNG(other))),
-          widePng(asString(engine::ImageConversion::EncodeToPNG(
+        : devicePng(asString(Halvorn::engine::ImageConversion::EncodeToPNG(device))),
+          otherPng(asString(Halvorn::engine::ImageConversion::EncodeToPNG(other))),
+          widePng(asString(Halvorn::engine::ImageConversion::EncodeToPNG(
               makePicture(SpriteLoader::MaxPictureSide + 1, 1, 90)))),
           address_(address) {
         server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
@@ -162,8 +162,8 @@ class PictureServer {
     }
     std::string url(const std::string& path) const { return "http://" + authority() + path; }
 
-    const engine::Texture2D device = makePicture(3, 2, 10);
-    const engine::Texture2D other = makePicture(2, 2, 200);
+    const Halvorn::engine::Texture2D device = makePicture(3, 2, 10);
+    const Halvorn::engine::Texture2D other = makePicture(2, 2, 200);
     const std::string devicePng;
     const std::string otherPng;
     const std::string widePng;
@@ -182,21 +182,22 @@ class PictureServer {
 };
 
 // Stands in for the app manager as the host of the download routines.
-class DownloadHost : public engine::Component {};
+class DownloadHost : public Halvorn::engine::Component {};
 
 class SpriteLoaderTest : public ::testing::Test {
   protected:
     SpriteLoaderTest() : install(transport) {
-        hostObject = engine::GameObject::Create("Downloads");
+        hostObject = Halvorn::engine::GameObject::Create("Downloads");
         loader = std::make_unique<SpriteLoader>(hostObject->AddComponent<DownloadHost>());
         loader->imageHostPrefix = server.authority() + "/pictures/";
-        auto tex = std::make_shared<engine::Texture2D>(1, 1);
-        fallback = engine::Sprite::Create(tex);
+        auto tex = std::make_shared<Halvorn::engine::Texture2D>(1, 1);
+        fallback = Halvorn::engine::Sprite::Create(tex);
         fallback->name = "fallback";
     }
 
-    engine::Image* newImage(const std::string& name = "Picture") {
-        return engine::GameObject::Create(name, nullptr, true)->AddComponent<engine::Image>();
+    Halvorn::engine::Image* newImage(const std::string& name = "Picture") {
+        return Halvorn::engine::GameObject::Create(name, nullptr, true)
+            ->AddComponent<Halvorn::engine::Image>();
     }
 
     // Frames of kFrame seconds until `done` holds (checked before each frame); each frame first
@@ -205,29 +206,29 @@ class SpriteLoaderTest : public ::testing::Test {
         for (int i = 0; i < maxFrames; ++i) {
             if (done()) return true;
             transport->WaitForActivity(10);
-            engine::BackgroundWorker::WaitUntilIdle(10);
+            Halvorn::engine::BackgroundWorker::WaitUntilIdle(10);
             player.Step(kFrame);
         }
         return done();
     }
     void driveFor(double seconds) {
-        const double until = engine::Time::time() + seconds;
-        driveUntil([&] { return engine::Time::time() >= until; });
+        const double until = Halvorn::engine::Time::time() + seconds;
+        driveUntil([&] { return Halvorn::engine::Time::time() >= until; });
     }
 
     // The server goes last: stopping it waits for the connections the transport keeps open.
     PictureServer server;
-    engine::Player player;
-    std::shared_ptr<engine::CurlWebTransport> transport =
-        std::make_shared<engine::CurlWebTransport>();
-    engine::ScopedBackend<engine::WebTransport> install;
-    engine::GameObject* hostObject = nullptr;
+    Halvorn::engine::Player player;
+    std::shared_ptr<Halvorn::engine::CurlWebTransport> transport =
+        std::make_shared<Halvorn::engine::CurlWebTransport>();
+    Halvorn::engine::ScopedBackend<Halvorn::engine::WebTransport> install;
+    Halvorn::engine::GameObject* hostObject = nullptr;
     std::unique_ptr<SpriteLoader> loader;
-    std::shared_ptr<engine::Sprite> fallback;
+    std::shared_ptr<Halvorn::engine::Sprite> fallback;
 };
 
 TEST_F(SpriteLoaderTest, DownloadIsShownAndCachedUnderItsKeyWhateverTheLaterAddress) {
-    engine::Image* first = newImage();
+    Halvorn::engine::Image* first = newImage();
     loader->prepareImage(server.url("/pictures/device.png"), "FXS24P", first, fallback);
     EXPECT_EQ(first->sprite, nullptr);  // nothing until the download ends
     ASSERT_TRUE(driveUntil([&] { return first->sprite != nullptr; }));
@@ -237,7 +238,7 @@ TEST_F(SpriteLoaderTest, DownloadIsShownAndCachedUnderItsKeyWhateverTheLaterAddr
     EXPECT_EQ(loader->cachedSprites.at("FXS24P"), first->sprite);
 
     // Another client of the same model, with another address: the first picture, at once.
-    engine::Image* second = newImage();
+    Halvorn::engine::Image* second = newImage();
     loader->prepareImage(server.url("/pictures/other.png"), "FXS24P", second, fallback);
     EXPECT_EQ(second->sprite, first->sprite);
     driveFor(1.0);
@@ -245,7 +246,7 @@ TEST_F(SpriteLoaderTest, DownloadIsShownAndCachedUnderItsKeyWhateverTheLaterAddr
     EXPECT_EQ(server.totalHits(), 1);
 
     // Another key downloads its own picture.
-    engine::Image* third = newImage();
+    Halvorn::engine::Image* third = newImage();
     loader->prepareImage(server.url("/pictures/other.png"), "laptop", third, fallback);
     ASSERT_TRUE(driveUntil([&] { return third->sprite != nullptr; }));
     EXPECT_TRUE(showsPicture(third->sprite, server.other));
@@ -253,7 +254,7 @@ TEST_F(SpriteLoaderTest, DownloadIsShownAndCachedUnderItsKeyWhateverTheLaterAddr
 
 TEST_F(SpriteLoaderTest, FailedAttemptsShowTheFallbackUntilALaterAttemptBringsThePicture) {
     server.flakyFailures = 3;
-    engine::Image* image = newImage();
+    Halvorn::engine::Image* image = newImage();
     loader->prepareImage(server.url("/pictures/flaky.png"), "nas", image, fallback);
 
     for (int failure = 1; failure <= 3; ++failure) {
@@ -262,22 +263,22 @@ TEST_F(SpriteLoaderTest, FailedAttemptsShowTheFallbackUntilALaterAttemptBringsTh
         ASSERT_TRUE(driveUntil([&] { return image->sprite == fallback; }));
         EXPECT_EQ(server.hits("/pictures/flaky.png"), failure);
         // The next attempt comes RetryRate seconds after the failure, not earlier.
-        const double failedAt = engine::Time::time();
-        driveUntil([&] { return engine::Time::time() >= failedAt + 4.85; });
+        const double failedAt = Halvorn::engine::Time::time();
+        driveUntil([&] { return Halvorn::engine::Time::time() >= failedAt + 4.85; });
         EXPECT_EQ(server.hits("/pictures/flaky.png"), failure);
     }
     ASSERT_TRUE(driveUntil([&] { return image->sprite != fallback && image->sprite != nullptr; }));
     EXPECT_TRUE(showsPicture(image->sprite, server.device));
     EXPECT_EQ(server.hits("/pictures/flaky.png"), 4);
 
-    engine::Image* again = newImage();
+    Halvorn::engine::Image* again = newImage();
     loader->prepareImage(server.url("/pictures/flaky.png"), "nas", again, fallback);
     EXPECT_EQ(again->sprite, image->sprite);
     EXPECT_EQ(server.hits("/pictures/flaky.png"), 4);
 }
 
 TEST_F(SpriteLoaderTest, FiveFailuresKeepTheFallbackAndALaterRequestTriesAgain) {
-    engine::Image* image = newImage();
+    Halvorn::engine::Image* image = newImage();
     loader->prepareImage(server.url("/pictures/missing.png"), "FXGP", image, fallback);
     ASSERT_TRUE(driveUntil([&] { return server.hits("/pictures/missing.png") == 5; }));
     driveFor(60.0);
@@ -285,7 +286,7 @@ TEST_F(SpriteLoaderTest, FiveFailuresKeepTheFallbackAndALaterRequestTriesAgain) 
     EXPECT_EQ(image->sprite, fallback);
     EXPECT_EQ(loader->cachedSprites.count("FXGP"), 0u);
 
-    engine::Image* later = newImage();
+    Halvorn::engine::Image* later = newImage();
     loader->prepareImage(server.url("/pictures/missing.png"), "FXGP", later, fallback);
     ASSERT_TRUE(driveUntil([&] { return later->sprite == fallback; }));
     EXPECT_EQ(server.hits("/pictures/missing.png"), 6);
@@ -293,7 +294,7 @@ TEST_F(SpriteLoaderTest, FiveFailuresKeepTheFallbackAndALaterRequestTriesAgain) 
 
 TEST_F(SpriteLoaderTest, TimedOutAttemptShowsTheFallbackWithoutHoldingFrames) {
     loader->requestTimeout = 0.2f;  // real seconds; the default is RequestTimeout
-    engine::Image* image = newImage();
+    Halvorn::engine::Image* image = newImage();
     loader->prepareImage(server.url("/pictures/slow.png"), "recorder", image, fallback);
     player.StepFrames(5, kFrame);  // frames go on while the server holds its answer
     EXPECT_EQ(image->sprite, nullptr);
@@ -308,14 +309,14 @@ TEST_F(SpriteLoaderTest, TimedOutAttemptShowsTheFallbackWithoutHoldingFrames) {
 }
 
 TEST_F(SpriteLoaderTest, AnAnswerThatIsNotAPictureShowsTheFallbackOnce) {
-    engine::LogCapture cap;
-    engine::Image* image = newImage();
+    Halvorn::engine::LogCapture cap;
+    Halvorn::engine::Image* image = newImage();
     loader->prepareImage(server.url("/pictures/text"), "desktop", image, fallback);
     ASSERT_TRUE(driveUntil([&] { return image->sprite == fallback; }));
     driveFor(30.0);
     EXPECT_EQ(server.hits("/pictures/text"), 1);  // the same bytes would come again
     EXPECT_EQ(loader->cachedSprites.count("desktop"), 0u);
-    EXPECT_EQ(cap.texts(engine::LogLevel::Warning),
+    EXPECT_EQ(cap.texts(Halvorn::engine::LogLevel::Warning),
               std::vector<std::string>{"SpriteLoader got no picture from " +
                                        server.url("/pictures/text") +
                                        ": The downloaded data is not a PNG or JPEG image"});
@@ -337,11 +338,11 @@ TEST_F(SpriteLoaderTest, AddressesOffTheImageHostAreNotFetched) {
     };
     for (const std::string& address : addresses) {
         SCOPED_TRACE(address);
-        engine::LogCapture cap;
-        engine::Image* image = newImage();
+        Halvorn::engine::LogCapture cap;
+        Halvorn::engine::Image* image = newImage();
         loader->prepareImage(address, "key", image, fallback);
         EXPECT_EQ(image->sprite, fallback);
-        const std::vector<std::string> warnings = cap.texts(engine::LogLevel::Warning);
+        const std::vector<std::string> warnings = cap.texts(Halvorn::engine::LogLevel::Warning);
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_EQ(warnings[0].rfind("SpriteLoader will not fetch " + address + ": ", 0), 0u)
             << warnings[0];
@@ -352,7 +353,7 @@ TEST_F(SpriteLoaderTest, AddressesOffTheImageHostAreNotFetched) {
 
     // The prefix may stand anywhere in an address on the host; letter case of scheme and host
     // does not matter.
-    engine::Image* image = newImage();
+    Halvorn::engine::Image* image = newImage();
     loader->prepareImage("HTTP://" + server.authority() + "/pictures/device.png", "key", image,
                          fallback);
     ASSERT_TRUE(driveUntil([&] { return image->sprite != nullptr; }));
@@ -378,8 +379,8 @@ TEST_F(SpriteLoaderTest, RedirectsAreFollowedOnlyOnTheImageHost) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
         server.redirectTo(c.target);
-        engine::LogCapture cap;
-        engine::Image* image = newImage();
+        Halvorn::engine::LogCapture cap;
+        Halvorn::engine::Image* image = newImage();
         loader->prepareImage(server.url("/pictures/moved.png"), "key" + std::to_string(++key),
                              image, fallback);
         ASSERT_TRUE(driveUntil([&] { return image->sprite != nullptr; }));
@@ -399,20 +400,20 @@ TEST_F(SpriteLoaderTest, RedirectsAreFollowedOnlyOnTheImageHost) {
 // A picture larger than the loader ever shows is refused from its header: the fallback shows and
 // nothing is cached, downloaded or in Base64.
 TEST_F(SpriteLoaderTest, PicturesOverTheSizeLimitShowTheFallback) {
-    engine::Image* image = newImage();
+    Halvorn::engine::Image* image = newImage();
     loader->prepareImage(server.url("/pictures/wide.png"), "wide", image, fallback);
     ASSERT_TRUE(driveUntil([&] { return image->sprite != nullptr; }));
     EXPECT_EQ(image->sprite, fallback);
     EXPECT_TRUE(loader->cachedSprites.empty());
 
     const std::vector<uint8_t> wide(server.widePng.begin(), server.widePng.end());
-    engine::Image* inline64 = newImage();
-    loader->prepareImage(engine::Base64::Encode(wide), "wide", inline64, fallback);
+    Halvorn::engine::Image* inline64 = newImage();
+    loader->prepareImage(Halvorn::engine::Base64::Encode(wide), "wide", inline64, fallback);
     EXPECT_EQ(inline64->sprite, fallback);
     // A picture of exactly the limit is shown.
-    const std::vector<uint8_t> edge =
-        engine::ImageConversion::EncodeToPNG(makePicture(SpriteLoader::MaxPictureSide, 2, 5));
-    loader->prepareImage(engine::Base64::Encode(edge), "edge", inline64, fallback);
+    const std::vector<uint8_t> edge = Halvorn::engine::ImageConversion::EncodeToPNG(
+        makePicture(SpriteLoader::MaxPictureSide, 2, 5));
+    loader->prepareImage(Halvorn::engine::Base64::Encode(edge), "edge", inline64, fallback);
     ASSERT_NE(inline64->sprite, fallback);
     EXPECT_EQ(inline64->sprite->texture()->width(), SpriteLoader::MaxPictureSide);
 }
@@ -423,12 +424,12 @@ TEST_F(SpriteLoaderTest, TheCacheLetsGoOfTheLeastRecentlyShownPicturesBeyondItsL
     // device.png is 3 x 2 (24 bytes decoded), other.png 2 x 2 (16 bytes).
     loader->cacheLimitBytes = 60;
     auto show = [&](const std::string& path, const std::string& key) {
-        engine::Image* image = newImage();
+        Halvorn::engine::Image* image = newImage();
         loader->prepareImage(server.url(path), key, image, fallback);
         EXPECT_TRUE(driveUntil([&] { return image->sprite != nullptr; }));
         return image;
     };
-    engine::Image* a = show("/pictures/device.png", "a");
+    Halvorn::engine::Image* a = show("/pictures/device.png", "a");
     show("/pictures/other.png", "b");
     show("/pictures/device.png", "a");  // from the cache: a is the most recent now
     EXPECT_EQ(server.hits("/pictures/device.png"), 1);
@@ -450,9 +451,10 @@ TEST_F(SpriteLoaderTest, TextWithThePrefixThatIsNotAnAbsoluteAddressChangesNothi
     for (const std::string& text : {prefix + "device.png", "http://" + prefix + "a b.png",
                                     " http://" + prefix + "device.png"}) {
         SCOPED_TRACE(text);
-        engine::LogCapture cap;
-        engine::Image* image = newImage();
-        auto shown = engine::Sprite::Create(std::make_shared<engine::Texture2D>(4, 4));
+        Halvorn::engine::LogCapture cap;
+        Halvorn::engine::Image* image = newImage();
+        auto shown =
+            Halvorn::engine::Sprite::Create(std::make_shared<Halvorn::engine::Texture2D>(4, 4));
         image->sprite = shown;
         loader->prepareImage(text, "key", image, fallback);
         EXPECT_EQ(image->sprite, shown);
@@ -463,14 +465,14 @@ TEST_F(SpriteLoaderTest, TextWithThePrefixThatIsNotAnAbsoluteAddressChangesNothi
 }
 
 TEST_F(SpriteLoaderTest, Base64PicturesAreDecodedOnEveryRequestAndBrokenOnesShowTheFallback) {
-    const engine::Texture2D picture = makePicture(4, 3, 90);
-    const std::vector<uint8_t> png = engine::ImageConversion::EncodeToPNG(picture);
-    const std::string base64 = engine::Base64::Encode(png);
+    const Halvorn::engine::Texture2D picture = makePicture(4, 3, 90);
+    const std::vector<uint8_t> png = Halvorn::engine::ImageConversion::EncodeToPNG(picture);
+    const std::string base64 = Halvorn::engine::Base64::Encode(png);
 
-    engine::Image* image = newImage();
+    Halvorn::engine::Image* image = newImage();
     loader->prepareImage(base64, "client-mac", image, fallback);
     EXPECT_TRUE(showsPicture(image->sprite, picture));
-    engine::Image* again = newImage();
+    Halvorn::engine::Image* again = newImage();
     loader->prepareImage(base64, "client-mac", again, fallback);
     EXPECT_TRUE(showsPicture(again->sprite, picture));
     EXPECT_NE(again->sprite, image->sprite);  // decoded anew, not cached
@@ -481,13 +483,13 @@ TEST_F(SpriteLoaderTest, Base64PicturesAreDecodedOnEveryRequestAndBrokenOnesShow
         "",                                             // no picture at all
         base64.substr(0, base64.size() - 1),            // not a multiple of four
         "iVBORw0KGgo!",                                 // outside the alphabet
-        engine::Base64::Encode(truncated),              // a picture cut short
+        Halvorn::engine::Base64::Encode(truncated),     // a picture cut short
         "aGVsbG8=",                                     // Base64 of "hello": not a picture
         "https://cdn.elsewhere.example/pictures/a.png"  // an address on another host
     };
     for (const std::string& text : broken) {
         SCOPED_TRACE(text);
-        engine::Image* target = newImage();
+        Halvorn::engine::Image* target = newImage();
         loader->prepareImage(text, "client-mac", target, fallback);
         EXPECT_EQ(target->sprite, fallback);
         EXPECT_EQ(SpriteLoader::prepareBase64Sprite(text), nullptr);
@@ -497,7 +499,7 @@ TEST_F(SpriteLoaderTest, Base64PicturesAreDecodedOnEveryRequestAndBrokenOnesShow
 }
 
 TEST_F(SpriteLoaderTest, WithoutATargetImageOnlyAWarning) {
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     loader->prepareImage(server.url("/pictures/device.png"), "key", nullptr, fallback);
     EXPECT_EQ(cap.texts(), std::vector<std::string>{"SpriteLoader passed NULL image"});
     driveFor(1.0);
@@ -505,28 +507,30 @@ TEST_F(SpriteLoaderTest, WithoutATargetImageOnlyAWarning) {
 }
 
 TEST_F(SpriteLoaderTest, ADownloadEndingAfterItsImageWasDestroyedStillFillsTheCache) {
-    engine::GameObject* row = engine::GameObject::Create("Search row", nullptr, true);
-    engine::Image* image = row->AddComponent<engine::Image>();
+    Halvorn::engine::GameObject* row =
+        Halvorn::engine::GameObject::Create("Search row", nullptr, true);
+    Halvorn::engine::Image* image = row->AddComponent<Halvorn::engine::Image>();
     loader->prepareImage(server.url("/pictures/slow.png"), "aa:bb:cc", image, fallback);
     player.Step(kFrame);
-    engine::Object::Destroy(row);
+    Halvorn::engine::Object::Destroy(row);
     player.Step(kFrame);
     server.release();
     ASSERT_TRUE(driveUntil([&] { return loader->cachedSprites.count("aa:bb:cc") > 0; }));
 
-    engine::Image* next = newImage("Next row");
+    Halvorn::engine::Image* next = newImage("Next row");
     loader->prepareImage(server.url("/pictures/slow.png"), "aa:bb:cc", next, fallback);
     EXPECT_TRUE(showsPicture(next->sprite, server.device));
     EXPECT_EQ(server.hits("/pictures/slow.png"), 1);
 }
 
 TEST_F(SpriteLoaderTest, TheLatestRequestForAnImageDecidesWhatItShows) {
-    engine::Image* image = newImage();
+    Halvorn::engine::Image* image = newImage();
     loader->prepareImage(server.url("/pictures/slow.png"), "old-model", image, fallback);
     player.Step(kFrame);
-    const engine::Texture2D picture = makePicture(2, 3, 40);
-    loader->prepareImage(engine::Base64::Encode(engine::ImageConversion::EncodeToPNG(picture)),
-                         "new-model", image, fallback);
+    const Halvorn::engine::Texture2D picture = makePicture(2, 3, 40);
+    loader->prepareImage(
+        Halvorn::engine::Base64::Encode(Halvorn::engine::ImageConversion::EncodeToPNG(picture)),
+        "new-model", image, fallback);
     ASSERT_TRUE(showsPicture(image->sprite, picture));
     server.release();
     ASSERT_TRUE(driveUntil([&] { return loader->cachedSprites.count("old-model") > 0; }));
@@ -534,9 +538,9 @@ TEST_F(SpriteLoaderTest, TheLatestRequestForAnImageDecidesWhatItShows) {
 }
 
 TEST_F(SpriteLoaderTest, WithoutAnActiveHostNothingIsDownloaded) {
-    engine::LogCapture cap;
+    Halvorn::engine::LogCapture cap;
     hostObject->SetActive(false);
-    engine::Image* image = newImage();
+    Halvorn::engine::Image* image = newImage();
     loader->prepareImage(server.url("/pictures/device.png"), "key", image, fallback);
     driveFor(1.0);
     EXPECT_EQ(image->sprite, nullptr);

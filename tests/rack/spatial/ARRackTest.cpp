@@ -1,11 +1,11 @@
 // The rack model: devices and their root, the rack frame built from a stored layout, panels
 // following their patterns, and the rack frame following the patterns through image tracking.
-#include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/ImageTracking.hpp"
-#include "engine/Player.hpp"
-#include "engine/ScopedBackend.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/platform/ImageTracking.hpp"
+#include "engine/platform/ScopedBackend.hpp"
 #include "rack/app/AppManager.hpp"
 #include "rack/overlay/DeviceUIManager.hpp"
 #include "rack/spatial/ARRack.hpp"
@@ -21,14 +21,14 @@
 namespace Halvorn::VazizuvIR {
 namespace {
 
-using engine::Quaternion;
-using engine::Vector3;
+using Halvorn::engine::Quaternion;
+using Halvorn::engine::Vector3;
 using Device = ARRack::Device;
 
 // The spawner on a tracked pattern: its panel exists once the test gives it one.
 class FakeSpawner : public TrackedImageSpawner {
   public:
-    engine::Ref<DeviceUIManager> panel;
+    Halvorn::engine::Ref<DeviceUIManager> panel;
     bool HasDoneSetup() const override { return static_cast<bool>(panel); }
 };
 
@@ -50,23 +50,24 @@ ARRack::Item item(const std::string& seed, Vector3 position) {
 
 struct ARRackTest : ::testing::Test {
     ARRackTest() {
-        rack = engine::GameObject::Create("AR Rack")->AddComponent<ARRack>();
+        rack = Halvorn::engine::GameObject::Create("AR Rack")->AddComponent<ARRack>();
         player.Step();
     }
 
     DeviceUIManager* panelAt(Vector3 position, Quaternion rotation = Quaternion::identity()) {
-        auto* panel = engine::GameObject::Create("Panel")->AddComponent<DeviceUIManager>();
+        auto* panel = Halvorn::engine::GameObject::Create("Panel")->AddComponent<DeviceUIManager>();
         panel->deviceName = "Switch";
         panel->transform().SetPositionAndRotation(position, rotation);
         return panel;
     }
     FakeSpawner* spawner(const std::string& seed) {
-        auto* s = engine::GameObject::Create("Pattern " + seed)->AddComponent<FakeSpawner>();
+        auto* s =
+            Halvorn::engine::GameObject::Create("Pattern " + seed)->AddComponent<FakeSpawner>();
         s->trackerSeed = seed;
         return s;
     }
 
-    engine::Player player;
+    Halvorn::engine::Player player;
     ARRack* rack = nullptr;
 };
 
@@ -100,9 +101,9 @@ TEST_F(ARRackTest, FirstDeviceIsTheRootAndASeedKeepsItsFirstPanel) {
     // An item of a seed that no device holds creates nothing; neither anchor nor item is an
     // error.
     rack->AssignSpatialRecord(item("tr-09", {}));
-    engine::LogCapture log;
+    Halvorn::engine::LogCapture log;
     EXPECT_EQ(rack->FindOrCreateDevice(panelAt({}), nullptr, nullptr), nullptr);
-    EXPECT_TRUE(log.contains(engine::LogLevel::Error,
+    EXPECT_TRUE(log.contains(Halvorn::engine::LogLevel::Error,
                              "Both arAnchor and spatialRecordItem null. Either one needs to be "
                              "present"));
     player.Step();
@@ -128,7 +129,7 @@ TEST_F(ARRackTest, StoredLayoutBuildsTheRackFrameFromTheRootOnceTheRootHasItsIte
 
     // The root's item (recorded 0.1 m below the top): the rack frame goes to the root panel.
     rack->AssignSpatialRecord(item("tr-03", {0.0f, -0.1f, 0.0f}));
-    const engine::Transform& frame = rack->transform();
+    const Halvorn::engine::Transform& frame = rack->transform();
     expectNear(frame.position(), {1.0f, 2.0f, 3.0f});
     expectSameRotation(frame.rotation(), rootRotation);
     EXPECT_TRUE(root->Initiated);
@@ -153,26 +154,27 @@ TEST_F(ARRackTest, StoredLayoutBuildsTheRackFrameFromTheRootOnceTheRootHasItsIte
 
 // A tracked-image pipeline: a fake backend reports patterns, the tracked-image manager binds them
 // and feeds the rack model every frame once the pattern's spawner has its panel.
-class FakeImageTracking : public engine::ImageTracking {
+class FakeImageTracking : public Halvorn::engine::ImageTracking {
   public:
     bool supportsMutableLibrary() const override { return false; }
 };
 
 struct ARRackTrackingTest : ARRackTest {
     ARRackTrackingTest() : install(fake) {
-        std::vector<engine::ReferenceImage> entries;
+        std::vector<Halvorn::engine::ReferenceImage> entries;
         for (const char* name : {"tr-01", "v2_tr-02", "tr-03"}) {
-            engine::ReferenceImage image;
+            Halvorn::engine::ReferenceImage image;
             image.name = name;
             image.size = {0.02335f, 0.02335f};
             entries.push_back(image);
         }
         fake->SetReferenceLibrary(
-            std::make_shared<engine::ReferenceImageLibrary>("Test", std::move(entries)));
-        fake->SetTrackedImageTemplate(
-            {"Pattern", [](engine::GameObject& root) { root.AddComponent<FakeSpawner>(); }});
+            std::make_shared<Halvorn::engine::ReferenceImageLibrary>("Test", std::move(entries)));
+        fake->SetTrackedImageTemplate({"Pattern", [](Halvorn::engine::GameObject& root) {
+                                           root.AddComponent<FakeSpawner>();
+                                       }});
         player.AddFrameSource([this] { fake->ApplyFrame(reports); });
-        images = engine::GameObject::Create("Images")->AddComponent<TrackedImageManager>();
+        images = Halvorn::engine::GameObject::Create("Images")->AddComponent<TrackedImageManager>();
         images->trackedImageManager = fake.get();
         player.Step();
     }
@@ -180,7 +182,7 @@ struct ARRackTrackingTest : ARRackTest {
     // Reports the pattern of entry `name` at a pose (replacing an earlier report of it).
     void show(uint64_t id, const std::string& name, Vector3 position,
               Quaternion rotation = Quaternion::identity()) {
-        engine::TrackedImageReport r;
+        Halvorn::engine::TrackedImageReport r;
         r.trackableId = id;
         for (const auto& image : fake->referenceLibrary()->images())
             if (image.name == name) r.referenceGuid = image.guid;
@@ -193,7 +195,7 @@ struct ARRackTrackingTest : ARRackTest {
         reports.push_back(r);
     }
     FakeSpawner* spawnerOf(uint64_t id) const {
-        for (engine::ARTrackedImage* image : fake->trackables())
+        for (Halvorn::engine::ARTrackedImage* image : fake->trackables())
             if (image->trackableId() == id) return image->GetComponent<FakeSpawner>();
         return nullptr;
     }
@@ -210,14 +212,14 @@ struct ARRackTrackingTest : ARRackTest {
     }
 
     std::shared_ptr<FakeImageTracking> fake = std::make_shared<FakeImageTracking>();
-    engine::ScopedBackend<engine::ImageTracking> install;
-    std::vector<engine::TrackedImageReport> reports;
+    Halvorn::engine::ScopedBackend<Halvorn::engine::ImageTracking> install;
+    std::vector<Halvorn::engine::TrackedImageReport> reports;
     TrackedImageManager* images = nullptr;
 };
 
 TEST_F(ARRackTrackingTest, WakingRackBecomesTheModelFedByTrackedImagesAndStopsWhenDestroyed) {
     EXPECT_NE(TrackedImageManager::rackModelUpdatePose, nullptr);
-    engine::Object::DestroyImmediate(&rack->gameObject());
+    Halvorn::engine::Object::DestroyImmediate(&rack->gameObject());
     EXPECT_EQ(TrackedImageManager::rackModelUpdatePose, nullptr);
 }
 
@@ -267,10 +269,10 @@ TEST_F(ARRackTrackingTest, VersionTwoPatternsShiftTheRackOriginByFiveMillimetres
         Device* device = rack->FindDevice(c.seed);
         ASSERT_NE(device, nullptr);
         EXPECT_EQ(device->trackableVersion, c.version);
-        const engine::Transform& anchor = spawnerOf(c.id)->transform();
+        const Halvorn::engine::Transform& anchor = spawnerOf(c.id)->transform();
         expectNear(device->TrackableOffset(), anchor.forward() * -c.shift);
         // ArPose: the pattern's position less the offset taken through the panel's rotation.
-        const engine::Transform& panel = *device->Transform();
+        const Halvorn::engine::Transform& panel = *device->Transform();
         expectNear(device->ArPose().position,
                    anchor.position() - panel.TransformDirection(anchor.forward() * -c.shift));
         EXPECT_NEAR(Vector3::Distance(device->ArPose().position, anchor.position()), c.shift,
@@ -280,7 +282,7 @@ TEST_F(ARRackTrackingTest, VersionTwoPatternsShiftTheRackOriginByFiveMillimetres
 
 TEST_F(ARRackTrackingTest, PlacedRackFollowsThePatternAndUsesTheAveragedPositionInExperience) {
     // An app manager whose state the test sets (no bridge, no device list: it stays put).
-    auto* app = engine::GameObject::Create("App")->AddComponent<AppManager>();
+    auto* app = Halvorn::engine::GameObject::Create("App")->AddComponent<AppManager>();
     player.StepFrames(2);
     ASSERT_EQ(AppManager::Instance(), app);
 
@@ -309,7 +311,7 @@ TEST_F(ARRackTrackingTest, PlacedRackFollowsThePatternAndUsesTheAveragedPosition
         player.Step(0.1f);
     };
     for (int i = 0; i < 20; ++i) moveAndStep();
-    const engine::Transform& frame = rack->transform();
+    const Halvorn::engine::Transform& frame = rack->transform();
     expectNear(frame.position(), {x, 1.0f, 0.0f});
     expectSameRotation(frame.rotation(), patternRotation * Device::OffsetRotationRack);
     expectSameRotation(top->transform().rotation(), patternRotation);

@@ -1,13 +1,13 @@
 // Feature-point calibration: waiting for point clouds, counting every half second against the
 // thresholds, the eased display, completion and the hand-over to the spatial record manager.
-#include "engine/ARPointCloud.hpp"
-#include "engine/Debug.hpp"
-#include "engine/FeaturePoints.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Player.hpp"
-#include "engine/SceneFeaturePoints.hpp"
-#include "engine/ScopedBackend.hpp"
-#include "engine/SystemInfo.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/SystemInfo.hpp"
+#include "engine/platform/ARPointCloud.hpp"
+#include "engine/platform/FeaturePoints.hpp"
+#include "engine/platform/SceneFeaturePoints.hpp"
+#include "engine/platform/ScopedBackend.hpp"
 #include "rack/app/AppManager.hpp"
 #include "rack/spatial/CalibrationManager.hpp"
 #include "rack/spatial/SpatialRecordManager.hpp"
@@ -33,7 +33,7 @@ int completionVideos = 0;
 struct CalibrationManagerTest : ::testing::Test {
     static constexpr float Frame = 0.25f;
 
-    CalibrationManagerTest() : install(std::make_shared<engine::SceneFeaturePoints>()) {
+    CalibrationManagerTest() : install(std::make_shared<Halvorn::engine::SceneFeaturePoints>()) {
         AppManager::ResetSharedState();
         shownProgress.clear();
         completionVideos = 0;
@@ -48,8 +48,8 @@ struct CalibrationManagerTest : ::testing::Test {
     }
 
     void create(const std::string& os) {
-        engine::SystemInfo::SetOperatingSystem(os);
-        auto* object = engine::GameObject::Create("Calibration");
+        Halvorn::engine::SystemInfo::SetOperatingSystem(os);
+        auto* object = Halvorn::engine::GameObject::Create("Calibration");
         records = object->AddComponent<SpatialRecordManager>();
         calibration = object->AddComponent<CalibrationManager>();
         player.Step(Frame);
@@ -58,9 +58,10 @@ struct CalibrationManagerTest : ::testing::Test {
         calibration->OnAppStateChanged(AppState::FetchingDeviceList,
                                        AppState::Calibration_CountFeaturePoints);
     }
-    engine::ARPointCloud* cloud(int points) {
-        auto* c = engine::GameObject::Create("Cloud")->AddComponent<engine::ARPointCloud>();
-        c->SetPositions(std::vector<engine::Vector3>(static_cast<size_t>(points)));
+    Halvorn::engine::ARPointCloud* cloud(int points) {
+        auto* c = Halvorn::engine::GameObject::Create("Cloud")
+                      ->AddComponent<Halvorn::engine::ARPointCloud>();
+        c->SetPositions(std::vector<Halvorn::engine::Vector3>(static_cast<size_t>(points)));
         return c;
     }
     // Steps until the counting routine has made its first count (one frame after the cloud was
@@ -72,8 +73,8 @@ struct CalibrationManagerTest : ::testing::Test {
             player.Step(Frame);
     }
 
-    engine::Player player;
-    engine::ScopedBackend<engine::FeaturePoints> install;
+    Halvorn::engine::Player player;
+    Halvorn::engine::ScopedBackend<Halvorn::engine::FeaturePoints> install;
     SpatialRecordManager* records = nullptr;
     CalibrationManager* calibration = nullptr;
 };
@@ -90,13 +91,13 @@ TEST_F(CalibrationManagerTest, ThresholdsAreScaledOnAndroidOnly) {
         start();
         EXPECT_EQ(calibration->AccumulationTreshold(), c.threshold);
         EXPECT_EQ(calibration->AcceptableContext(), c.full);
-        engine::Object::DestroyImmediate(&calibration->gameObject());
+        Halvorn::engine::Object::DestroyImmediate(&calibration->gameObject());
     }
 }
 
 TEST_F(CalibrationManagerTest, WaitsForPointCloudsRetryingEverySecond) {
     create("iOS 17.2");
-    engine::LogCapture log;
+    Halvorn::engine::LogCapture log;
     start();
     player.StepFrames(4, Frame);  // 1 s
     EXPECT_THAT(shownProgress, ::testing::ElementsAre(-1.0f));
@@ -157,9 +158,10 @@ TEST_F(CalibrationManagerTest, ACountAtTheThresholdShowsAndOneBelowSkipsTheFrame
         // 60: the display is updated every frame. 59: not in the frames that count, which come
         // every fourth frame (the time is not advanced in a skipped frame).
         EXPECT_EQ(shownProgress.size() - before, points == 60 ? 12u : 9u);
-        engine::Object::DestroyImmediate(&calibration->gameObject());
-        for (auto* c : engine::GameObject::FindObjectsOfType<engine::ARPointCloud>())
-            engine::Object::DestroyImmediate(&c->gameObject());
+        Halvorn::engine::Object::DestroyImmediate(&calibration->gameObject());
+        for (auto* c :
+             Halvorn::engine::GameObject::FindObjectsOfType<Halvorn::engine::ARPointCloud>())
+            Halvorn::engine::Object::DestroyImmediate(&c->gameObject());
     }
 }
 

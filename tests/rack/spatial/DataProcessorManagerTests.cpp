@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/Debug.hpp"
+#include "engine/core/Debug.hpp"
 #include "rack/spatial/DataProcessorManager.hpp"
 
 namespace {
@@ -11,7 +11,7 @@ TEST(DataProcessorManager, SetupFlowAcceptsOnlyPairedSeeds) {
     DataProcessorManager manager;
     manager.deviceDataProcessor.trackerMacPair =
         Halvorn::VazizuvIR::DeviceDataProcessor::TrackerMacTable{{"tr-03", "aa:03"}};
-    engine::LogCapture log;
+    Halvorn::engine::LogCapture log;
     EXPECT_TRUE(manager.validateSeed("tr-03", true));
     EXPECT_TRUE(log.texts().empty());
 
@@ -20,7 +20,7 @@ TEST(DataProcessorManager, SetupFlowAcceptsOnlyPairedSeeds) {
           std::optional<std::string>(""), std::optional<std::string>()}) {
         log.clear();
         EXPECT_FALSE(manager.validateSeed(seed, true));
-        EXPECT_EQ(log.texts(engine::LogLevel::Warning),
+        EXPECT_EQ(log.texts(Halvorn::engine::LogLevel::Warning),
                   std::vector<std::string>{"Target device mac not found in trackerMacPairs; will "
                                            "not generate UI for the tracker."});
     }

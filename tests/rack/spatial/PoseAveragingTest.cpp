@@ -6,8 +6,8 @@
 namespace Halvorn::VazizuvIR {
 namespace {
 
-using engine::Quaternion;
-using engine::Vector3;
+using Halvorn::engine::Quaternion;
+using Halvorn::engine::Vector3;
 
 TEST(Vector3AveragedTest, KeepsOnlyTheNewestSamples) {
     Vector3Averaged window(10);

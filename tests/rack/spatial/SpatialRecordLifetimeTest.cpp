@@ -1,5 +1,5 @@
 // The spatial records belong to the process, not to the rack scene.
-#include "engine/Debug.hpp"
+#include "engine/core/Debug.hpp"
 #include "rack/spatial/DataProcessorManager.hpp"
 #include "tests/rack/app/RackSceneFixture.hpp"
 
@@ -27,7 +27,7 @@ TEST_F(RackSceneTest, LoadedAndWorkingRecordsSurviveASceneReload) {
 
     player.PostMessage(std::string(RackScene::BridgeObjectName), "setPlexaPlayerIO", "reset_ar");
     player.Step();
-    ASSERT_EQ(engine::SceneManager::loadCount(), 2);
+    ASSERT_EQ(Halvorn::engine::SceneManager::loadCount(), 2);
 
     SpatialRecordProcessor& after = AppManager::DataProcessorManager().spatialRecordProcessor;
     EXPECT_EQ(&after, &processor);
@@ -37,9 +37,9 @@ TEST_F(RackSceneTest, LoadedAndWorkingRecordsSurviveASceneReload) {
 
 TEST_F(RackSceneTest, AResumedTrackerIsValidWhenTheLoadedRecordHoldsIt) {
     const DataProcessorManager& manager = AppManager::DataProcessorManager();
-    engine::LogCapture log;
+    Halvorn::engine::LogCapture log;
     EXPECT_FALSE(manager.validateSeed("tr-07", false));
-    EXPECT_TRUE(log.contains(engine::LogLevel::Warning,
+    EXPECT_TRUE(log.contains(Halvorn::engine::LogLevel::Warning,
                              "Did not find targeting tracker in spatial record, with seed: tr-07; "
                              "will not generate UI for the tracker."));
 
@@ -50,7 +50,7 @@ TEST_F(RackSceneTest, AResumedTrackerIsValidWhenTheLoadedRecordHoldsIt) {
     EXPECT_TRUE(manager.validateSeed("tr-07", false));
     EXPECT_FALSE(manager.validateSeed("tr-08", false));
     EXPECT_FALSE(manager.validateSeed(std::nullopt, false));
-    EXPECT_EQ(log.count(engine::LogLevel::Warning), 2u);
+    EXPECT_EQ(log.count(Halvorn::engine::LogLevel::Warning), 2u);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Loading the record the host stored: the answers it may give, turning the received seeds back
 // into tracker seeds, and the look-ups over the loaded record.
-#include "engine/Debug.hpp"
-#include "engine/Player.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/Player.hpp"
 #include "rack/data/JSONSerializer.hpp"
 #include "rack/data/TrackerSeeds.hpp"
 #include "rack/spatial/SpatialRecordProcessor.hpp"
@@ -15,9 +15,9 @@ namespace Halvorn::VazizuvIR {
 
 namespace {
 
-using engine::LogCapture;
-using engine::LogLevel;
-using engine::Vector3;
+using Halvorn::engine::LogCapture;
+using Halvorn::engine::LogLevel;
+using Halvorn::engine::Vector3;
 using ParseResult = SpatialRecordProcessor::ParseResult;
 
 constexpr const char* kSeed7 = "46-5544317c378c14b1c2b5c11e5a08b14e";
@@ -40,7 +40,7 @@ class LoadTest : public ::testing::Test {
         return result;
     }
 
-    engine::Player player;
+    Halvorn::engine::Player player;
     SpatialRecordProcessor processor;
 };
 

@@ -1,14 +1,14 @@
 // The stored rack layout in the composed rack scene: fetching it as calibration starts, the new
 // rack and resume roads where the answer and the end of calibration meet, corrupted answers,
 // finishing and uploading a set-up, placing a stored rack from one scan, and deletion.
-#include "engine/ARPointCloud.hpp"
-#include "engine/Debug.hpp"
-#include "engine/FeaturePoints.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/SceneFeaturePoints.hpp"
-#include "engine/ScopedBackend.hpp"
-#include "engine/Template.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Template.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/platform/ARPointCloud.hpp"
+#include "engine/platform/FeaturePoints.hpp"
+#include "engine/platform/SceneFeaturePoints.hpp"
+#include "engine/platform/ScopedBackend.hpp"
 #include "rack/data/JSONSerializer.hpp"
 #include "rack/data/LocalDB.hpp"
 #include "rack/data/TrackerSeeds.hpp"
@@ -29,8 +29,8 @@
 
 namespace {
 
-using engine::Quaternion;
-using engine::Vector3;
+using Halvorn::engine::Quaternion;
+using Halvorn::engine::Vector3;
 using Halvorn::VazizuvIR::ARRack;
 using Halvorn::VazizuvIR::CalibrationManager;
 using Halvorn::VazizuvIR::DeviceUIManager;
@@ -42,8 +42,9 @@ using Halvorn::VazizuvIR::TrackerSeeds;
 using Halvorn::VazizuvIR::TransitionUIManager;
 using ::testing::ElementsAre;
 
-const engine::Template kPanelTemplate{
-    "Device Panel", [](engine::GameObject& root) { root.AddComponent<DeviceUIManager>(); }};
+const Halvorn::engine::Template kPanelTemplate{
+    "Device Panel",
+    [](Halvorn::engine::GameObject& root) { root.AddComponent<DeviceUIManager>(); }};
 
 const std::string kDevices = R"([{"_id":"a","mac":"AA:01","name":"Switch A","model":"X1"},)"
                              R"({"_id":"b","mac":"AA:02","name":"Switch B","model":"X2"},)"
@@ -66,7 +67,7 @@ std::string storedRecord(const std::vector<std::string>& macs = {"AA:01", "AA:02
 struct SpatialRecordManagerTest : halvorn_test::RackSceneTest {
     using Manager = SpatialRecordManager;
 
-    SpatialRecordManagerTest() : install(std::make_shared<engine::SceneFeaturePoints>()) {}
+    SpatialRecordManagerTest() : install(std::make_shared<Halvorn::engine::SceneFeaturePoints>()) {}
     ~SpatialRecordManagerTest() override { Manager::setAutoDeviceToggle.Clear(); }
 
     static Manager& manager() { return *Manager::Instance(); }
@@ -81,8 +82,8 @@ struct SpatialRecordManagerTest : halvorn_test::RackSceneTest {
     }
     // World tracking finds plenty of feature points; steps until calibration completes.
     void completeCalibration() {
-        auto* cloud =
-            engine::GameObject::Create("Point Cloud")->AddComponent<engine::ARPointCloud>();
+        auto* cloud = Halvorn::engine::GameObject::Create("Point Cloud")
+                          ->AddComponent<Halvorn::engine::ARPointCloud>();
         cloud->SetPositions(std::vector<Vector3>(500));
         for (int i = 0; i < 600 && !CalibrationManager::Instance()->calibrated; ++i) player.Step();
         ASSERT_TRUE(CalibrationManager::Instance()->calibrated);
@@ -106,19 +107,21 @@ struct SpatialRecordManagerTest : halvorn_test::RackSceneTest {
             existing->hideCanvas();
             return *existing;
         }
-        auto* canvas = engine::GameObject::Create("Transition");
+        auto* canvas = Halvorn::engine::GameObject::Create("Transition");
         auto* transition = canvas->AddComponent<TransitionUIManager>();
         transition->transitionCanvas = canvas;
-        transition->transitionPanel = engine::GameObject::Create("Panel", &canvas->transform());
-        transition->actionPanel = engine::GameObject::Create("Action", &canvas->transform());
+        transition->transitionPanel =
+            Halvorn::engine::GameObject::Create("Panel", &canvas->transform());
+        transition->actionPanel =
+            Halvorn::engine::GameObject::Create("Action", &canvas->transform());
         transition->hideCanvas();
         return *transition;
     }
     static std::vector<DeviceUIManager*> panels() {
-        return engine::GameObject::FindObjectsOfType<DeviceUIManager>();
+        return Halvorn::engine::GameObject::FindObjectsOfType<DeviceUIManager>();
     }
 
-    engine::ScopedBackend<engine::FeaturePoints> install;
+    Halvorn::engine::ScopedBackend<Halvorn::engine::FeaturePoints> install;
 };
 
 TEST_F(SpatialRecordManagerTest, NewRackAnswerDuringCalibrationPairsAndSwitchesAfterTheDelay) {
@@ -135,9 +138,9 @@ TEST_F(SpatialRecordManagerTest, NewRackAnswerDuringCalibrationPairsAndSwitchesA
         static std::vector<bool>* seen;
         seen = &toggles;
         Manager::setAutoDeviceToggle.Subscribe([](bool value) { seen->push_back(value); });
-        engine::LogCapture log;
+        Halvorn::engine::LogCapture log;
         answer(text);
-        EXPECT_TRUE(log.contains(engine::LogLevel::Warning,
+        EXPECT_TRUE(log.contains(Halvorn::engine::LogLevel::Warning,
                                  "Respond spatial record is empty! need to go with setup flow!"));
         EXPECT_TRUE(manager().setupFlow);
         EXPECT_THAT(toggles, ElementsAre(false));
@@ -246,7 +249,7 @@ TEST_F(SpatialRecordManagerTest, CorruptedAnswerAsksToConfirmAndSwitchesNothing)
         startCalibration();
         TransitionUIManager& transition = addTransitionCanvas();
         host.calls.clear();
-        engine::LogCapture log;
+        Halvorn::engine::LogCapture log;
         answer(text);
         EXPECT_TRUE(log.contains("Spatial record corrupted " + text));
         EXPECT_TRUE(transition.actionPanel->activeInHierarchy());
@@ -267,7 +270,7 @@ TEST_F(SpatialRecordManagerTest, UnreadableAnswerDoesNotResumeTheRecordOfAnEarli
     // The next scene's answer cannot be read: the earlier record stays loaded, but it is not
     // this answer, so the rack is not resumed from it.
     startCalibration();  // a reload of the scene
-    engine::LogCapture log;
+    Halvorn::engine::LogCapture log;
     answer("{\"name\":");
     EXPECT_TRUE(log.contains("Spatial record corrupted {\"name\":"));
     EXPECT_EQ(manager().LoadedRecord(), earlier);
@@ -297,9 +300,10 @@ TEST_F(SpatialRecordManagerTest, FinishingUploadsTheSortedRecordAndTheStoredAnsw
             if (m == mac) seed = s;
         ASSERT_FALSE(seed.empty());
         seeds.push_back(seed);
-        auto* pattern = engine::GameObject::Create("Pattern")->AddComponent<TrackedImageSpawner>();
+        auto* pattern =
+            Halvorn::engine::GameObject::Create("Pattern")->AddComponent<TrackedImageSpawner>();
         pattern->trackerSeed = seed;
-        auto* panel = engine::GameObject::Create("Panel")->AddComponent<DeviceUIManager>();
+        auto* panel = Halvorn::engine::GameObject::Create("Panel")->AddComponent<DeviceUIManager>();
         panel->transform().SetPosition({0.3f, height, 1.0f});
         ARRack::Instance()->AssignDevice(panel, pattern, nullptr);
         manager().appendRecord(Halvorn::VazizuvIR::LocalDB::Instance()->pickDeviceByMac(mac), seed,
@@ -307,7 +311,7 @@ TEST_F(SpatialRecordManagerTest, FinishingUploadsTheSortedRecordAndTheStoredAnsw
     }
 
     host.calls.clear();
-    engine::LogCapture log;
+    Halvorn::engine::LogCapture log;
     ASSERT_TRUE(manager().finishingRecord());
     ASSERT_EQ(host.names(), std::vector<std::string>{"spatial_record"});
     EXPECT_TRUE(log.contains("---- Spatial Records Ready To Upstream  ----"));
@@ -335,7 +339,7 @@ TEST_F(SpatialRecordManagerTest, FinishingUploadsTheSortedRecordAndTheStoredAnsw
     host.calls.clear();
     answer("");
     EXPECT_TRUE(host.calls.empty());
-    EXPECT_EQ(log.count(engine::LogLevel::Warning), 0u);
+    EXPECT_EQ(log.count(Halvorn::engine::LogLevel::Warning), 0u);
 
     // The stored record comes back with the patched seeds: it is attached to the devices and the
     // uploading message goes. The app stays in Experience, although calibration ended before the
@@ -371,17 +375,17 @@ TEST_F(SpatialRecordManagerTest, FinishingUploadsTheSortedRecordAndTheStoredAnsw
 
 TEST_F(SpatialRecordManagerTest, FinishingFailuresKeepTheSetUpOpen) {
     startCalibration();
-    engine::LogCapture log;
+    Halvorn::engine::LogCapture log;
     EXPECT_FALSE(manager().finishingRecord());
-    EXPECT_TRUE(
-        log.contains(engine::LogLevel::Error, "No current working record, create session first."));
+    EXPECT_TRUE(log.contains(Halvorn::engine::LogLevel::Error,
+                             "No current working record, create session first."));
 
     answer("");
     completeCalibrationAndHandOver();
     ASSERT_EQ(AppManager::CurrentAppState(), AppState::Calibration_ScanPattern_NewRack);
     host.calls.clear();
     EXPECT_FALSE(manager().finishingRecord());
-    EXPECT_TRUE(log.contains(engine::LogLevel::Error,
+    EXPECT_TRUE(log.contains(Halvorn::engine::LogLevel::Error,
                              "Appended Device is 0, please scan device or cancel."));
     EXPECT_TRUE(host.calls.empty());
 
@@ -413,16 +417,16 @@ TEST_F(SpatialRecordManagerTest, OneScanPlacesEveryStoredPanelAtItsOffset) {
     completeCalibrationAndHandOver();
     ASSERT_EQ(AppManager::CurrentAppState(), AppState::Calibration_ScanPatternReturn_ExistingRack);
 
-    engine::LogCapture log;
+    Halvorn::engine::LogCapture log;
     EXPECT_EQ(manager().locateTrackerRelativePos("tr-07", kPanelTemplate, {}, {}), nullptr);
-    EXPECT_TRUE(log.contains(engine::LogLevel::Warning,
+    EXPECT_TRUE(log.contains(Halvorn::engine::LogLevel::Warning,
                              "Did not find targeting tracker in spatial record, with seed: tr-07"));
     EXPECT_TRUE(panels().empty());
 
     // The third device is scanned.
     const Vector3 scanned{0.5f, 1.2f, 2.0f};
     const Quaternion rotation = Quaternion::Euler(-90.0f, 15.0f, 0.0f);
-    engine::GameObject* result =
+    Halvorn::engine::GameObject* result =
         manager().locateTrackerRelativePos("tr-02", kPanelTemplate, scanned, rotation);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->name(), "tr-02_deviceUI");
@@ -437,7 +441,7 @@ TEST_F(SpatialRecordManagerTest, OneScanPlacesEveryStoredPanelAtItsOffset) {
     for (int i = 0; i < 4; ++i) {
         const std::string seed = "tr-0" + std::to_string(i);
         SCOPED_TRACE(seed);
-        engine::GameObject* object = engine::GameObject::Find(seed + "_deviceUI");
+        Halvorn::engine::GameObject* object = Halvorn::engine::GameObject::Find(seed + "_deviceUI");
         ASSERT_NE(object, nullptr);
         const Vector3 p = object->transform().position();
         EXPECT_NEAR(p.x, scanned.x, 1e-6f);
@@ -461,7 +465,8 @@ TEST_F(SpatialRecordManagerTest, OneScanPlacesEveryStoredPanelAtItsOffset) {
     // Without a loaded record there is nothing to place.
     AppManager::ResetSharedState();
     EXPECT_EQ(manager().locateTrackerRelativePos("tr-02", kPanelTemplate, {}, {}), nullptr);
-    EXPECT_TRUE(log.contains(engine::LogLevel::Error, "None loaded spatial record exist."));
+    EXPECT_TRUE(
+        log.contains(Halvorn::engine::LogLevel::Error, "None loaded spatial record exist."));
 }
 
 TEST_F(SpatialRecordManagerTest, PlacementStoppedByAMissingDeviceIsNotRepeatedOnRetry) {
@@ -471,7 +476,7 @@ TEST_F(SpatialRecordManagerTest, PlacementStoppedByAMissingDeviceIsNotRepeatedOn
         R"({"_id":"b","mac":"AA:02","model":"X2"},{"_id":"d","mac":"AA:04","model":"X4"}])");
     answer(storedRecord());
     completeCalibrationAndHandOver();
-    engine::LogCapture log;
+    Halvorn::engine::LogCapture log;
     for (int attempt = 0; attempt < 3; ++attempt) {
         EXPECT_EQ(manager().locateTrackerRelativePos("tr-00", kPanelTemplate, {0, 1, 0}, {}),
                   nullptr);
@@ -484,7 +489,7 @@ TEST_F(SpatialRecordManagerTest, PlacementStoppedByAMissingDeviceIsNotRepeatedOn
 
     // The device list now has it: the placement completes without a second set.
     ASSERT_TRUE(send("onSDNDataUpdate", kDevices));
-    engine::GameObject* result =
+    Halvorn::engine::GameObject* result =
         manager().locateTrackerRelativePos("tr-00", kPanelTemplate, {0, 1, 0}, {});
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->name(), "tr-00_deviceUI");
@@ -501,8 +506,8 @@ TEST_F(SpatialRecordManagerTest, DeletionAsksTheHostAndTheConfirmationReloadsThe
     answer(storedRecord());
     TransitionUIManager& transition = addTransitionCanvas();
     host.calls.clear();
-    engine::LogCapture log;
-    engine::Ref<Manager> before = Manager::Instance();
+    Halvorn::engine::LogCapture log;
+    Halvorn::engine::Ref<Manager> before = Manager::Instance();
     before->deleteSpatialRecordAndDelayReload();
     ASSERT_EQ(host.names(), std::vector<std::string>{"delete_spatial_record"});
     EXPECT_EQ(host.calls[0].payload, "");

@@ -14,7 +14,7 @@
 namespace Halvorn::VazizuvIR {
 namespace {
 
-using engine::Vector3;
+using Halvorn::engine::Vector3;
 
 class RecordGenerator {
   public:

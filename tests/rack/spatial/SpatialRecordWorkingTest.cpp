@@ -1,8 +1,8 @@
 // Building a new rack's record: the session and its name, appending with its checks, ordering,
 // normalising and the JSON that goes to the host.
-#include "engine/Clock.hpp"
-#include "engine/Debug.hpp"
-#include "engine/Player.hpp"
+#include "engine/core/Clock.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/Player.hpp"
 #include "rack/data/DeviceData.hpp"
 #include "rack/data/JSONSerializer.hpp"
 #include "rack/spatial/SpatialRecordProcessor.hpp"
@@ -17,10 +17,10 @@
 namespace Halvorn::VazizuvIR {
 namespace {
 
-using engine::Clock;
-using engine::LogCapture;
-using engine::LogLevel;
-using engine::Vector3;
+using Halvorn::engine::Clock;
+using Halvorn::engine::LogCapture;
+using Halvorn::engine::LogLevel;
+using Halvorn::engine::Vector3;
 
 std::shared_ptr<const DeviceData> device(const std::optional<std::string>& mac) {
     HandMadeRecords records;
@@ -43,7 +43,7 @@ class WorkingRecordTest : public ::testing::Test {
         return macs;
     }
 
-    engine::Player player;
+    Halvorn::engine::Player player;
     SpatialRecordProcessor processor;
 };
 

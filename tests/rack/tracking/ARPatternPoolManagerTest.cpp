@@ -1,7 +1,7 @@
-#include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Player.hpp"
-#include "engine/Random.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/Random.hpp"
 #include "rack/app/AppManager.hpp"
 #include "rack/app/NativeComManager.hpp"
 #include "rack/data/DeviceDataProcessor.hpp"
@@ -24,8 +24,8 @@
 namespace Halvorn::VazizuvIR {
 namespace {
 
-using engine::LogCapture;
-using engine::LogLevel;
+using Halvorn::engine::LogCapture;
+using Halvorn::engine::LogLevel;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -43,11 +43,11 @@ std::string deviceList(int n) {
 }
 
 // A prebuilt library of `count` entries (names only; the pool manager counts them).
-std::shared_ptr<const engine::ReferenceImageLibrary> libraryOf(int count) {
-    std::vector<engine::ReferenceImage> images(static_cast<size_t>(count));
+std::shared_ptr<const Halvorn::engine::ReferenceImageLibrary> libraryOf(int count) {
+    std::vector<Halvorn::engine::ReferenceImage> images(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         images[static_cast<size_t>(i)].name = fmt::format("tr-{:02d}", i);
-    return std::make_shared<engine::ReferenceImageLibrary>("Legacy", std::move(images));
+    return std::make_shared<Halvorn::engine::ReferenceImageLibrary>("Legacy", std::move(images));
 }
 
 // The bridge, LocalDB and the pool manager in a player, with a recording host.
@@ -55,7 +55,7 @@ class ARPatternPoolManagerTest : public ::testing::Test {
   protected:
     ARPatternPoolManagerTest() {
         AppManager::ResetSharedState();
-        engine::GameObject* object = engine::GameObject::Create("Rack");
+        Halvorn::engine::GameObject* object = Halvorn::engine::GameObject::Create("Rack");
         object->AddComponent<NativeComManager>();
         object->AddComponent<LocalDB>();
         pool = object->AddComponent<ARPatternPoolManager>();
@@ -78,14 +78,14 @@ class ARPatternPoolManagerTest : public ::testing::Test {
         return out;
     }
 
-    engine::Player player;
+    Halvorn::engine::Player player;
     halvorn_test::HostRecorder host;
     ARPatternPoolManager* pool = nullptr;
 };
 
 TEST_F(ARPatternPoolManagerTest, SendsTheRacksPairingAsOneCompactObject) {
     EXPECT_EQ(pool->legacyPatternCount, 20);  // counted at start
-    engine::Random::InitState(7);
+    Halvorn::engine::Random::InitState(7);
     const DeviceList devices = load(3);
     LogCapture log;
     pool->prepareMacTrackerPair(devices);

@@ -14,15 +14,15 @@ namespace {
 
 using Colors = PatternGenerator::TrackerColorSet;
 
-constexpr engine::Color32 kBlack{0, 0, 0, 255};
-constexpr engine::Color32 kWhite{255, 255, 255, 255};
-constexpr engine::Color32 kLightBlue{72, 222, 250, 255};
-constexpr engine::Color32 kDarkBlue{1, 93, 250, 255};
-constexpr engine::Color32 kPurple{209, 122, 240, 255};
+constexpr Halvorn::engine::Color32 kBlack{0, 0, 0, 255};
+constexpr Halvorn::engine::Color32 kWhite{255, 255, 255, 255};
+constexpr Halvorn::engine::Color32 kLightBlue{72, 222, 250, 255};
+constexpr Halvorn::engine::Color32 kDarkBlue{1, 93, 250, 255};
+constexpr Halvorn::engine::Color32 kPurple{209, 122, 240, 255};
 
-engine::Texture2D blackTexture() {
-    engine::Texture2D texture(480, 480, engine::TextureFormat::ARGB32, false);
-    texture.wrapMode = engine::TextureWrapMode::Clamp;
+Halvorn::engine::Texture2D blackTexture() {
+    Halvorn::engine::Texture2D texture(480, 480, Halvorn::engine::TextureFormat::ARGB32, false);
+    texture.wrapMode = Halvorn::engine::TextureWrapMode::Clamp;
     texture.Fill(kBlack);
     return texture;
 }
@@ -33,7 +33,7 @@ TEST(PatternGeneratorTest, ColoursStoreTheirExactBytes) {
     EXPECT_EQ(Colors::LIGHT_BLUE.ToColor32(), kLightBlue);
     EXPECT_EQ(Colors::DARK_BLUE.ToColor32(), kDarkBlue);
     EXPECT_EQ(Colors::PURPLE.ToColor32(), kPurple);
-    EXPECT_EQ(Colors::LIGHT_BLUE, engine::Color::FromColor32(kLightBlue));
+    EXPECT_EQ(Colors::LIGHT_BLUE, Halvorn::engine::Color::FromColor32(kLightBlue));
 }
 
 TEST(PatternGeneratorTest, DistributionIsOneDrawModuloTheInclusiveSpan) {
@@ -73,9 +73,9 @@ TEST(PatternGeneratorTest, FirstBoundAndFirstDotOfTrackersZeroAndSeven) {
         // The same dot drawn through fillCircle, against the circle drawn directly.
         PatternGenerator::rand = std::make_unique<MT19937>(c.tracker);
         PatternGenerator::distribution(60, 70);
-        engine::Texture2D dot = blackTexture();
+        Halvorn::engine::Texture2D dot = blackTexture();
         PatternGenerator::fillCircle(dot, 50, 120, Colors::LIGHT_BLUE, 1, 5);
-        engine::Texture2D expected = blackTexture();
+        Halvorn::engine::Texture2D expected = blackTexture();
         PatternRasterizer::DrawFilledCircle(expected, c.centre.x, c.centre.y, 2 * c.size,
                                             kLightBlue);
         EXPECT_TRUE(std::ranges::equal(dot.GetPixels32(), expected.GetPixels32()));
@@ -140,9 +140,9 @@ TEST(PatternGeneratorTest, PatternIsAnOpaqueClampedImageUploadedOnce) {
     ASSERT_NE(pattern, nullptr);
     EXPECT_EQ(pattern->width(), 480);
     EXPECT_EQ(pattern->height(), 480);
-    EXPECT_EQ(pattern->format(), engine::TextureFormat::ARGB32);
+    EXPECT_EQ(pattern->format(), Halvorn::engine::TextureFormat::ARGB32);
     EXPECT_FALSE(pattern->mipChain());
-    EXPECT_EQ(pattern->wrapMode, engine::TextureWrapMode::Clamp);
+    EXPECT_EQ(pattern->wrapMode, Halvorn::engine::TextureWrapMode::Clamp);
     EXPECT_EQ(pattern->uploadCount(), 1);
     EXPECT_FALSE(pattern->dirty());
 }
@@ -156,9 +156,10 @@ TEST(PatternGeneratorTest, OnlyTheFiveColoursAndBlackBeyondTheReachOfEveryDot) {
         int counts[5] = {};
         for (int row = 0; row < 480; ++row) {
             for (int col = 0; col < 480; ++col) {
-                const engine::Color32 p = pattern->GetPixel32(col, row);
+                const Halvorn::engine::Color32 p = pattern->GetPixel32(col, row);
                 ASSERT_EQ(p.a, 255);
-                const engine::Color32 palette[] = {kBlack, kWhite, kLightBlue, kDarkBlue, kPurple};
+                const Halvorn::engine::Color32 palette[] = {kBlack, kWhite, kLightBlue, kDarkBlue,
+                                                            kPurple};
                 const auto* found = std::find(std::begin(palette), std::end(palette), p);
                 ASSERT_NE(found, std::end(palette)) << col << "," << row;
                 ++counts[found - std::begin(palette)];

@@ -33,7 +33,7 @@ std::string sha256Hex(std::span<const uint8_t> bytes) {
 }
 
 // Pixels as RGBA bytes, bottom row first.
-std::string pixelsSha256(const engine::Texture2D& texture) {
+std::string pixelsSha256(const Halvorn::engine::Texture2D& texture) {
     return sha256Hex(texture.GetRawTextureData());
 }
 

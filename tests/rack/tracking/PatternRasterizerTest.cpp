@@ -9,19 +9,19 @@
 namespace Halvorn::VazizuvIR {
 namespace {
 
-constexpr engine::Color32 kUntouched{0, 0, 0, 0};
-constexpr engine::Color32 kInk{255, 255, 255, 255};
+constexpr Halvorn::engine::Color32 kUntouched{0, 0, 0, 0};
+constexpr Halvorn::engine::Color32 kInk{255, 255, 255, 255};
 constexpr int kSize = 480;
 
-engine::Texture2D blankTexture() {
-    engine::Texture2D texture(kSize, kSize, engine::TextureFormat::ARGB32, false);
-    texture.wrapMode = engine::TextureWrapMode::Clamp;
+Halvorn::engine::Texture2D blankTexture() {
+    Halvorn::engine::Texture2D texture(kSize, kSize, Halvorn::engine::TextureFormat::ARGB32, false);
+    texture.wrapMode = Halvorn::engine::TextureWrapMode::Clamp;
     texture.Fill(kUntouched);
     return texture;
 }
 
 // The (column, texture row) of every pixel that was drawn.
-std::set<std::pair<int, int>> drawnPixels(const engine::Texture2D& texture) {
+std::set<std::pair<int, int>> drawnPixels(const Halvorn::engine::Texture2D& texture) {
     std::set<std::pair<int, int>> drawn;
     for (int row = 0; row < texture.height(); ++row)
         for (int col = 0; col < texture.width(); ++col)
@@ -30,7 +30,7 @@ std::set<std::pair<int, int>> drawnPixels(const engine::Texture2D& texture) {
 }
 
 // Drawn pixels away from the edges, given back in drawing coordinates (px, py = height - row).
-std::set<std::pair<int, int>> drawnPoints(const engine::Texture2D& texture) {
+std::set<std::pair<int, int>> drawnPoints(const Halvorn::engine::Texture2D& texture) {
     std::set<std::pair<int, int>> points;
     for (const auto& [col, row] : drawnPixels(texture)) points.insert({col, kSize - row});
     return points;
@@ -56,7 +56,7 @@ TEST(PatternRasterizerTest, PlotCountsRowsFromTheBottomSkipsOutsidePointsAndClam
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "(" << c.px << ", " << c.py << ")");
-        engine::Texture2D texture = blankTexture();
+        Halvorn::engine::Texture2D texture = blankTexture();
         PatternRasterizer::Plot(texture, c.px, c.py, kInk);
         if (c.drawn)
             EXPECT_THAT(drawnPixels(texture), testing::ElementsAre(std::pair{c.column, c.row}));
@@ -84,7 +84,7 @@ TEST(PatternRasterizerTest, LinesLeaveOutTheirEndPoint) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "(" << c.x0 << ", " << c.y0 << ") -> (" << c.x1 << ", " << c.y1 << ")");
-        engine::Texture2D texture = blankTexture();
+        Halvorn::engine::Texture2D texture = blankTexture();
         PatternRasterizer::DrawLine(texture, c.x0, c.y0, c.x1, c.y1, kInk);
         EXPECT_EQ(drawnPoints(texture), c.expected);
     }
@@ -120,7 +120,7 @@ TEST(PatternRasterizerTest, FilledCirclesOfSmallRadii) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.radius);
-        engine::Texture2D texture = blankTexture();
+        Halvorn::engine::Texture2D texture = blankTexture();
         PatternRasterizer::DrawFilledCircle(texture, cx, cy, c.radius, kInk);
         EXPECT_EQ(drawnPoints(texture), c.expected);
     }
@@ -128,7 +128,7 @@ TEST(PatternRasterizerTest, FilledCirclesOfSmallRadii) {
 
 TEST(PatternRasterizerTest, LargerCircleIsSymmetricAroundItsHalfPixelCentre) {
     // Spans run from cx - ox to cx + ox - 1, so the disc is symmetric about cx - 0.5 and cy.
-    engine::Texture2D texture = blankTexture();
+    Halvorn::engine::Texture2D texture = blankTexture();
     const int cx = 240, cy = 240, radius = 12;
     PatternRasterizer::DrawFilledCircle(texture, cx, cy, radius, kInk);
     const Points points = drawnPoints(texture);
@@ -146,7 +146,7 @@ TEST(PatternRasterizerTest, LargerCircleIsSymmetricAroundItsHalfPixelCentre) {
 }
 
 TEST(PatternRasterizerTest, CircleAcrossTheCornerIsCutAndClampedOntoTheEdges) {
-    engine::Texture2D texture = blankTexture();
+    Halvorn::engine::Texture2D texture = blankTexture();
     PatternRasterizer::DrawFilledCircle(texture, 479, 1, 3, kInk);
     // Nothing wraps onto the opposite edges.
     for (const auto& [col, row] : drawnPixels(texture)) {

@@ -1,8 +1,8 @@
 // Image tracking in the composed rack scene: the prebuilt patterns, the tracked-image template,
 // the pairing sent through the scene's bridge, and a scene reload.
-#include "engine/GameObject.hpp"
-#include "engine/ImageTracking.hpp"
-#include "engine/ScopedBackend.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/platform/ImageTracking.hpp"
+#include "engine/platform/ScopedBackend.hpp"
 #include "rack/data/LocalDB.hpp"
 #include "rack/tracking/ARPatternPoolManager.hpp"
 #include "rack/tracking/DynamicTrackerRefLibManager.hpp"
@@ -26,7 +26,7 @@ using Halvorn::VazizuvIR::PrebuiltPatternLibrary;
 using Halvorn::VazizuvIR::TrackedImageManager;
 using Halvorn::VazizuvIR::TrackedImageSpawner;
 
-class FakeImageTracking : public engine::ImageTracking {
+class FakeImageTracking : public Halvorn::engine::ImageTracking {
   public:
     bool supportsMutableLibrary() const override { return true; }
 };
@@ -37,8 +37,8 @@ struct RackSceneTrackingTest : halvorn_test::RackSceneTest {
     }
 
     // A report of the current library's entry with this name.
-    engine::TrackedImageReport report(uint64_t id, const std::string& name) const {
-        engine::TrackedImageReport r;
+    Halvorn::engine::TrackedImageReport report(uint64_t id, const std::string& name) const {
+        Halvorn::engine::TrackedImageReport r;
         r.trackableId = id;
         for (const auto& image : fake->referenceLibrary()->images())
             if (image.name == name) r.referenceGuid = image.guid;
@@ -46,8 +46,8 @@ struct RackSceneTrackingTest : halvorn_test::RackSceneTest {
     }
 
     std::shared_ptr<FakeImageTracking> fake = std::make_shared<FakeImageTracking>();
-    engine::ScopedBackend<engine::ImageTracking> install;
-    std::vector<engine::TrackedImageReport> reports;
+    Halvorn::engine::ScopedBackend<Halvorn::engine::ImageTracking> install;
+    std::vector<Halvorn::engine::TrackedImageReport> reports;
 };
 
 TEST_F(RackSceneTrackingTest, RecognisesThePrebuiltPatternsAndActivatesTheSpawner) {
@@ -61,11 +61,11 @@ TEST_F(RackSceneTrackingTest, RecognisesThePrebuiltPatternsAndActivatesTheSpawne
     ASSERT_NE(ARPatternPoolManager::Instance(), nullptr);
     EXPECT_EQ(ARPatternPoolManager::Instance()->legacyPatternCount, 20);
 
-    engine::LogCapture log;
+    Halvorn::engine::LogCapture log;
     reports = {report(1, "v2_tr-07")};
     player.Step();
     ASSERT_EQ(fake->trackables().size(), 1u);
-    engine::ARTrackedImage* image = fake->trackables()[0];
+    Halvorn::engine::ARTrackedImage* image = fake->trackables()[0];
     auto* spawner = image->GetComponent<TrackedImageSpawner>();
     ASSERT_NE(spawner, nullptr);
     EXPECT_EQ(spawner->trackerSeed, "tr-07");
@@ -84,7 +84,7 @@ TEST_F(RackSceneTrackingTest, RecognisesThePrebuiltPatternsAndActivatesTheSpawne
     EXPECT_EQ(fake->referenceLibrary()->count(), 20);
     player.StepFrames(2);  // the pattern, still in view, is bound again by the new scene
     EXPECT_EQ(TrackedImageManager::Instance()->handledTrackables.size(), 1u);
-    EXPECT_EQ(engine::ImageTracking::TrackedImagesChanged().Count(), 1u);
+    EXPECT_EQ(Halvorn::engine::ImageTracking::TrackedImagesChanged().Count(), 1u);
 }
 
 TEST_F(RackSceneTrackingTest, SendsThePairingOfTheDeviceListThroughTheBridge) {

@@ -1,8 +1,8 @@
-#include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/ImageTracking.hpp"
-#include "engine/Player.hpp"
-#include "engine/ScopedBackend.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/platform/ImageTracking.hpp"
+#include "engine/platform/ScopedBackend.hpp"
 #include "rack/data/TrackerSeeds.hpp"
 #include "rack/tracking/DynamicTrackerRefLibManager.hpp"
 #include "rack/tracking/PatternGenerator.hpp"
@@ -23,24 +23,24 @@
 namespace Halvorn::VazizuvIR {
 namespace {
 
-using engine::LogCapture;
-using engine::LogLevel;
+using Halvorn::engine::LogCapture;
+using Halvorn::engine::LogLevel;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
-class FakeImageTracking : public engine::ImageTracking {
+class FakeImageTracking : public Halvorn::engine::ImageTracking {
   public:
     bool mutableLibraries = true;
     bool supportsMutableLibrary() const override { return mutableLibraries; }
 };
 
-bool samePixels(const engine::Texture2D& a, const engine::Texture2D& b) {
+bool samePixels(const Halvorn::engine::Texture2D& a, const Halvorn::engine::Texture2D& b) {
     return a.width() == b.width() && a.height() == b.height() &&
            std::ranges::equal(a.GetRawTextureData(), b.GetRawTextureData());
 }
 
-std::vector<std::string> namesOf(const engine::ReferenceImageLibrary& library) {
+std::vector<std::string> namesOf(const Halvorn::engine::ReferenceImageLibrary& library) {
     std::vector<std::string> out;
     for (const auto& image : library.images()) out.push_back(image.name);
     return out;
@@ -51,7 +51,7 @@ TEST(PrebuiltPatternLibrary, HoldsTheTwentyVersionTwoPatternsUnderTheirNames) {
     ASSERT_EQ(library->count(), DynamicTrackerRefLibManager::PreLoadedV2PatternCount);
     EXPECT_EQ(PrebuiltPatternLibrary::Get(), library);  // drawn once
     for (int n = 0; n < library->count(); ++n) {
-        const engine::ReferenceImage& image = (*library)[n];
+        const Halvorn::engine::ReferenceImage& image = (*library)[n];
         SCOPED_TRACE(image.name);
         int version = 0;
         std::string seed;
@@ -64,8 +64,8 @@ TEST(PrebuiltPatternLibrary, HoldsTheTwentyVersionTwoPatternsUnderTheirNames) {
         EXPECT_TRUE(samePixels(*image.texture, *PatternGenerator::GeneratePattern(n)));
     }
     // The entries keep their identities from run to run.
-    EXPECT_EQ((*library)[7].guid,
-              engine::ReferenceImageLibrary::MakeGuid(PrebuiltPatternLibrary::Name, 7, "v2_tr-07"));
+    EXPECT_EQ((*library)[7].guid, Halvorn::engine::ReferenceImageLibrary::MakeGuid(
+                                      PrebuiltPatternLibrary::Name, 7, "v2_tr-07"));
 }
 
 // The run-time library manager over a fake backend whose current library is a mutable copy of a
@@ -75,14 +75,14 @@ class DynamicTrackerRefLibManagerTest : public ::testing::Test {
     DynamicTrackerRefLibManagerTest() : install(fake) {
         fake->SetReferenceLibrary(PrebuiltPatternLibrary::Build(2));
         fake->mutableReferenceLibrary()->processingFrames = 3;
-        manager =
-            engine::GameObject::Create("Library")->AddComponent<DynamicTrackerRefLibManager>();
+        manager = Halvorn::engine::GameObject::Create("Library")
+                      ->AddComponent<DynamicTrackerRefLibManager>();
         manager->manager = fake.get();
     }
 
-    engine::Player player;
+    Halvorn::engine::Player player;
     std::shared_ptr<FakeImageTracking> fake = std::make_shared<FakeImageTracking>();
-    engine::ScopedBackend<engine::ImageTracking> install;
+    Halvorn::engine::ScopedBackend<Halvorn::engine::ImageTracking> install;
     DynamicTrackerRefLibManager* manager = nullptr;
 };
 
@@ -117,7 +117,7 @@ TEST_F(DynamicTrackerRefLibManagerTest, AddsThePatternsFromNineteenOnFramesLater
         expected.insert(expected.end(), c.added.begin(), c.added.end());
         EXPECT_THAT(namesOf(*library), ElementsAreArray(expected));
         for (int i = 2; i < library->count(); ++i) {
-            const engine::ReferenceImage& image = (*library)[i];
+            const Halvorn::engine::ReferenceImage& image = (*library)[i];
             EXPECT_EQ(image.size.x, 0.02335f);
             EXPECT_EQ(image.size.y, 0.02335f);
             EXPECT_TRUE(samePixels(*image.texture, *PatternGenerator::GeneratePattern(17 + i)));
@@ -127,17 +127,19 @@ TEST_F(DynamicTrackerRefLibManagerTest, AddsThePatternsFromNineteenOnFramesLater
 }
 
 TEST_F(DynamicTrackerRefLibManagerTest, AnAddedPatternIsRecognisedAndBoundOnceItsJobIsDone) {
-    auto* tracked = engine::GameObject::Create("Tracked")->AddComponent<TrackedImageManager>();
-    fake->SetTrackedImageTemplate(
-        {"Pattern", [](engine::GameObject& root) { root.AddComponent<TrackedImageSpawner>(); }});
-    std::vector<engine::TrackedImageReport> reports;
+    auto* tracked =
+        Halvorn::engine::GameObject::Create("Tracked")->AddComponent<TrackedImageManager>();
+    fake->SetTrackedImageTemplate({"Pattern", [](Halvorn::engine::GameObject& root) {
+                                       root.AddComponent<TrackedImageSpawner>();
+                                   }});
+    std::vector<Halvorn::engine::TrackedImageReport> reports;
     player.AddFrameSource([&] { fake->ApplyFrame(reports); });
 
     manager->generateDynamicRefLibPattern(21);
     player.StepFrames(3);
     const auto library = fake->referenceLibrary();
     ASSERT_EQ(library->count(), 4);
-    engine::TrackedImageReport report;
+    Halvorn::engine::TrackedImageReport report;
     report.trackableId = 1;
     report.referenceGuid = (*library)[3].guid;
     reports = {report};

@@ -1,10 +1,10 @@
-#include "engine/Debug.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/ImageTracking.hpp"
-#include "engine/Player.hpp"
-#include "engine/ScopedBackend.hpp"
-#include "engine/Time.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/Debug.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Player.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/platform/ImageTracking.hpp"
+#include "engine/platform/ScopedBackend.hpp"
 #include "rack/tracking/TrackedImageManager.hpp"
 #include "rack/tracking/TrackedImageSpawner.hpp"
 
@@ -18,15 +18,15 @@
 namespace Halvorn::VazizuvIR {
 namespace {
 
-using engine::ARTrackedImage;
-using engine::LogCapture;
-using engine::LogLevel;
-using engine::TrackingState;
+using Halvorn::engine::ARTrackedImage;
+using Halvorn::engine::LogCapture;
+using Halvorn::engine::LogLevel;
+using Halvorn::engine::TrackingState;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using Trackable = TrackedImageManager::Trackable;
 
-class FakeImageTracking : public engine::ImageTracking {
+class FakeImageTracking : public Halvorn::engine::ImageTracking {
   public:
     bool supportsMutableLibrary() const override { return true; }
 };
@@ -51,19 +51,21 @@ void recordRackModelCall(Trackable& trackable) {
 class TrackedImageManagerTest : public ::testing::Test {
   protected:
     TrackedImageManagerTest() : install(fake) {
-        std::vector<engine::ReferenceImage> images;
+        std::vector<Halvorn::engine::ReferenceImage> images;
         for (const std::string& name : kEntryNames) {
-            engine::ReferenceImage image;
+            Halvorn::engine::ReferenceImage image;
             image.name = name;
             image.size = {0.02335f, 0.02335f};
             images.push_back(image);
         }
         fake->SetReferenceLibrary(
-            std::make_shared<engine::ReferenceImageLibrary>("Test", std::move(images)));
-        fake->SetTrackedImageTemplate(
-            {"Pattern", [](engine::GameObject& root) { root.AddComponent<FakeSpawner>(); }});
+            std::make_shared<Halvorn::engine::ReferenceImageLibrary>("Test", std::move(images)));
+        fake->SetTrackedImageTemplate({"Pattern", [](Halvorn::engine::GameObject& root) {
+                                           root.AddComponent<FakeSpawner>();
+                                       }});
         player.AddFrameSource([this] { fake->ApplyFrame(reports); });
-        manager = engine::GameObject::Create("Tracked Images")->AddComponent<TrackedImageManager>();
+        manager = Halvorn::engine::GameObject::Create("Tracked Images")
+                      ->AddComponent<TrackedImageManager>();
         manager->trackedImageManager = fake.get();
         rackModelCalls.clear();
         TrackedImageManager::rackModelUpdatePose = &recordRackModelCall;
@@ -77,12 +79,13 @@ class TrackedImageManagerTest : public ::testing::Test {
         ADD_FAILURE() << "no entry " << entryName;
         return {};
     }
-    engine::TrackedImageReport report(uint64_t id, const std::string& entryName,
-                                      TrackingState state = TrackingState::Tracking) const {
-        engine::TrackedImageReport r;
+    Halvorn::engine::TrackedImageReport report(
+        uint64_t id, const std::string& entryName,
+        TrackingState state = TrackingState::Tracking) const {
+        Halvorn::engine::TrackedImageReport r;
         r.trackableId = id;
         r.referenceGuid = guidOf(entryName);
-        r.pose = {{0.0f, 1.0f, 0.5f}, engine::Quaternion::identity()};
+        r.pose = {{0.0f, 1.0f, 0.5f}, Halvorn::engine::Quaternion::identity()};
         r.trackingState = state;
         return r;
     }
@@ -103,10 +106,10 @@ class TrackedImageManagerTest : public ::testing::Test {
         return out;
     }
 
-    engine::Player player;
+    Halvorn::engine::Player player;
     std::shared_ptr<FakeImageTracking> fake = std::make_shared<FakeImageTracking>();
-    engine::ScopedBackend<engine::ImageTracking> install;
-    std::vector<engine::TrackedImageReport> reports;
+    Halvorn::engine::ScopedBackend<Halvorn::engine::ImageTracking> install;
+    std::vector<Halvorn::engine::TrackedImageReport> reports;
     TrackedImageManager* manager = nullptr;
 };
 
@@ -294,14 +297,15 @@ TEST_F(TrackedImageManagerTest, CanUpdateTrackableAnswersAtMostOncePerInterval) 
     ASSERT_NE(image, nullptr);
 
     // The real time since start-up is 1/60 s after the fixture's and this frame.
-    const double start = engine::Time::realtimeSinceStartup();
+    const double start = Halvorn::engine::Time::realtimeSinceStartup();
     struct Probe {
         double realTime;
         bool expected;
     };
     const Probe probes[] = {{0.2, false}, {1.0, false}, {1.8, true}, {2.0, false}, {3.4, true}};
     for (const Probe& probe : probes) {
-        player.Step(static_cast<float>(probe.realTime - engine::Time::realtimeSinceStartup()));
+        player.Step(
+            static_cast<float>(probe.realTime - Halvorn::engine::Time::realtimeSinceStartup()));
         EXPECT_EQ(manager->CanUpdateTrackable(image), probe.expected) << probe.realTime;
     }
     EXPECT_LT(start, 0.2);
@@ -311,7 +315,7 @@ TEST_F(TrackedImageManagerTest, CanUpdateTrackableAnswersAtMostOncePerInterval) 
 }
 
 TEST_F(TrackedImageManagerTest, TrackedImageWithoutSpawnerIsReportedOnceAndNotBound) {
-    fake->SetTrackedImageTemplate({"Bare", [](engine::GameObject&) {}});
+    fake->SetTrackedImageTemplate({"Bare", [](Halvorn::engine::GameObject&) {}});
     LogCapture log;
     reports = {report(1, "v2_tr-05")};
     player.StepFrames(3);
@@ -321,9 +325,9 @@ TEST_F(TrackedImageManagerTest, TrackedImageWithoutSpawnerIsReportedOnceAndNotBo
 }
 
 TEST_F(TrackedImageManagerTest, StopsListeningWhenDestroyed) {
-    const size_t listeners = engine::ImageTracking::TrackedImagesChanged().Count();
-    engine::Object::DestroyImmediate(&manager->gameObject());
-    EXPECT_EQ(engine::ImageTracking::TrackedImagesChanged().Count(), listeners - 1);
+    const size_t listeners = Halvorn::engine::ImageTracking::TrackedImagesChanged().Count();
+    Halvorn::engine::Object::DestroyImmediate(&manager->gameObject());
+    EXPECT_EQ(Halvorn::engine::ImageTracking::TrackedImagesChanged().Count(), listeners - 1);
     reports = {report(1, "v2_tr-05")};
     player.Step();  // nothing left to reach the destroyed manager
     EXPECT_FALSE(spawnerOf(1)->trackerSeed.has_value());
