@@ -1,5 +1,6 @@
 #include "rack/tracking/PatternGenerator.hpp"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -76,15 +77,35 @@ void PatternGenerator::draw(Halvorn::engine::Texture2D& texture, int seed) {
 
     rand = std::make_unique<MT19937>(static_cast<uint32_t>(seed));
 
+    // Every dot is placed first (the same draws from `rand` in the same order as fillCircle's),
+    // then drawn in that order, each while the rows of the dot three places on are fetched: in a
+    // batch the image was filled a while before and has left the cache, and a dot's rows lie far
+    // apart in memory.
+    thread_local std::vector<PlacedDot> dots;
+    dots.clear();
+    const auto place = [&](int radiusMin, int radiusMax, Halvorn::engine::Color32 color,
+                           int sizeMin, int sizeMax) {
+        const int r = distribution(radiusMin, radiusMax);
+        const int a = distribution(1, 360);
+        const int s = distribution(sizeMin, sizeMax);
+        dots.push_back({dotCentre(r, a), 2 * s, color});
+    };
     const DotColors& colors = dotColors();
     // The bound is drawn afresh before every pass, the first one included.
     for (int i = 0; i < distribution(60, 70); ++i) {
-        fillCircle(texture, 50, 120, colors.lightBlue, 1, 5);
-        fillCircle(texture, 70, 130, colors.white, 1, 6);
+        place(50, 120, colors.lightBlue, 1, 5);
+        place(70, 130, colors.white, 1, 6);
     }
     for (int i = 0; i < distribution(70, 80); ++i) {
-        fillCircle(texture, 20, 65, colors.darkBlue, 1, 2);
-        fillCircle(texture, 40, 110, colors.purple, 1, 3);
+        place(20, 65, colors.darkBlue, 1, 2);
+        place(40, 110, colors.purple, 1, 3);
+    }
+    constexpr size_t FetchAhead = 3;
+    for (size_t i = 0; i < dots.size(); ++i) {
+        if (i + FetchAhead < dots.size()) prefetchRows(texture, dots[i + FetchAhead]);
+        const PlacedDot& dot = dots[i];
+        PatternRasterizer::DrawFilledCircle(texture, dot.centre.x, dot.centre.y, dot.radius,
+                                            dot.color);
     }
 
     texture.Apply();
@@ -111,6 +132,18 @@ void PatternGenerator::fillCircle(Halvorn::engine::Texture2D& texture, int radiu
     const int s = distribution(sizeMin, sizeMax);
     const Point centre = dotCentre(r, a);
     PatternRasterizer::DrawFilledCircle(texture, centre.x, centre.y, 2 * s, color);
+}
+
+void PatternGenerator::prefetchRows(Halvorn::engine::Texture2D& texture, const PlacedDot& dot) {
+    const int w = texture.width();
+    const int h = texture.height();
+    const size_t left = static_cast<size_t>(std::clamp(dot.centre.x - dot.radius, 0, w - 1));
+    const Halvorn::engine::Color32* pixels = texture.pixels().data();
+    for (int y = std::max(dot.centre.y - dot.radius, 0);
+         y <= std::min(dot.centre.y + dot.radius, h); ++y) {
+        const size_t row = static_cast<size_t>(std::min(h - y, h - 1));
+        __builtin_prefetch(pixels + row * static_cast<size_t>(w) + left, 1);
+    }
 }
 
 PatternGenerator::Point PatternGenerator::dotCentre(int r, int angleDegrees) {

@@ -70,6 +70,16 @@ class PatternGenerator {
 
     // Rounds to the nearest integer, a value exactly halfway going to the even neighbour.
     static int roundHalfToEven(float value);
+
+  private:
+    // A dot as placed: centre, circle radius and colour.
+    struct PlacedDot {
+        Point centre;
+        int radius = 0;
+        Halvorn::engine::Color32 color;
+    };
+    // Asks the processor for the texture memory of the rows the dot's circle will cover.
+    static void prefetchRows(Halvorn::engine::Texture2D& texture, const PlacedDot& dot);
 };
 
 }  // namespace Halvorn::VazizuvIR
