@@ -6,6 +6,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -41,8 +42,8 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Bytes of records and texts per byte of document, a little above what a generated list of
-// 1,000 busy switches takes, so that such a list fits the first block.
+// Room reserved for records and texts per byte of document: a list of 1,000 busy switches takes
+// 1.5, so such a list fits the first block (room never written to costs address space only).
 constexpr size_t StorageBytesPerTextByte = 2;
 constexpr size_t SmallestFirstBlock = size_t{1} << 10;
 
@@ -351,9 +352,9 @@ class Walker {
 
 bool DeviceListReader::Read(JsonValue root, DeviceList& out, JsonReader::Error& error) {
     out.clear();
-    const element rootElement = JsonDom::Element(root);
-    if (rootElement.type() != element_type::ARRAY)
+    if (root.kind() != JsonValue::Kind::Array)
         return json_detail::Mismatch(root, "an array", error);
+    const element rootElement = JsonDom::Element(root);
     const simdjson::dom::array devices = rootElement.get_array().value_unsafe();
     const size_t firstBlock =
         std::max(JsonDom::TextSize(root) * StorageBytesPerTextByte, SmallestFirstBlock);
