@@ -24,10 +24,8 @@ void* DeviceListStorage::grow(size_t bytes, size_t alignment) {
 void DeviceListStorage::addBlock(size_t size) {
     // Not zeroed: every record is initialised where it is made.
     blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
-    used_ += static_cast<size_t>(next_ - blockStart_);
-    blockStart_ = blocks_.back().get();
-    next_ = blockStart_;
-    end_ = blockStart_ + size;
+    next_ = blocks_.back().get();
+    end_ = next_ + size;
     reserved_ += size;
 }
 

@@ -65,10 +65,6 @@ class DeviceListStorage {
         return values;
     }
 
-    // Bytes handed out and bytes held (for the benchmark and tests).
-    size_t BytesUsed() const { return used_ + static_cast<size_t>(next_ - blockStart_); }
-    size_t BytesReserved() const { return reserved_; }
-
   private:
     void* allocate(size_t bytes, size_t alignment) {
         const uintptr_t at = (reinterpret_cast<uintptr_t>(next_) + (alignment - 1)) &
@@ -81,11 +77,9 @@ class DeviceListStorage {
     void addBlock(size_t size);
 
     std::vector<std::unique_ptr<std::byte[]>> blocks_;
-    std::byte* blockStart_ = nullptr;
     std::byte* next_ = nullptr;
     std::byte* end_ = nullptr;
-    // Bytes used in the blocks before the current one, and the size of every block.
-    size_t used_ = 0;
+    // The size of every block together.
     size_t reserved_ = 0;
 };
 

@@ -170,7 +170,12 @@ TEST(DeviceListReader, AgreesWithThePlainMapping) {
                     R"({"port_idx":2,"isp":{"name":"i"}},{"port_idx":3,"device":{"mac":"d"}}]},)";
         return list;
     }();
+    // Records that take far more room than their text: the storage grows block by block.
+    std::string empties = "[{}";
+    for (int i = 0; i < 3000; ++i) empties += R"(,{"port_table":[{},{"client":{}},null]})";
+    empties += "]";
     const std::string cases[] = {
+        empties,
         // A later device repeats a key, or has a wrong value, after others were read.
         many + R"({"mac":"b","mac":"c"}])",
         many + R"({"port_table":[{"port_idx":"1"}]}])",

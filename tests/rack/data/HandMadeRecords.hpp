@@ -5,7 +5,6 @@
 #include "rack/data/DeviceData.hpp"
 #include "rack/data/DeviceListStorage.hpp"
 
-#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,11 +20,6 @@ class HandMadeRecords {
     template <typename T>
     T& New() {
         return storage_->New<T>();
-    }
-    DeviceData::PortTable Table(std::initializer_list<const PortData*> ports) {
-        const PortData** entries = storage_->NewArray<const PortData*>(ports.size());
-        std::copy(ports.begin(), ports.end(), entries);
-        return {entries, ports.size()};
     }
     template <typename T>
     std::shared_ptr<const T> Share(const T& record) const {
