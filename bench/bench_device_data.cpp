@@ -1,9 +1,10 @@
 // Reading the device list and searching the rack.
 //
 // BM_ReadDeviceList parses and indexes a generated list of 1,000 devices with 48 ports each
-// (clients, devices and providers mixed) the way every host message is handled; the same document
-// read into the same records by a plain nlohmann-json mapping runs beside it, and the ratio is
-// printed at the end. BM_SearchQuery is one keystroke of the search field over a rack of 20
+// (clients, devices and providers mixed) the way every host message is handled, the previous
+// list let go each time; the same document read into the same records by a plain nlohmann-json
+// mapping, and simdjson's DOM parse of it alone, run beside it, and both ratios are printed at the
+// end with their targets. BM_SearchQuery is one keystroke of the search field over a rack of 20
 // devices with 48 ports each.
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 
 #include "engine/core/Debug.hpp"
 #include "rack/data/DeviceDataProcessor.hpp"
+#include "rack/data/DeviceListStorage.hpp"
 #include "rack/data/JSONSerializer.hpp"
 #include "rack/data/SearchProcessor.hpp"
 
@@ -80,70 +82,79 @@ const std::string& largeList() {
     return list;
 }
 
-// The plain baseline: nlohmann-json's DOM, exact keys, into the same records, then the same index
-// rule (devices without a MAC dropped).
-std::optional<std::string> str(const nlohmann::json& o, const char* key) {
-    const auto it = o.find(key);
-    if (it == o.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
-}
-bool flag(const nlohmann::json& o, const char* key) {
-    const auto it = o.find(key);
-    return it != o.end() && it->is_boolean() && it->get<bool>();
-}
-std::shared_ptr<const DeviceData> toDevice(const nlohmann::json& o);
-std::shared_ptr<const PortData> toPort(const nlohmann::json& o) {
-    auto port = std::make_shared<PortData>();
-    if (auto it = o.find("port_idx"); it != o.end() && it->is_number_integer())
-        port->port_idx = it->get<int32_t>();
-    if (auto it = o.find("client"); it != o.end() && it->is_object()) {
-        auto c = std::make_shared<ClientData>();
-        c->_id = str(*it, "_id");
-        c->mac = str(*it, "mac");
-        c->model = str(*it, "model");
-        c->name = str(*it, "name");
-        c->img = str(*it, "img");
-        c->active = flag(*it, "active");
-        port->client = std::move(c);
+// The plain baseline: nlohmann-json's DOM, exact keys, into the same records (texts copied into
+// one storage, as the module's reader keeps them), then the same index rule (devices without a MAC
+// dropped).
+class NlohmannReader {
+  public:
+    DeviceList Read(const std::string& text) {
+        storage_ = std::make_shared<DeviceListStorage>(text.size());
+        DeviceList kept;
+        const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+        if (!doc.is_array()) return kept;
+        kept.reserve(doc.size());
+        for (const auto& o : doc) {
+            if (!o.is_object()) continue;
+            const DeviceData* d = toDevice(o);
+            if (d->IsInitiated()) kept.emplace_back(storage_, d);
+        }
+        return kept;
     }
-    if (auto it = o.find("device"); it != o.end() && it->is_object()) port->device = toDevice(*it);
-    if (auto it = o.find("isp"); it != o.end() && it->is_object()) {
-        auto i = std::make_shared<ISPData>();
-        i->name = str(*it, "name");
-        i->icon = str(*it, "icon");
-        port->isp = std::move(i);
+
+  private:
+    RecordText str(const nlohmann::json& o, const char* key) {
+        const auto it = o.find(key);
+        if (it == o.end() || !it->is_string()) return std::nullopt;
+        return storage_->Keep(it->get_ref<const std::string&>());
     }
-    return port;
-}
-std::shared_ptr<const DeviceData> toDevice(const nlohmann::json& o) {
-    auto d = std::make_shared<DeviceData>();
-    d->_id = str(o, "_id");
-    d->mac = str(o, "mac");
-    d->model = str(o, "model");
-    d->name = str(o, "name");
-    d->img = str(o, "img");
-    d->ip = str(o, "ip");
-    d->active = flag(o, "active");
-    if (auto it = o.find("port_table"); it != o.end() && it->is_array()) {
-        DeviceData::PortTable table;
-        table.reserve(it->size());
-        for (const auto& p : *it) table.push_back(p.is_object() ? toPort(p) : nullptr);
-        d->port_table = std::move(table);
+    static bool flag(const nlohmann::json& o, const char* key) {
+        const auto it = o.find(key);
+        return it != o.end() && it->is_boolean() && it->get<bool>();
     }
-    return d;
-}
-DeviceList readWithNlohmann(const std::string& text) {
-    DeviceList kept;
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (!doc.is_array()) return kept;
-    kept.reserve(doc.size());
-    for (const auto& o : doc) {
-        if (!o.is_object()) continue;
-        auto d = toDevice(o);
-        if (d->IsInitiated()) kept.push_back(std::move(d));
+    const PortData* toPort(const nlohmann::json& o) {
+        PortData& port = storage_->New<PortData>();
+        if (auto it = o.find("port_idx"); it != o.end() && it->is_number_integer())
+            port.port_idx = it->get<int32_t>();
+        if (auto it = o.find("client"); it != o.end() && it->is_object()) {
+            ClientData& c = storage_->New<ClientData>();
+            c._id = str(*it, "_id");
+            c.mac = str(*it, "mac");
+            c.model = str(*it, "model");
+            c.name = str(*it, "name");
+            c.img = str(*it, "img");
+            c.active = flag(*it, "active");
+            port.client = &c;
+        }
+        if (auto it = o.find("device"); it != o.end() && it->is_object())
+            port.device = toDevice(*it);
+        if (auto it = o.find("isp"); it != o.end() && it->is_object()) {
+            ISPData& i = storage_->New<ISPData>();
+            i.name = str(*it, "name");
+            i.icon = str(*it, "icon");
+            port.isp = &i;
+        }
+        return &port;
     }
-    return kept;
-}
+    const DeviceData* toDevice(const nlohmann::json& o) {
+        DeviceData& d = storage_->New<DeviceData>();
+        d._id = str(o, "_id");
+        d.mac = str(o, "mac");
+        d.model = str(o, "model");
+        d.name = str(o, "name");
+        d.img = str(o, "img");
+        d.ip = str(o, "ip");
+        d.active = flag(o, "active");
+        if (auto it = o.find("port_table"); it != o.end() && it->is_array()) {
+            const PortData** table = storage_->NewArray<const PortData*>(it->size());
+            size_t n = 0;
+            for (const auto& p : *it) table[n++] = p.is_object() ? toPort(p) : nullptr;
+            d.port_table.emplace(table, n);
+        }
+        return &d;
+    }
+
+    std::shared_ptr<DeviceListStorage> storage_;
+};
 
 void BM_ReadDeviceList(benchmark::State& state) {
     const std::string& text = largeList();
@@ -162,8 +173,10 @@ BENCHMARK(BM_ReadDeviceList)->Unit(benchmark::kMillisecond);
 void BM_ReadDeviceListNlohmannBaseline(benchmark::State& state) {
     const std::string& text = largeList();
     size_t count = 0;
+    NlohmannReader reader;
+    DeviceList list;
     for (auto _ : state) {
-        DeviceList list = readWithNlohmann(text);
+        list = reader.Read(text);
         count = list.size();
         benchmark::DoNotOptimize(list);
     }
@@ -192,7 +205,7 @@ void BM_SearchQuery(benchmark::State& state) {
     processor.parseDevices(generateDeviceList(20, 7));
     const DeviceList devices = processor.DetectedDevices();
     std::vector<std::optional<std::string>> layout;
-    for (const auto& d : devices) layout.push_back(d->mac);
+    for (const auto& d : devices) layout.push_back(OwnedText(d->mac));
     size_t matches = 0;
     for (auto _ : state) {
         // A fresh processor per query, as the search field does.
@@ -222,11 +235,22 @@ int main(int argc, char** argv) {
     const double ours = find("BM_ReadDeviceList");
     const double baseline = find("BM_ReadDeviceListNlohmannBaseline");
     const double dom = find("BM_SimdjsonDomOnly");
-    if (ours > 0) std::printf("device list (%.1f MB): ours %.0f MB/s", mb, mb / ours);
+    const auto verdict = [](double ratio, double target) {
+        return ratio >= target ? "met" : "NOT met";
+    };
+    if (ours > 0)
+        std::printf(
+            "device list (%.1f MB, 1,000 devices x 48 ports) read and indexed: %.2f ms, %.0f "
+            "MB/s\n",
+            mb, ours * 1e3, mb / ours);
     if (ours > 0 && baseline > 0)
-        std::printf(", nlohmann-json baseline %.0f MB/s, ours / baseline: %.2fx", mb / baseline,
-                    baseline / ours);
-    if (ours > 0 && dom > 0) std::printf(", parser alone %.0f MB/s", mb / dom);
-    if (ours > 0) std::printf("\n");
+        std::printf(
+            "  against a plain nlohmann-json reader (%.1f ms): %.1f x as fast, target >= 10 x: "
+            "%s\n",
+            baseline * 1e3, baseline / ours, verdict(baseline / ours, 10.0));
+    if (ours > 0 && dom > 0)
+        std::printf(
+            "  against simdjson's own DOM parse (%.2f ms): %.2f x its speed, target >= 0.5 x: %s\n",
+            dom * 1e3, dom / ours, verdict(dom / ours, 0.5));
     return reporter.failed ? 1 : 0;
 }

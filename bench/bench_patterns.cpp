@@ -75,16 +75,17 @@ int main(int argc, char** argv) {
     if (fill == s.end() || fill->second <= 0) return reporter.failed ? 1 : 0;
     const double floor = fill->second;
     std::printf("fill one 480x480 RGBA image (floor): %.1f us\n", floor * 1e6);
+    const auto verdict = [](double ratio) { return ratio <= 1.5 ? "met" : "NOT met"; };
     if (const auto one = s.find("BM_GeneratePattern"); one != s.end())
-        std::printf("one pattern: %.1f us, %.1f x the floor\n", one->second * 1e6,
-                    one->second / floor);
+        std::printf("one pattern: %.1f us, %.2f x the floor, target <= 1.5 x: %s\n",
+                    one->second * 1e6, one->second / floor, verdict(one->second / floor));
     const auto all = s.find("BM_GeneratePatterns20");
     const auto fill20 = s.find("BM_FillImages20");
     if (all != s.end() && fill20 != s.end() && fill20->second > 0)
         std::printf(
             "all 20 patterns: %.2f ms (%.1f us each); 20 filled images of one batch "
-            "(floor): %.2f ms; %.2f x the floor\n",
+            "(floor): %.2f ms; %.2f x the floor, target <= 1.5 x: %s\n",
             all->second * 1e3, all->second / 20 * 1e6, fill20->second * 1e3,
-            all->second / fill20->second);
+            all->second / fill20->second, verdict(all->second / fill20->second));
     return reporter.failed ? 1 : 0;
 }

@@ -25,8 +25,10 @@
 // - A shape error names the JSON path of the offending value ("$[2].port_table[0].port_idx").
 //
 // Writing rules: records become objects with every field under its name in declaration order,
-// vectors become arrays, string-keyed maps become objects (in the map's iteration order), an empty
-// optional or a null shared_ptr becomes null; numbers and strings as in JsonWriter.hpp.
+// vectors and spans become arrays, string-keyed maps become objects (in the map's iteration order),
+// an empty optional or a null pointer becomes null; numbers and strings as in JsonWriter.hpp.
+// std::string_view, raw pointers and spans are written only: records made of views into storage of
+// their own are read by a reader that owns that storage (rack/data/DeviceListReader).
 //
 // A type with another JSON shape (for example "one object or an array of them") gets its own
 // specialisation of JsonCodec with the two functions above; JsonValue offers the kind, the scalar
@@ -63,6 +65,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -262,6 +265,11 @@ struct JsonCodec<std::string> {
     static void Write(JsonWriter& writer, const std::string& value) { writer.String(value); }
 };
 
+template <>
+struct JsonCodec<std::string_view> {
+    static void Write(JsonWriter& writer, std::string_view value) { writer.String(value); }
+};
+
 template <typename U>
 struct JsonCodec<std::optional<U>> {
     static bool Read(JsonValue value, std::optional<U>& out, JsonReader::Error& error) {
@@ -298,6 +306,25 @@ struct JsonCodec<std::shared_ptr<U>> {
             JsonCodec<Plain>::Write(writer, *value);
         else
             writer.Null();
+    }
+};
+
+template <typename U>
+struct JsonCodec<const U*> {
+    static void Write(JsonWriter& writer, const U* value) {
+        if (value)
+            JsonCodec<U>::Write(writer, *value);
+        else
+            writer.Null();
+    }
+};
+
+template <typename U, size_t Extent>
+struct JsonCodec<std::span<U, Extent>> {
+    static void Write(JsonWriter& writer, std::span<U, Extent> value) {
+        writer.BeginArray();
+        for (const auto& element : value) JsonCodec<std::remove_cv_t<U>>::Write(writer, element);
+        writer.EndArray();
     }
 };
 

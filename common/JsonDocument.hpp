@@ -39,6 +39,13 @@ class JsonDocument {
     static bool Deserialize(
         std::string_view data, std::optional<T>& result,
         Halvorn::engine::LogLevel failureLevel = Halvorn::engine::LogLevel::Warning);
+    // The same with another reader of the root (a value of the parsed document, never null):
+    // bool readRoot(JsonValue root, T& out, JsonReader::Error& error), which keeps the rules of
+    // JsonCodec (shape errors with their paths, repeated keys noted in error).
+    template <typename T, typename ReadRoot>
+    static bool DeserializeWith(
+        std::string_view data, std::optional<T>& result, ReadRoot&& readRoot,
+        Halvorn::engine::LogLevel failureLevel = Halvorn::engine::LogLevel::Warning);
     template <typename T>
     static bool Serialize(const T& obj, std::optional<std::string>& json);
 
@@ -53,6 +60,12 @@ class JsonDocument {
 template <typename T>
 bool JsonDocument::Deserialize(std::string_view data, std::optional<T>& result,
                                Halvorn::engine::LogLevel failureLevel) {
+    return DeserializeWith(data, result, &JsonCodec<T>::Read, failureLevel);
+}
+
+template <typename T, typename ReadRoot>
+bool JsonDocument::DeserializeWith(std::string_view data, std::optional<T>& result,
+                                   ReadRoot&& readRoot, Halvorn::engine::LogLevel failureLevel) {
     result.reset();
     if (data.empty()) return false;
     JsonReader& r = reader();
@@ -60,7 +73,7 @@ bool JsonDocument::Deserialize(std::string_view data, std::optional<T>& result,
     bool ok = r.Parse(data, error);
     if (ok && !r.Root().IsNull()) {
         T value{};
-        ok = JsonCodec<T>::Read(r.Root(), value, error);
+        ok = readRoot(r.Root(), value, error);
         if (ok) result = std::move(value);
         if (ok && error.HasDuplicate()) warnDuplicate(error, r.Root());
     }

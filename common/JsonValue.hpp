@@ -68,6 +68,7 @@ class JsonValue {
 
   private:
     friend class JsonReader;
+    friend class JsonDom;
     using ElementFn = bool (*)(void*, size_t, JsonValue);
     using MemberFn = bool (*)(void*, std::string_view, JsonValue);
     bool forEachElement(ElementFn fn, void* ctx) const;

@@ -1,9 +1,10 @@
 #pragma once
-// An end client attached to a device port, as the device list describes it.
+// An end client attached to a device port, as the device list describes it. Its texts view the
+// storage of the list it was read from (RecordText.hpp).
 
 #include "common/JsonField.hpp"
+#include "rack/data/RecordText.hpp"
 
-#include <optional>
 #include <string>
 #include <tuple>
 
@@ -12,12 +13,12 @@ namespace Halvorn::VazizuvIR {
 using AR::Common::JsonField;
 
 struct ClientData {
-    std::optional<std::string> _id;
-    std::optional<std::string> mac;
-    std::optional<std::string> model;
+    RecordText _id;
+    RecordText mac;
+    RecordText model;
     // The text that search matches against.
-    std::optional<std::string> name;
-    std::optional<std::string> img;
+    RecordText name;
+    RecordText img;
     bool active = false;
 
     // "ClientData UUID: {0}, mac: {1} model: {2} name: {3}"

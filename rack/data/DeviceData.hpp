@@ -1,12 +1,18 @@
 #pragma once
 // One network device of the device list (a switch, gateway or other managed device). Records are
-// made by the JSON reader, never changed afterwards, and shared as std::shared_ptr<const ...>.
+// made by the device-list reader, never changed afterwards, and shared as
+// std::shared_ptr<const DeviceData>. A list's records and texts live in one DeviceListStorage that
+// every pointer of the list shares; texts are views of it, ports and what hangs on them raw
+// pointers into it.
 
 #include "common/JsonField.hpp"
 #include "rack/data/PortData.hpp"
 
+#include "rack/data/RecordText.hpp"
+
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -17,28 +23,27 @@ using AR::Common::JsonField;
 
 class DeviceData {
   public:
-    using PortTable = std::vector<std::shared_ptr<const PortData>>;
+    // Entries may be null (a null element of the list's table).
+    using PortTable = std::span<const PortData* const>;
 
     // The controller's identifier (UUID in logs).
-    std::optional<std::string> _id;
+    RecordText _id;
     // The device's key everywhere in the module, as the host writes it.
-    std::optional<std::string> mac;
+    RecordText mac;
     // Model code; picks the port layout.
-    std::optional<std::string> model;
-    std::optional<std::string> name;
+    RecordText model;
+    RecordText name;
     // Picture: a URL or image data.
-    std::optional<std::string> img;
-    std::optional<std::string> ip;
+    RecordText img;
+    RecordText ip;
     bool active = false;
     // One entry per port with something attached, in the host's order; none when the list has no
     // table for the device (consumers treat that as empty).
     std::optional<PortTable> port_table;
 
     DeviceData() = default;
-    DeviceData(std::optional<std::string> id, std::optional<std::string> mac,
-               std::optional<std::string> model, std::optional<std::string> name,
-               std::optional<std::string> img, std::optional<std::string> ip, bool active,
-               std::optional<PortTable> port_table);
+    DeviceData(RecordText id, RecordText mac, RecordText model, RecordText name, RecordText img,
+               RecordText ip, bool active, std::optional<PortTable> port_table);
 
     // mac is neither none nor empty.
     bool IsInitiated() const { return mac.has_value() && !mac->empty(); }

@@ -106,8 +106,8 @@ std::string DeviceDataProcessor::ToString() const {
     if (!detectedDevices) return text;
     for (const auto& device : *detectedDevices) {
         if (!device) continue;
-        text +=
-            "------- " + device->name.value_or("") + " | " + device->ip.value_or("") + " ---------";
+        text += fmt::format("------- {} | {} ---------", device->name.value_or(""),
+                            device->ip.value_or(""));
         if (!device->port_table) {
             text += "----- table is null";
             continue;

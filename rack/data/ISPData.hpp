@@ -2,8 +2,8 @@
 // The internet provider reached through a (WAN) port.
 
 #include "common/JsonField.hpp"
+#include "rack/data/RecordText.hpp"
 
-#include <optional>
 #include <string>
 #include <tuple>
 
@@ -12,9 +12,9 @@ namespace Halvorn::VazizuvIR {
 using AR::Common::JsonField;
 
 struct ISPData {
-    std::optional<std::string> name;
+    RecordText name;
     // Provider logo: a URL or image data.
-    std::optional<std::string> icon;
+    RecordText icon;
 
     // "ISP information name: {0}, icon url: {1}"
     std::string ToString() const;

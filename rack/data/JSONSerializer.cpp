@@ -1,9 +1,11 @@
 #include "rack/data/JSONSerializer.hpp"
 
+#include "rack/data/DeviceListReader.hpp"
+
 namespace Halvorn::VazizuvIR {
 
 bool JSONSerializer::parseDevices(std::string_view json, std::optional<DeviceList>& deviceData) {
-    return Deserialize<DeviceList>(json, deviceData);
+    return DeserializeWith(json, deviceData, &DeviceListReader::Read);
 }
 
 bool JSONSerializer::serializeSupportedDeviceList(

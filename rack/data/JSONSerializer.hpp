@@ -24,7 +24,8 @@ class JSONSerializer : public AR::Common::JsonDocument {
   public:
     JSONSerializer() = delete;
 
-    // The device list: a JSON array of device objects.
+    // The device list: a JSON array of device objects, read by DeviceListReader into one storage
+    // per list with the error rule of Deserialize.
     static bool parseDevices(std::string_view json, std::optional<DeviceList>& deviceData);
     // The supported-model list: a JSON array of model codes. json none and false without a list.
     static bool serializeSupportedDeviceList(

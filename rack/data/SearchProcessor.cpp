@@ -25,12 +25,12 @@ std::vector<SearchResult> SearchProcessor::getSearchResult(
     std::vector<SearchResult> results;
     std::string lowered;
     for (const auto& device : filteredDevices) {
-        SearchResult result(device->name, device->mac);
+        SearchResult result(OwnedText(device->name), OwnedText(device->mac));
         if (device->port_table) {
             for (const auto& port : *device->port_table) {
                 if (takeEveryPort) {
                     // A null entry has nothing to show and nothing a renderer could read.
-                    if (port) result.ports.push_back(port);
+                    if (port) result.ports.emplace_back(device, port);
                     continue;
                 }
                 if (!port || (!port->client && !port->device && !port->isp)) {
@@ -38,12 +38,13 @@ std::vector<SearchResult> SearchProcessor::getSearchResult(
                         "Invalid connected type neither DEVICE. CLIENT or ISP!");
                     continue;
                 }
-                const std::optional<std::string>& name = port->isp      ? port->isp->name
-                                                         : port->device ? port->device->name
-                                                                        : port->client->name;
+                const RecordText& name = port->isp      ? port->isp->name
+                                         : port->device ? port->device->name
+                                                        : port->client->name;
                 if (!name) continue;
                 TextFold::ToLowerInto(*name, lowered);
-                if (lowered.find(filter) != std::string::npos) result.ports.push_back(port);
+                if (lowered.find(filter) != std::string::npos)
+                    result.ports.emplace_back(device, port);
             }
         }
         if (!result.ports.empty()) results.push_back(std::move(result));
@@ -65,23 +66,23 @@ std::vector<SearchResult> SearchProcessor::getFollowingDevices(int32_t count) {
     if (count <= 0) return results;
     while (count-- > 0 && prependedDeviceCount < static_cast<int32_t>(filteredDevices.size())) {
         results.push_back(
-            getDeviceAsResult(*filteredDevices[static_cast<size_t>(prependedDeviceCount)]));
+            getDeviceAsResult(filteredDevices[static_cast<size_t>(prependedDeviceCount)]));
         ++prependedDeviceCount;
     }
     return results;
 }
 
-SearchResult SearchProcessor::getDeviceAsResult(const DeviceData& device) const {
-    SearchResult result(device.name, device.mac);
-    if (!device.port_table) return result;
-    for (const auto& port : *device.port_table) {
+SearchResult SearchProcessor::getDeviceAsResult(
+    const std::shared_ptr<const DeviceData>& device) const {
+    SearchResult result(OwnedText(device->name), OwnedText(device->mac));
+    if (!device->port_table) return result;
+    for (const auto& port : *device->port_table) {
         if (!port || (!port->device && !port->client)) {
             Halvorn::engine::Debug::LogError("Invalid connected type neither DEVICE nor CLIENT!");
             continue;
         }
-        const std::optional<std::string>& name =
-            port->device ? port->device->name : port->client->name;
-        if (name) result.ports.push_back(port);
+        const RecordText& name = port->device ? port->device->name : port->client->name;
+        if (name) result.ports.emplace_back(device, port);
     }
     return result;
 }

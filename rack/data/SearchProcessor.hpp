@@ -47,7 +47,7 @@ class SearchProcessor {
     std::vector<SearchResult> getFollowingDevices(int32_t count);
     void clearPrependCount() { prependedDeviceCount = 0; }
     // One rack device with every port that has a named device or client attached.
-    SearchResult getDeviceAsResult(const DeviceData& device) const;
+    SearchResult getDeviceAsResult(const std::shared_ptr<const DeviceData>& device) const;
 
     template <typename RecordPointer>
     static std::optional<std::vector<std::optional<std::string>>> LayoutMacsOf(

@@ -626,16 +626,16 @@ void HUDUIManager::renderSearchResult(const std::vector<SearchResult>& searchRes
             if (!port) continue;
             std::string portMac, name, image;
             if (port->device) {
-                portMac = port->device->mac.value_or(std::string());
-                name = port->device->name.value_or(std::string());
-                image = port->device->img.value_or(std::string());
+                portMac = port->device->mac.value_or("");
+                name = port->device->name.value_or("");
+                image = port->device->img.value_or("");
             } else if (port->client) {
-                portMac = port->client->mac.value_or(std::string());
-                name = port->client->name.value_or(std::string());
-                image = port->client->img.value_or(std::string());
+                portMac = port->client->mac.value_or("");
+                name = port->client->name.value_or("");
+                image = port->client->img.value_or("");
             } else if (port->isp) {
-                name = port->isp->name.value_or(std::string());
-                image = port->isp->icon.value_or(std::string());
+                name = port->isp->name.value_or("");
+                image = port->isp->icon.value_or("");
             } else {
                 // Nothing hangs on the port: no name, picture or MAC to show.
                 continue;

@@ -14,6 +14,12 @@
 
 namespace Halvorn::VazizuvIR {
 
+namespace {
+std::string textOf(const RecordText& text) {
+    return std::string(text.value_or(""));
+}
+}  // namespace
+
 Halvorn::engine::Transform* DeviceUIManager::TrackerLocatorTrans() const {
     return trackerLocatorImg ? &trackerLocatorImg->transform() : nullptr;
 }
@@ -25,15 +31,15 @@ void DeviceUIManager::setupDevice(const std::shared_ptr<const DeviceData>& devic
         return;
     }
     trackerId = std::move(_trackerId);
-    updateDeviceInfo(deviceData->_id, deviceData->name, deviceData->ip, deviceData->mac,
-                     deviceData->model, deviceData->img);
+    updateDeviceInfo(OwnedText(deviceData->_id), OwnedText(deviceData->name),
+                     OwnedText(deviceData->ip), OwnedText(deviceData->mac),
+                     OwnedText(deviceData->model), OwnedText(deviceData->img));
 
     const SupportedDeviceManager* models = SupportedDeviceManager::Instance();
     const SupportedDeviceManager::Configurator* config =
         models ? models->pickPortConfig(deviceData->model.value_or("")) : nullptr;
     if (!config) {
-        Halvorn::engine::Debug::Log("Found unsupported device model: " +
-                                    deviceData->model.value_or(""));
+        Halvorn::engine::Debug::Log("Found unsupported device model: " + textOf(deviceData->model));
         registerRackDevice(*this, deviceData, true);
         return;
     }
@@ -53,8 +59,9 @@ void DeviceUIManager::setupDevice(const std::shared_ptr<const DeviceData>& devic
 
 void DeviceUIManager::updateDevice(const std::shared_ptr<const DeviceData>& deviceData) {
     if (!deviceData) return;
-    updateDeviceInfo(deviceData->_id, deviceData->name, deviceData->ip, deviceData->mac,
-                     deviceData->model, deviceData->img);
+    updateDeviceInfo(OwnedText(deviceData->_id), OwnedText(deviceData->name),
+                     OwnedText(deviceData->ip), OwnedText(deviceData->mac),
+                     OwnedText(deviceData->model), OwnedText(deviceData->img));
     if (_portLayout) updateDevicePort(patchPortUIData(deviceData->port_table));
 }
 
@@ -91,7 +98,7 @@ std::vector<PortUIData> DeviceUIManager::patchPortUIData(
     for (int32_t i = 0; i < portCount; ++i) ports.push_back(PortUIData::Empty(i));
     if (!portData) return ports;
 
-    for (const std::shared_ptr<const PortData>& entry : *portData) {
+    for (const PortData* entry : *portData) {
         if (!entry || (!entry->client && !entry->device && !entry->isp)) {
             Halvorn::engine::Debug::LogError(
                 "Invalid connected type neither DEVICE, CLIENT or ISP.");
@@ -108,18 +115,18 @@ std::vector<PortUIData> DeviceUIManager::patchPortUIData(
         const auto at = static_cast<int32_t>(index);
         if (entry->isp) {
             ports[static_cast<size_t>(at)] =
-                PortUIData(at, false, "", "", "", "", false, true, entry->isp->name.value_or(""),
-                           entry->isp->icon.value_or(""));
+                PortUIData(at, false, "", "", "", "", false, true, textOf(entry->isp->name),
+                           textOf(entry->isp->icon));
         } else if (entry->device) {
             const DeviceData& d = *entry->device;
             ports[static_cast<size_t>(at)] =
-                PortUIData(at, d.active, d.img.value_or(""), d.name.value_or(""),
-                           d.model.value_or(""), d.mac.value_or(""), true, false, "", "");
+                PortUIData(at, d.active, textOf(d.img), textOf(d.name), textOf(d.model),
+                           textOf(d.mac), true, false, "", "");
         } else {
             const ClientData& c = *entry->client;
             ports[static_cast<size_t>(at)] =
-                PortUIData(at, c.active, c.img.value_or(""), c.name.value_or(""),
-                           c.model.value_or(""), c.mac.value_or(""), false, false, "", "");
+                PortUIData(at, c.active, textOf(c.img), textOf(c.name), textOf(c.model),
+                           textOf(c.mac), false, false, "", "");
         }
     }
     return ports;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Color.hpp"
+#include "engine/core/Color32.hpp"
 #include "engine/core/Texture2D.hpp"
 #include "rack/tracking/MT19937.hpp"
 
@@ -54,6 +55,9 @@ class PatternGenerator {
     // size s (in that order), then fills a circle of radius 2 * s at distance 2 * r.
     static void fillCircle(Halvorn::engine::Texture2D& texture, int radiusMin, int radiusMax,
                            Halvorn::engine::Color color, int sizeMin, int sizeMax);
+    // The same with the colour as the texture stores it.
+    static void fillCircle(Halvorn::engine::Texture2D& texture, int radiusMin, int radiusMax,
+                           Halvorn::engine::Color32 color, int sizeMin, int sizeMax);
 
     // The dot centre for ring radius r and angle a (degrees), in single precision, each coordinate
     // rounded half to even.
@@ -66,6 +70,16 @@ class PatternGenerator {
 
     // Rounds to the nearest integer, a value exactly halfway going to the even neighbour.
     static int roundHalfToEven(float value);
+
+  private:
+    // A dot as placed: centre, circle radius and colour.
+    struct PlacedDot {
+        Point centre;
+        int radius = 0;
+        Halvorn::engine::Color32 color;
+    };
+    // Asks the processor for the texture memory of the rows the dot's circle will cover.
+    static void prefetchRows(Halvorn::engine::Texture2D& texture, const PlacedDot& dot);
 };
 
 }  // namespace Halvorn::VazizuvIR

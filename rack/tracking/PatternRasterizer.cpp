@@ -2,10 +2,22 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 #include <utility>
 
 namespace Halvorn::VazizuvIR {
+
+namespace {
+
+// count pixels of one colour from first on, four at a time.
+void fillSpan(Halvorn::engine::Color32* first, size_t count, Halvorn::engine::Color32 color) {
+    const Halvorn::engine::Color32 four[4] = {color, color, color, color};
+    for (; count >= 4; count -= 4, first += 4) std::memcpy(first, four, sizeof four);
+    for (; count > 0; --count) *first++ = color;
+}
+
+}  // namespace
 
 void PatternRasterizer::Plot(Halvorn::engine::Texture2D& texture, int px, int py,
                              Halvorn::engine::Color32 color) {
@@ -31,9 +43,8 @@ void PatternRasterizer::DrawLine(Halvorn::engine::Texture2D& texture, int x0, in
         const int row = std::min(h - y0, h - 1);
         const std::span<Halvorn::engine::Color32> pixels = texture.pixels();
         const size_t start = static_cast<size_t>(row) * static_cast<size_t>(w);
-        std::fill(pixels.begin() + static_cast<std::ptrdiff_t>(start + std::min(lo, w - 1)),
-                  pixels.begin() + static_cast<std::ptrdiff_t>(start + std::min(hi, w - 1)) + 1,
-                  color);
+        fillSpan(pixels.data() + start + static_cast<size_t>(std::min(lo, w - 1)),
+                 static_cast<size_t>(std::min(hi, w - 1) - std::min(lo, w - 1)) + 1, color);
         return;
     }
     const bool steep = std::abs(y1 - y0) > std::abs(x1 - x0);
@@ -66,6 +77,24 @@ void PatternRasterizer::DrawLine(Halvorn::engine::Texture2D& texture, int x0, in
 void PatternRasterizer::DrawFilledCircle(Halvorn::engine::Texture2D& texture, int cx, int cy,
                                          int radius, Halvorn::engine::Color32 color) {
     if (radius < 0) return;
+    // DrawLine's horizontal lines, with what they share worked out once for the circle.
+    const int w = texture.width();
+    const int h = texture.height();
+    Halvorn::engine::Color32* const pixels = texture.pixels().data();
+    const Halvorn::engine::Color32 four[4] = {color, color, color, color};
+    const auto line = [&](int x0, int y, int x1) {
+        if (y < 0 || y > h) return;
+        const int lo = std::max(std::min(x0, x1), 0);
+        const int hi = std::min(std::max(x0, x1) - 1, w);  // px == w lands on column w - 1
+        if (lo > hi) return;
+        const int row = std::min(h - y, h - 1);
+        Halvorn::engine::Color32* first = pixels +
+                                          static_cast<size_t>(row) * static_cast<size_t>(w) +
+                                          static_cast<size_t>(std::min(lo, w - 1));
+        size_t count = static_cast<size_t>(std::min(hi, w - 1) - std::min(lo, w - 1)) + 1;
+        for (; count >= 4; count -= 4, first += 4) std::memcpy(first, four, sizeof four);
+        for (; count > 0; --count) *first++ = color;
+    };
     int ox = radius;
     int oy = 0;
     int err = 1 - radius;
@@ -75,8 +104,8 @@ void PatternRasterizer::DrawFilledCircle(Halvorn::engine::Texture2D& texture, in
     while (ox >= oy) {
         const int x = ox;
         const int y = oy;
-        DrawLine(texture, cx + x, cy + y, cx - x, cy + y, color);
-        DrawLine(texture, cx - x, cy - y, cx + x, cy - y, color);
+        line(cx + x, cy + y, cx - x);
+        line(cx - x, cy - y, cx + x);
         ++oy;
         bool oxChanges = false;
         if (err < 0) {
@@ -87,8 +116,8 @@ void PatternRasterizer::DrawFilledCircle(Halvorn::engine::Texture2D& texture, in
             oxChanges = true;
         }
         if (oxChanges || ox < oy) {
-            DrawLine(texture, cx + y, cy + x, cx - y, cy + x, color);
-            DrawLine(texture, cx - y, cy - x, cx + y, cy - x, color);
+            line(cx + y, cy + x, cx - y);
+            line(cx - y, cy - x, cx + y);
         }
     }
 }

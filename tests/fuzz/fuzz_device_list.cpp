@@ -1,5 +1,6 @@
 // Fuzz target for the device-list reader: any input gives a result or one warning, never a crash.
-// What is read must write back to JSON that reads again to the same text.
+// What is read must write back to JSON that reads again to the same text, and the reader must
+// agree with the plain typed mapping (same result, records and log lines).
 //
 //   ./dev fuzz 60        (builds with clang into build-fuzz/ and runs every target for 60 s)
 //   build-fuzz/tests/fuzz_device_list tests/fuzz/corpus/device_list    (one target by hand)
@@ -8,6 +9,7 @@
 #include "rack/data/JSONSerializer.hpp"
 #include "rack/data/SearchProcessor.hpp"
 #include "tests/fuzz/LogLineCounter.hpp"
+#include "tests/rack/data/ReferenceDeviceListReader.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ok ? logged.warnings > 1 : logged.warnings != (size == 0 ? 0u : 1u)) std::abort();
     if (logged.otherLines != 0) std::abort();
     if (!ok && list.has_value()) std::abort();
+    if (reference::ReadWithModule(text) != reference::ReadWithMapping(text)) std::abort();
 
     if (list) {
         std::optional<std::string> written;
@@ -43,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         processor.parseDevices(text);
         const DeviceList devices = processor.DetectedDevices();
         std::vector<std::optional<std::string>> layout;
-        for (const auto& device : devices) layout.push_back(device->mac);
+        for (const auto& device : devices) layout.push_back(OwnedText(device->mac));
         const SearchProcessor search(devices, layout);
         for (const char* filter : {"", " ", "a", "\xc3\x84"}) (void)search.getSearchResult(filter);
         (void)processor.ToString();

@@ -101,11 +101,11 @@ TEST_F(RackDeviceListFlowTest, DeviceListGoesUpWithTheModelsAndTheAnswerStartsCa
     ASSERT_TRUE(JSONSerializer::parseDevices(sample, parsed));
     std::vector<std::string> expectedMacs;
     for (const auto& d : *parsed)
-        if (d && d->IsInitiated()) expectedMacs.push_back(*d->mac);
+        if (d && d->IsInitiated()) expectedMacs.emplace_back(*d->mac);
     ASSERT_FALSE(expectedMacs.empty());
     ASSERT_NE(LocalDB::Instance(), nullptr);
     std::vector<std::string> macs;
-    for (const auto& d : LocalDB::Instance()->DetectedDevices()) macs.push_back(*d->mac);
+    for (const auto& d : LocalDB::Instance()->DetectedDevices()) macs.emplace_back(*d->mac);
     EXPECT_EQ(macs, expectedMacs);
     EXPECT_TRUE(
         cap.contains(fmt::format("---- Detected device length: {0} ----", expectedMacs.size())));

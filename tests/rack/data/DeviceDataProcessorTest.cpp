@@ -2,6 +2,7 @@
 #include "engine/core/Random.hpp"
 #include "rack/data/DeviceDataProcessor.hpp"
 #include "rack/data/JSONSerializer.hpp"
+#include "rack/data/SearchProcessor.hpp"
 #include "rack/data/TrackerSeeds.hpp"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,32 @@ TEST(DeviceDataProcessor, DropsDevicesWithoutMacAndKeepsListOrder) {
     ASSERT_EQ(devices.size(), 2u);
     EXPECT_EQ(devices[0]->mac, "b");
     EXPECT_EQ(devices[1]->mac, "a");
+}
+
+// A list's records live in one storage that every record handed out keeps: a device or a search
+// result held past the next list (a panel's, a result row's) still reads what it read, and the
+// next list does not see it.
+TEST(DeviceDataProcessor, RecordsHeldPastTheNextListKeepTheirTexts) {
+    DeviceDataProcessor p;
+    p.parseDevices(R"([{"mac":"aa","name":"Core","port_table":[{"port_idx":3,"client":)"
+                   R"({"name":"Office printer"},"isp":{"name":"Fibrenet"}}]}])");
+    const std::shared_ptr<const DeviceData> kept = p.pickDeviceByMac("aa");
+    ASSERT_TRUE(kept);
+    const SearchProcessor search(p.detectedDevices, std::vector<std::optional<std::string>>{"aa"});
+    const auto results = search.getSearchResult("fibre");
+    ASSERT_EQ(results.size(), 1u);
+    const std::shared_ptr<const PortData> port = results[0].ports.at(0);
+
+    p.parseDevices(listOf(3, "x"));
+    p.parseDevices(R"([{"mac":"aa","name":"Replaced"}])");
+    ASSERT_EQ(p.DetectedDevices().size(), 1u);
+    EXPECT_EQ(p.DetectedDevices()[0]->name, "Replaced");
+    EXPECT_EQ(kept->name, "Core");
+    ASSERT_TRUE(kept->port_table && kept->port_table->size() == 1u);
+    EXPECT_EQ((*kept->port_table)[0]->client->name, "Office printer");
+    EXPECT_EQ(port->port_idx, 3);
+    EXPECT_EQ(port->isp->name, "Fibrenet");
+    EXPECT_EQ(port->client->name, "Office printer");
 }
 
 TEST(DeviceDataProcessor, RaisesTheChangeEventOnlyByTheCountRule) {

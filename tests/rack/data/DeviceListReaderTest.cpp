@@ -2,6 +2,7 @@
 #include "rack/data/DeviceData.hpp"
 #include "rack/data/JSONSerializer.hpp"
 #include "rack/data/LocateRequest.hpp"
+#include "tests/rack/data/ReferenceDeviceListReader.hpp"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,66 @@ TEST(DeviceListReader, RepeatedKeysReadTheLastOccurrenceAndKeepEveryDevice) {
                                        "\"name\" occurs more than once; the last one is read"});
 }
 
+// The module's reader gives what the plain typed mapping gives (same records, result and log
+// lines), also where the one-pass reading gives up half way through a list and reads it again.
+TEST(DeviceListReader, AgreesWithThePlainMapping) {
+    const std::string many = [] {
+        std::string list = "[";
+        for (int i = 0; i < 50; ++i)
+            list += R"({"mac":"m)" + std::to_string(i) +
+                    R"(","port_table":[{"port_idx":1,"client":{"name":"c","active":true}},)"
+                    R"({"port_idx":2,"isp":{"name":"i"}},{"port_idx":3,"device":{"mac":"d"}}]},)";
+        return list;
+    }();
+    // Records that take far more room than their text: the storage grows block by block.
+    std::string empties = "[{}";
+    for (int i = 0; i < 3000; ++i) empties += R"(,{"port_table":[{},{"client":{}},null]})";
+    empties += "]";
+    const std::string cases[] = {
+        empties,
+        // A later device repeats a key, or has a wrong value, after others were read.
+        many + R"({"mac":"b","mac":"c"}])",
+        many + R"({"port_table":[{"port_idx":"1"}]}])",
+        many + R"({"port_table":[{"client":{"name":"x","Name":"y","NAME":"z"}}]}])",
+        // Repeated keys in two places: the one met first in field order is named.
+        R"([{"port_table":[{"device":{"name":"a","name":"b"},"client":{"mac":"c","mac":"d"}}]}])",
+        R"([{"port_table":[{"port_idx":1,"port_idx":2}],"name":"a","name":"b"}])",
+        // Two wrong values: the first in field order is named, whatever the document order.
+        R"([{"port_table":{},"mac":5}])",
+        R"([{"port_table":[{"isp":{"name":1},"client":{"name":2}}]}])",
+        // A wrong value under a key written again later is not read.
+        R"([{"mac":5,"mac":"a"}])",
+        R"([{"MAC":5,"mac":"a"}])",
+        R"([{"Port_Table":[{"CLIENT":{"NAME":"n","Mac":"m"},"Port_Idx":3}]}])",
+        // Integral numbers not written as integers, and numbers beyond 32 bits.
+        R"([{"port_table":[{"port_idx":4.0},{"port_idx":-0.0},{"port_idx":1e2}]}])",
+        R"([{"port_table":[{"port_idx":2147483648}]}])",
+        R"([{"port_table":[{"port_idx":-2147483649}]}])",
+        R"([{"port_table":[{"port_idx":18446744073709551615}]}])",
+        R"([{"port_table":[{"port_idx":0.5}]}])",
+        // Nulls wherever a value may stand.
+        R"([null,{"_id":null,"active":null,"port_table":[null,{"client":null,"port_idx":null}]}])",
+        // Wrong shapes for records, tables and the root.
+        R"([{"port_table":[{"client":[]}]}])",
+        R"([{"port_table":[1]}])",
+        R"([{"port_table":[{"device":{"port_table":[{"isp":"x"}]}}]}])",
+        R"([true])",
+        R"({"mac":"a"})",
+        "5",
+        "null",
+        // Empty texts, escapes, and keys of a field name's length that are not field names.
+        R"([{"mac":"","name":"\u00e9\"\\","img":"a\u0000b"}])",
+        R"([{"nam":"x","namE":"y","model_":"z","acTive":true,"activ":1}])",
+    };
+    for (const std::string& text : cases) {
+        const auto ours = reference::ReadWithModule(text);
+        const auto plain = reference::ReadWithMapping(text);
+        EXPECT_EQ(ours.ok, plain.ok) << text;
+        EXPECT_EQ(ours.written, plain.written) << text;
+        EXPECT_EQ(ours.logged, plain.logged) << text;
+    }
+}
+
 TEST(DeviceListReader, HugeDocumentIsRefusedBeforeParsing) {
     std::string huge = "[\"" + std::string(JsonReader::MaxDocumentSize, 'a') + "\"]";
     LogCapture log;
@@ -306,15 +367,17 @@ TEST(DeviceData, TextFormsFollowTheLogFormat) {
     client->name = "Pat";
     auto port1 = std::make_shared<PortData>();
     port1->port_idx = 1;
-    port1->client = client;
+    port1->client = client.get();
     auto attached = std::make_shared<DeviceData>("d2", "m2", "FXAP", "AP", std::nullopt, "10.0.0.9",
                                                  true, std::nullopt);
     auto port2 = std::make_shared<PortData>();
     port2->port_idx = 2;
-    port2->device = attached;
-    port2->isp = std::make_shared<ISPData>(ISPData{"Net", "icon"});
+    port2->device = attached.get();
+    const ISPData isp{"Net", "icon"};
+    port2->isp = &isp;
+    const PortData* table[] = {port1.get(), port2.get()};
     const DeviceData device("d1", "m1", "FXS24", "Core", "img", "10.0.0.1", true,
-                            DeviceData::PortTable{port1, port2});
+                            DeviceData::PortTable(table));
 
     EXPECT_EQ(client->ToString(), "ClientData UUID: c1, mac: 11:22 model: Phone name: Pat");
     EXPECT_EQ(port2->isp->ToString(), "ISP information name: Net, icon url: icon");

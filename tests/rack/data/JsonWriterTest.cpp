@@ -81,8 +81,9 @@ TEST(JsonWriter, WritesCompactNestedValuesWithEscapes) {
 TEST(JSONSerializer, RecordsAreWrittenInDeclarationOrderWithNullForAbsentValues) {
     auto port = std::make_shared<PortData>();
     port->port_idx = 3;
+    const PortData* table[] = {port.get(), nullptr};
     const DeviceData device(std::nullopt, "aa", std::nullopt, "", std::nullopt, std::nullopt, true,
-                            DeviceData::PortTable{port, nullptr});
+                            DeviceData::PortTable(table));
     std::optional<std::string> json;
     ASSERT_TRUE(JSONSerializer::Serialize(device, json));
     EXPECT_EQ(*json,

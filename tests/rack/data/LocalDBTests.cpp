@@ -16,6 +16,7 @@
 #include "rack/spatial/DataProcessorManager.hpp"
 #include "rack/spatial/SpatialRecord_WithSeed.hpp"
 #include "tests/rack/app/RackSceneFixture.hpp"
+#include "tests/rack/data/HandMadeRecords.hpp"
 
 #include <algorithm>
 #include <set>
@@ -26,6 +27,7 @@ namespace {
 
 using Halvorn::VazizuvIR::DeviceData;
 using Halvorn::VazizuvIR::DeviceList;
+using Halvorn::VazizuvIR::HandMadeRecords;
 using Halvorn::VazizuvIR::JSONSerializer;
 using Halvorn::VazizuvIR::LocalDB;
 using Halvorn::VazizuvIR::SpatialRecord_WithSeed;
@@ -47,7 +49,7 @@ const std::string ThreeDevices = R"([
 
 Strings macsOf(const DeviceList& devices) {
     Strings out;
-    for (const auto& d : devices) out.push_back(d->mac.value_or("<none>"));
+    for (const auto& d : devices) out.emplace_back(d->mac.value_or("<none>"));
     return out;
 }
 
@@ -278,11 +280,12 @@ TEST_F(LocalDBTest, SearchRunsOverTheDevicesOfTheLoadedRackOnly) {
 // The rack devices manager's panels, as the refresh sees them: each panel gets the first device
 // with its UUID; panels without a match, or without a UUID, are left alone.
 TEST(LocalDBPanels, EachPanelGetsTheFirstDeviceWithItsUuid) {
-    auto device = [](std::optional<std::string> id, std::string name) {
-        auto d = std::make_shared<DeviceData>();
-        d->_id = std::move(id);
-        d->name = std::move(name);
-        return std::shared_ptr<const DeviceData>(d);
+    HandMadeRecords records;
+    auto device = [&records](std::optional<std::string> id, std::string name) {
+        DeviceData& d = records.New<DeviceData>();
+        d._id = records.Text(id);
+        d.name = records.Text(name);
+        return records.Share(d);
     };
     const DeviceList devices = {device("d1", "one"), nullptr, device("d2", "two"),
                                 device("d2", "two again"), device(std::nullopt, "no id")};
@@ -291,7 +294,7 @@ TEST(LocalDBPanels, EachPanelGetsTheFirstDeviceWithItsUuid) {
     auto panel = [&](std::optional<std::string> uuid, std::string label) {
         return LocalDB::DevicePanelEntry{
             std::move(uuid), [&updates, label](const std::shared_ptr<const DeviceData>& d) {
-                updates.push_back(label + "<-" + d->name.value_or(""));
+                updates.push_back(label + "<-" + std::string(d->name.value_or("")));
             }};
     };
     LocalDB::refreshDevicePanels({panel("d2", "A"),

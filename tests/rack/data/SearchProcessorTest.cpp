@@ -159,7 +159,7 @@ TEST_F(Search, ResultTextIsTheHeaderFollowedByThePorts) {
     EXPECT_EQ(results[0].ToString(),
               "SearchResult name: Edge mac: b" + results[0].ports[0]->ToString());
     // The result shares the record.
-    EXPECT_EQ(results[0].ports[0].get(), (*devices[2]->port_table)[0].get());
+    EXPECT_EQ(results[0].ports[0].get(), (*devices[2]->port_table)[0]);
 }
 
 TEST(TextFold, TrimsAndLowersUtf8) {

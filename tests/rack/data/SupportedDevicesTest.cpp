@@ -196,7 +196,7 @@ TEST_F(DeviceTable, TheSampleRackUsesSupportedModelsAndOneUnsupported) {
         ASSERT_TRUE(device && device->IsInitiated());
         const auto* entry = manager->pickPortConfig(device->model.value_or(""));
         if (!entry) {
-            unsupported.push_back(*device->model);
+            unsupported.emplace_back(*device->model);
             continue;
         }
         for (const auto& port : device->port_table.value_or(DeviceData::PortTable{}))

@@ -154,16 +154,16 @@ struct InspectModalsTest : halvorn_test::RackSceneTest {
                                                          comps.searchResultTrans)
                                 ->GetComponent<FilterClientUIManager>();
                 if (port->isp)
-                    row->setClientData(nest, "", port->isp->name.value_or(""),
-                                       port->isp->icon.value_or(""), port->port_idx);
+                    row->setClientData(nest, "", std::string(port->isp->name.value_or("")),
+                                       std::string(port->isp->icon.value_or("")), port->port_idx);
                 else if (port->device)
-                    row->setClientData(nest, port->device->mac.value_or(""),
-                                       port->device->name.value_or(""),
-                                       port->device->img.value_or(""), port->port_idx);
+                    row->setClientData(nest, std::string(port->device->mac.value_or("")),
+                                       std::string(port->device->name.value_or("")),
+                                       std::string(port->device->img.value_or("")), port->port_idx);
                 else if (port->client)
-                    row->setClientData(nest, port->client->mac.value_or(""),
-                                       port->client->name.value_or(""),
-                                       port->client->img.value_or(""), port->port_idx);
+                    row->setClientData(nest, std::string(port->client->mac.value_or("")),
+                                       std::string(port->client->name.value_or("")),
+                                       std::string(port->client->img.value_or("")), port->port_idx);
                 rows.push_back(row->title->text() + " @" + row->nestMac + ":" +
                                std::to_string(row->portIdx));
             }

@@ -6,6 +6,7 @@
 #include "rack/data/DeviceData.hpp"
 #include "rack/data/JSONSerializer.hpp"
 #include "rack/spatial/SpatialRecordProcessor.hpp"
+#include "tests/rack/data/HandMadeRecords.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,12 @@ using Halvorn::engine::LogCapture;
 using Halvorn::engine::LogLevel;
 using Halvorn::engine::Vector3;
 
-std::shared_ptr<const DeviceData> device(std::optional<std::string> mac) {
-    return std::make_shared<DeviceData>("id-" + mac.value_or("none"), std::move(mac), "SW-24",
-                                        "Core switch", "", "10.0.0.2", true, std::nullopt);
+std::shared_ptr<const DeviceData> device(const std::optional<std::string>& mac) {
+    HandMadeRecords records;
+    DeviceData& d = records.New<DeviceData>();
+    d = DeviceData(records.Text("id-" + mac.value_or("none")), records.Text(mac), "SW-24",
+                   "Core switch", "", "10.0.0.2", true, std::nullopt);
+    return records.Share(d);
 }
 
 class WorkingRecordTest : public ::testing::Test {
