@@ -15,7 +15,7 @@ anchors per cell (two squares, one wide, one tall). Trained in floating point, t
 weight and activation fake-quantised to the 8-bit grid the runtime uses (uint8, one scale and zero
 point per tensor, ReLU6 outputs on 0..6), so the exported integers behave as trained.
 
-Runs on the CPU with PyTorch from Debian (python3-torch), with a fixed seed and 8 threads. With
+Runs on the CPU with PyTorch from Debian (python3-torch), with a fixed seed and 4 threads. With
 --val FOLDER (pictures of held-out seeds), prints what the module would make of them after the
 last epoch: recall by distance and orientation, precision, false detections in empty rooms.
 """
@@ -463,7 +463,7 @@ def main():
                              "and quantise the weights as they are")
     parser.add_argument("--batch", type=int, default=128)
     parser.add_argument("--seed", type=int, default=20261225)
-    parser.add_argument("--threads", type=int, default=8)
+    parser.add_argument("--threads", type=int, default=4)
     parser.add_argument("--positive-iou", type=float, default=0.4,
                         help="anchors of this IoU with the box or more are positives")
     parser.add_argument("--ignore-iou", type=float, default=0.15,
