@@ -22,7 +22,7 @@ std::string_view APAnchor::OrientationName(APOrientation orientation) {
 }
 
 APAnchor::APOrientation APAnchor::Orientation() const {
-    const float d = Halvorn::engine::Vector3::Dot(transform().up(), Halvorn::engine::Vector3::up());
+    const float d = engine::Vector3::Dot(transform().up(), engine::Vector3::up());
     if (std::fabs(d) < 0.1f) return APOrientation::Vertical;
     if (d > 0.9f) return APOrientation::HorizontalDown;
     if (d < -0.9f) return APOrientation::HorizontalUp;

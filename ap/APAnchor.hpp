@@ -10,7 +10,7 @@
 
 namespace Halvorn::AP_RF_AR {
 
-class APAnchor : public Halvorn::engine::Component {
+class APAnchor : public engine::Component {
   public:
     enum class APOrientation : int32_t {
         Unknown = 0,

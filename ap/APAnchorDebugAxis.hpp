@@ -6,7 +6,7 @@
 
 namespace Halvorn::AP_RF_AR {
 
-class APAnchorDebugAxis : public Halvorn::engine::Component {
+class APAnchorDebugAxis : public engine::Component {
   public:
     void Awake() override;
 };

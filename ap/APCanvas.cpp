@@ -12,7 +12,7 @@ namespace Halvorn::AP_RF_AR {
 
 namespace {
 
-void setText(Halvorn::engine::Text* label, std::string text) {
+void setText(engine::Text* label, std::string text) {
     if (label != nullptr) label->SetText(std::move(text));
 }
 

@@ -19,17 +19,17 @@ class Text;
 
 namespace Halvorn::AP_RF_AR {
 
-class APCanvas : public Halvorn::engine::Component {
+class APCanvas : public engine::Component {
   public:
     static constexpr std::string_view NoSignalText = "N/A";
     static constexpr int NoClientsWifiExperience = 100;
 
     // Set in the scene.
-    Halvorn::engine::RectTransform* container = nullptr;
-    Halvorn::engine::Text* apName = nullptr;
-    Halvorn::engine::Text* signal = nullptr;
-    Halvorn::engine::Text* wifiExperience = nullptr;
-    Halvorn::engine::Text* noOfClients = nullptr;
+    engine::RectTransform* container = nullptr;
+    engine::Text* apName = nullptr;
+    engine::Text* signal = nullptr;
+    engine::Text* wifiExperience = nullptr;
+    engine::Text* noOfClients = nullptr;
 
     // Fills the panel from the closest access point, or hides and empties it when there is none.
     void OnAPInfoUpdated(const ApDevices& apDevices);

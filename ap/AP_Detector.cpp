@@ -19,7 +19,7 @@ namespace Halvorn::AP_RF_AR {
 
 namespace {
 
-static_assert(sizeof(Halvorn::engine::Color32) == 4, "textures hold RGBA bytes");
+static_assert(sizeof(engine::Color32) == 4, "textures hold RGBA bytes");
 
 std::string toLower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -42,10 +42,10 @@ std::vector<std::string> AP_Detector::SplitLines(std::string_view text) {
 }
 
 std::string AP_Detector::ReadAssetText(std::string_view fileName) {
-    const std::string path = Halvorn::engine::AssetPath::Resolve(fileName);
+    const std::string path = engine::AssetPath::Resolve(fileName);
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        Halvorn::engine::Debug::LogErrorFormat("Cannot read asset {0}", path);
+        engine::Debug::LogErrorFormat("Cannot read asset {0}", path);
         return {};
     }
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -53,8 +53,7 @@ std::string AP_Detector::ReadAssetText(std::string_view fileName) {
 
 void AP_Detector::UseAvailableModel() {
     std::error_code error;
-    if (std::filesystem::is_regular_file(Halvorn::engine::AssetPath::Resolve(DefaultModelFileName),
-                                         error)) {
+    if (std::filesystem::is_regular_file(engine::AssetPath::Resolve(DefaultModelFileName), error)) {
         fileName = DefaultModelFileName;
         labelMap = ReadAssetText(DefaultLabelMapFileName);
     } else {
@@ -72,10 +71,9 @@ void AP_Detector::OnDisable() {
 }
 
 void AP_Detector::Start() {
-    ssd = std::make_unique<SSD>(Halvorn::engine::AssetPath::Resolve(fileName));
+    ssd = std::make_unique<SSD>(engine::AssetPath::Resolve(fileName));
     // The scene's camera-frame source is the installed camera backend.
-    if (std::shared_ptr<Halvorn::engine::CameraFrames> installed =
-            Halvorn::engine::CameraFrames::InstalledBackend())
+    if (std::shared_ptr<engine::CameraFrames> installed = engine::CameraFrames::InstalledBackend())
         cameraManager = std::move(installed);
     // A source found only now still gets the frame handler.
     if (cameraManager && isActiveAndEnabled()) attach();
@@ -88,7 +86,7 @@ void AP_Detector::Start() {
         return toLower(l) == TargetLabel;
     });
     if (!hasTarget)
-        Halvorn::engine::Debug::LogWarningFormat(
+        engine::Debug::LogWarningFormat(
             "AP detector: the label map has no \"{0}\" line, no access point will be detected",
             TargetLabel);
 }
@@ -102,32 +100,30 @@ void AP_Detector::OnDestroy() {
 
 void AP_Detector::attach() {
     if (attached_) return;
-    Halvorn::engine::CameraFrames::FrameReceived().Subscribe(this,
-                                                             &AP_Detector::OnCameraFrameReceived);
+    engine::CameraFrames::FrameReceived().Subscribe(this, &AP_Detector::OnCameraFrameReceived);
     attached_ = true;
 }
 
 void AP_Detector::detach() {
     if (!attached_) return;
-    Halvorn::engine::CameraFrames::FrameReceived().Unsubscribe(this,
-                                                               &AP_Detector::OnCameraFrameReceived);
+    engine::CameraFrames::FrameReceived().Unsubscribe(this, &AP_Detector::OnCameraFrameReceived);
     attached_ = false;
 }
 
 void AP_Detector::Dispose() {
-    Halvorn::engine::Object::Destroy(&gameObject());
+    engine::Object::Destroy(&gameObject());
 }
 
-void AP_Detector::OnCameraFrameReceived(Halvorn::engine::ARCameraFrameEventArgs /*args*/) {
+void AP_Detector::OnCameraFrameReceived(engine::ARCameraFrameEventArgs /*args*/) {
     if (!cameraManager) return;
-    std::unique_ptr<Halvorn::engine::CpuImage> image;
+    std::unique_ptr<engine::CpuImage> image;
     if (!cameraManager->TryAcquireLatestCpuImage(image) || !image) return;
 
-    Halvorn::engine::CpuImageConversionParams params;
-    params.inputRect = Halvorn::engine::RectInt(0, 0, image->width(), image->height());
+    engine::CpuImageConversionParams params;
+    params.inputRect = engine::RectInt(0, 0, image->width(), image->height());
     params.outputWidth = image->width() / TextureDownSampling;
     params.outputHeight = image->height() / TextureDownSampling;
-    params.outputFormat = Halvorn::engine::TextureFormat::RGBA32;
+    params.outputFormat = engine::TextureFormat::RGBA32;
     params.transformation = FeedTransformation;
     const int64_t size = image->GetConvertedDataSize(params);
     if (size <= 0) {
@@ -137,13 +133,13 @@ void AP_Detector::OnCameraFrameReceived(Halvorn::engine::ARCameraFrameEventArgs 
 
     if (!arFeedTexture || arFeedTexture->width() != params.outputWidth ||
         arFeedTexture->height() != params.outputHeight) {
-        arFeedTexture = std::make_shared<Halvorn::engine::Texture2D>(
-            params.outputWidth, params.outputHeight, Halvorn::engine::TextureFormat::RGBA32, false);
+        arFeedTexture = std::make_shared<engine::Texture2D>(params.outputWidth, params.outputHeight,
+                                                            engine::TextureFormat::RGBA32, false);
         // The resize step samples at the edges: repeat would blend in the opposite edge.
-        arFeedTexture->wrapMode = Halvorn::engine::TextureWrapMode::Clamp;
+        arFeedTexture->wrapMode = engine::TextureWrapMode::Clamp;
     }
     // The converted rows go straight into the feed image: the first one becomes its row 0.
-    const std::span<Halvorn::engine::Color32> pixels = arFeedTexture->pixels();
+    const std::span<engine::Color32> pixels = arFeedTexture->pixels();
     const bool converted =
         static_cast<int64_t>(pixels.size_bytes()) == size &&
         image->Convert(params, std::span<uint8_t>(reinterpret_cast<uint8_t*>(pixels.data()),
@@ -160,12 +156,12 @@ void AP_Detector::OnCameraFrameReceived(Halvorn::engine::ARCameraFrameEventArgs 
 void AP_Detector::PrintTextureSize() {
     if (printedTextureSize || !arFeedTexture) return;
     printedTextureSize = true;
-    Halvorn::engine::Debug::LogFormat("Tex size: {0} / {1} -> {2} {3}", arFeedTexture->width(),
-                                      arFeedTexture->height(), Halvorn::engine::Screen::width(),
-                                      Halvorn::engine::Screen::height());
+    engine::Debug::LogFormat("Tex size: {0} / {1} -> {2} {3}", arFeedTexture->width(),
+                             arFeedTexture->height(), engine::Screen::width(),
+                             engine::Screen::height());
 }
 
-void AP_Detector::Detect(const Halvorn::engine::Texture2D& texture, bool /*ar*/) {
+void AP_Detector::Detect(const engine::Texture2D& texture, bool /*ar*/) {
     // Frames before start-up have no model to run.
     if (!ssd) return;
     detectedWidth_ = texture.width();
@@ -197,35 +193,34 @@ std::string AP_Detector::GetLabelName(int id) const {
     return "?";
 }
 
-void AP_Detector::UpdateLastDetectedAPPos(const Halvorn::engine::Rect& rect) {
-    const Halvorn::engine::Vector2 centre((rect.x + (rect.x + rect.width)) * 0.5f,
-                                          (rect.y + (rect.y - rect.height)) * 0.5f);
+void AP_Detector::UpdateLastDetectedAPPos(const engine::Rect& rect) {
+    const engine::Vector2 centre((rect.x + (rect.x + rect.width)) * 0.5f,
+                                 (rect.y + (rect.y - rect.height)) * 0.5f);
     lastDetectedScreenSpacePosition_ = ModelToScreen(centre, detectedWidth_, detectedHeight_);
 }
 
-Halvorn::engine::Vector2 AP_Detector::ModelToScreen(Halvorn::engine::Vector2 modelPoint,
-                                                    int feedWidth, int feedHeight) const {
-    const float screenWidth = static_cast<float>(Halvorn::engine::Screen::width());
-    const float screenHeight = static_cast<float>(Halvorn::engine::Screen::height());
+engine::Vector2 AP_Detector::ModelToScreen(engine::Vector2 modelPoint, int feedWidth,
+                                           int feedHeight) const {
+    const float screenWidth = static_cast<float>(engine::Screen::width());
+    const float screenHeight = static_cast<float>(engine::Screen::height());
     // The part of the feed image the model saw, in the feed's normalised coordinates (y up).
-    Halvorn::engine::Rect seen(0.0f, 0.0f, 1.0f, 1.0f);
+    engine::Rect seen(0.0f, 0.0f, 1.0f, 1.0f);
     if (ssd && feedWidth > 0 && feedHeight > 0)
         seen = TextureResizer::SourceRect(feedWidth, feedHeight, ssd->width(), ssd->height(),
                                           ssd->resizeOptions().aspectMode);
     float u = seen.x + modelPoint.x * seen.width;
     float v = seen.y + modelPoint.y * seen.height;
     // Without the row reversal the feed image would hold the picture upside down.
-    if constexpr (FeedTransformation !=
-                  Halvorn::engine::CpuImageTransformation::MirrorAcrossHorizontalAxis)
+    if constexpr (FeedTransformation != engine::CpuImageTransformation::MirrorAcrossHorizontalAxis)
         v = 1.0f - v;
     // The part of the feed the screen shows.
-    Halvorn::engine::Rect shown(0.0f, 0.0f, 1.0f, 1.0f);
+    engine::Rect shown(0.0f, 0.0f, 1.0f, 1.0f);
     if (feedWidth > 0 && feedHeight > 0 && screenWidth > 0.0f && screenHeight > 0.0f)
-        shown = TextureResizer::SourceRect(feedWidth, feedHeight, Halvorn::engine::Screen::width(),
-                                           Halvorn::engine::Screen::height(), AspectMode::Fill);
+        shown = TextureResizer::SourceRect(feedWidth, feedHeight, engine::Screen::width(),
+                                           engine::Screen::height(), AspectMode::Fill);
     u = (u - shown.x) / shown.width;
     v = (v - shown.y) / shown.height;
-    return Halvorn::engine::Vector2(u * screenWidth, v * screenHeight);
+    return engine::Vector2(u * screenWidth, v * screenHeight);
 }
 
 }  // namespace Halvorn::AP_RF_AR

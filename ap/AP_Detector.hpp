@@ -41,7 +41,7 @@ namespace Halvorn::AP_RF_AR {
 
 class AP_Detector : public AR::Common::Singleton<AP_Detector> {
   public:
-    Halvorn::engine::Event<> OnAPDetected;
+    engine::Event<> OnAPDetected;
 
     static constexpr int TextureDownSampling = 1;
     static constexpr int Results = 1;
@@ -55,26 +55,26 @@ class AP_Detector : public AR::Common::Singleton<AP_Detector> {
     static constexpr std::string_view ShippedLabelMapFileName = "models/labelmap.txt";
     static constexpr std::string_view TargetLabel = "toilet";
     // Rows reversed: the camera picture's first row is its top, a texture's row 0 its bottom.
-    static constexpr Halvorn::engine::CpuImageTransformation FeedTransformation =
-        Halvorn::engine::CpuImageTransformation::MirrorAcrossHorizontalAxis;
+    static constexpr engine::CpuImageTransformation FeedTransformation =
+        engine::CpuImageTransformation::MirrorAcrossHorizontalAxis;
 
     // Set in the scene.
     std::string fileName{DefaultModelFileName};
     float scoreThreshold = 0.5f;
     // The label map's text, one label per line (line 0 a placeholder).
     std::string labelMap;
-    std::shared_ptr<Halvorn::engine::CameraFrames> cameraManager;
-    Halvorn::engine::RawImage* cameraView = nullptr;
-    Halvorn::engine::Transform* frameParent = nullptr;
-    const Halvorn::engine::Template* frameTemplate = nullptr;
+    std::shared_ptr<engine::CameraFrames> cameraManager;
+    engine::RawImage* cameraView = nullptr;
+    engine::Transform* frameParent = nullptr;
+    const engine::Template* frameTemplate = nullptr;
 
     std::unique_ptr<SSD> ssd;
     std::vector<std::string> labels;
     int detectedTargetFramesInRow = 0;
-    std::shared_ptr<Halvorn::engine::Texture2D> arFeedTexture;
+    std::shared_ptr<engine::Texture2D> arFeedTexture;
     bool printedTextureSize = false;
 
-    Halvorn::engine::Vector2 LastDetectedScreenSpacePosition() const {
+    engine::Vector2 LastDetectedScreenSpacePosition() const {
         return lastDetectedScreenSpacePosition_;
     }
 
@@ -84,15 +84,14 @@ class AP_Detector : public AR::Common::Singleton<AP_Detector> {
 
     // Destroys the detector's object (ending detection and releasing the model).
     void Dispose();
-    void Detect(const Halvorn::engine::Texture2D& texture, bool ar);
+    void Detect(const engine::Texture2D& texture, bool ar);
     bool ParseResult(const SSD::Result& result);
     bool ResultOverTreshold(const SSD::Result& result) const;
     std::string GetLabelName(int id) const;
-    void UpdateLastDetectedAPPos(const Halvorn::engine::Rect& rect);
+    void UpdateLastDetectedAPPos(const engine::Rect& rect);
     // The screen point (pixels, origin lower left) of a point of the model's image (normalised,
     // y up) when the model saw a feed image of feedWidth x feedHeight.
-    Halvorn::engine::Vector2 ModelToScreen(Halvorn::engine::Vector2 modelPoint, int feedWidth,
-                                           int feedHeight) const;
+    engine::Vector2 ModelToScreen(engine::Vector2 modelPoint, int feedWidth, int feedHeight) const;
     void PrintTextureSize();
 
     // The label map text split at every line feed; empty lines and carriage returns stay.
@@ -106,11 +105,11 @@ class AP_Detector : public AR::Common::Singleton<AP_Detector> {
     void OnDestroy() override;
 
   private:
-    void OnCameraFrameReceived(Halvorn::engine::ARCameraFrameEventArgs args);
+    void OnCameraFrameReceived(engine::ARCameraFrameEventArgs args);
     void attach();
     void detach();
 
-    Halvorn::engine::Vector2 lastDetectedScreenSpacePosition_;
+    engine::Vector2 lastDetectedScreenSpacePosition_;
     // The size of the image the last detection ran on.
     int detectedWidth_ = 0, detectedHeight_ = 0;
     bool attached_ = false;

@@ -9,55 +9,55 @@
 namespace Halvorn::AP_RF_AR {
 
 void Anchorer::Start() {
-    _arAnchorManager = Halvorn::engine::Anchors::InstalledBackend();
+    _arAnchorManager = engine::Anchors::InstalledBackend();
 }
 
-Halvorn::engine::Anchors& Anchorer::anchors() const {
-    return _arAnchorManager ? *_arAnchorManager : Halvorn::engine::Anchors::Instance();
+engine::Anchors& Anchorer::anchors() const {
+    return _arAnchorManager ? *_arAnchorManager : engine::Anchors::Instance();
 }
 
-void Anchorer::AddAnchor(const Halvorn::engine::Pose& pose) {
+void Anchorer::AddAnchor(const engine::Pose& pose) {
     if (_anchor) RemoveAnchor();
     _anchor = anchors().AddAnchor(pose);
 }
 
-Halvorn::engine::Collider* Anchorer::AddProxyAnchor(const Halvorn::engine::Pose& pose) {
+engine::Collider* Anchorer::AddProxyAnchor(const engine::Pose& pose) {
     AddAnchor(pose);
     if (!_anchor) {
-        Halvorn::engine::Debug::LogWarning("No anchor could be placed at the placement pose");
+        engine::Debug::LogWarning("No anchor could be placed at the placement pose");
         return nullptr;
     }
     if (proxyAnchorTemplate == nullptr) {
-        Halvorn::engine::Debug::LogError("Anchorer has no proxy template");
+        engine::Debug::LogError("Anchorer has no proxy template");
         return nullptr;
     }
-    proxyObj = Halvorn::engine::Instantiate(*proxyAnchorTemplate, &_anchor->transform());
+    proxyObj = engine::Instantiate(*proxyAnchorTemplate, &_anchor->transform());
     return LookupAnchorCollider();
 }
 
-Halvorn::engine::Collider* Anchorer::LookupAnchorCollider() const {
-    Halvorn::engine::GameObject* proxy = proxyObj.get();
+engine::Collider* Anchorer::LookupAnchorCollider() const {
+    engine::GameObject* proxy = proxyObj.get();
     if (proxy == nullptr) return nullptr;
-    if (auto* own = proxy->GetComponent<Halvorn::engine::Collider>()) return own;
-    return proxy->GetComponentInChildren<Halvorn::engine::Collider>(false);
+    if (auto* own = proxy->GetComponent<engine::Collider>()) return own;
+    return proxy->GetComponentInChildren<engine::Collider>(false);
 }
 
 void Anchorer::RemoveAnchor() {
-    if (Halvorn::engine::ARAnchor* anchor = _anchor.get()) anchors().RemoveAnchor(anchor);
+    if (engine::ARAnchor* anchor = _anchor.get()) anchors().RemoveAnchor(anchor);
     _anchor = nullptr;
     proxyObj = nullptr;
 }
 
 void Anchorer::AddExperienceAnchor() {
     if (!_anchor) {
-        Halvorn::engine::Debug::LogWarning("No anchor to place the experience under");
+        engine::Debug::LogWarning("No anchor to place the experience under");
         return;
     }
     if (anchorTemplate == nullptr) {
-        Halvorn::engine::Debug::LogError("Anchorer has no content template");
+        engine::Debug::LogError("Anchorer has no content template");
         return;
     }
-    Halvorn::engine::Instantiate(*anchorTemplate, &_anchor->transform());
+    engine::Instantiate(*anchorTemplate, &_anchor->transform());
 }
 
 }  // namespace Halvorn::AP_RF_AR

@@ -25,23 +25,23 @@ namespace Halvorn::AP_RF_AR {
 class Anchorer : public AR::Common::Singleton<Anchorer> {
   public:
     // The anchor service, taken at start-up (the installed backend; the null one when none).
-    std::shared_ptr<Halvorn::engine::Anchors> _arAnchorManager;
+    std::shared_ptr<engine::Anchors> _arAnchorManager;
     // The current anchor; null when none.
-    Halvorn::engine::Ref<Halvorn::engine::ARAnchor> _anchor;
+    engine::Ref<engine::ARAnchor> _anchor;
     // The proxy under the anchor.
-    Halvorn::engine::Ref<Halvorn::engine::GameObject> proxyObj;
+    engine::Ref<engine::GameObject> proxyObj;
 
     // Set in the scene: the proxy (with a collider on itself or a child) and the content.
-    const Halvorn::engine::Template* proxyAnchorTemplate = nullptr;
-    const Halvorn::engine::Template* anchorTemplate = nullptr;
+    const engine::Template* proxyAnchorTemplate = nullptr;
+    const engine::Template* anchorTemplate = nullptr;
 
     // A new anchor at pose with the proxy under it; the proxy's collider, or null when the anchor
     // service refused the pose or the proxy has no collider.
-    Halvorn::engine::Collider* AddProxyAnchor(const Halvorn::engine::Pose& pose);
+    engine::Collider* AddProxyAnchor(const engine::Pose& pose);
     // A new anchor at pose in _anchor (null when the service refuses it).
-    void AddAnchor(const Halvorn::engine::Pose& pose);
+    void AddAnchor(const engine::Pose& pose);
     // The collider on proxyObj itself, else the first one among its active children.
-    Halvorn::engine::Collider* LookupAnchorCollider() const;
+    engine::Collider* LookupAnchorCollider() const;
     // Removes the anchor, with the proxy and anything else under it.
     void RemoveAnchor();
     void CleanProxyAnchor() { RemoveAnchor(); }
@@ -51,7 +51,7 @@ class Anchorer : public AR::Common::Singleton<Anchorer> {
     void Start() override;
 
   private:
-    Halvorn::engine::Anchors& anchors() const;
+    engine::Anchors& anchors() const;
 };
 
 }  // namespace Halvorn::AP_RF_AR

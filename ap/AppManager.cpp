@@ -94,7 +94,7 @@ void AppManager::OnAPDetected() {
     if (currentAppState_ == State::None || currentAppState_ == State::FetchingAPInfo) return;
     leaveDetector();
     if (!inSearchState()) return;  // calibration has started already
-    Halvorn::engine::Debug::Log("AP Detected - starting calibration");
+    engine::Debug::Log("AP Detected - starting calibration");
     SetCurrentAppState(State::Calibration);
 }
 
@@ -103,13 +103,13 @@ void AppManager::UserStill() {
         leaveStillnessWatcher();
         return;
     }
-    Halvorn::engine::Debug::Log("User standing still - starting calibration");
+    engine::Debug::Log("User standing still - starting calibration");
     leaveStillnessWatcher();
     SetCurrentAppState(State::Calibration);
 }
 
 void AppManager::UpdateState(State state) {
-    Halvorn::engine::Debug::Log(std::string("Update state: ").append(StateName(state)));
+    engine::Debug::Log(std::string("Update state: ").append(StateName(state)));
     // Nothing hides the calibration stage here: it hides itself when placement starts.
     if (state == State::Calibration && calibrationContainer != nullptr)
         calibrationContainer->SetActive(true);
@@ -146,16 +146,14 @@ std::string_view AppManager::GetNotificationText() const {
     return {};
 }
 
-void AppManager::ConnectDetector(Halvorn::engine::Component& detector,
-                                 Halvorn::engine::Event<>& onAPDetected) {
+void AppManager::ConnectDetector(engine::Component& detector, engine::Event<>& onAPDetected) {
     leaveDetector();
     detector_ = Source{&detector, &onAPDetected, nullptr};
     if (wantsDetections_) listenToDetector();
 }
 
-void AppManager::ConnectStillnessWatcher(Halvorn::engine::Component& watcher,
-                                         Halvorn::engine::Event<>& onUserStandingStill,
-                                         bool& initiated) {
+void AppManager::ConnectStillnessWatcher(engine::Component& watcher,
+                                         engine::Event<>& onUserStandingStill, bool& initiated) {
     leaveStillnessWatcher();
     stillnessWatcher_ = Source{&watcher, &onUserStandingStill, &initiated};
     if (inSearchState()) listenToStillnessWatcher();
@@ -163,21 +161,21 @@ void AppManager::ConnectStillnessWatcher(Halvorn::engine::Component& watcher,
 
 void AppManager::listenToDetector() {
     if (detectorSubscribed_ && detector_.live() != nullptr) return;
-    if (Halvorn::engine::Event<>* e = detector_.live()) {
+    if (engine::Event<>* e = detector_.live()) {
         e->Subscribe(this, &AppManager::OnAPDetected);
         detectorSubscribed_ = true;
     }
 }
 
 void AppManager::leaveDetector() {
-    if (Halvorn::engine::Event<>* e = detector_.live(); e != nullptr && detectorSubscribed_)
+    if (engine::Event<>* e = detector_.live(); e != nullptr && detectorSubscribed_)
         e->Unsubscribe(this, &AppManager::OnAPDetected);
     detectorSubscribed_ = false;
 }
 
 void AppManager::listenToStillnessWatcher() {
     if (stillnessSubscribed_ && stillnessWatcher_.live() != nullptr) return;
-    if (Halvorn::engine::Event<>* e = stillnessWatcher_.live()) {
+    if (engine::Event<>* e = stillnessWatcher_.live()) {
         *stillnessWatcher_.initiated = true;
         e->Subscribe(this, &AppManager::UserStill);
         stillnessSubscribed_ = true;
@@ -185,8 +183,7 @@ void AppManager::listenToStillnessWatcher() {
 }
 
 void AppManager::leaveStillnessWatcher() {
-    if (Halvorn::engine::Event<>* e = stillnessWatcher_.live();
-        e != nullptr && stillnessSubscribed_)
+    if (engine::Event<>* e = stillnessWatcher_.live(); e != nullptr && stillnessSubscribed_)
         e->Unsubscribe(this, &AppManager::UserStill);
     stillnessSubscribed_ = false;
 }
@@ -203,20 +200,20 @@ void AppManager::Start() {
     StartRoutine(startUp());
 }
 
-Halvorn::engine::Routine AppManager::startUp() {
+engine::Routine AppManager::startUp() {
     OnStateChanged.Subscribe(this, &AppManager::UpdateState);
     wantsDetections_ = true;
     listenToDetector();
 
-    co_await Halvorn::engine::WaitForSeconds(StartUpDelay);
+    co_await engine::WaitForSeconds(StartUpDelay);
 
     SetCurrentAppState(State::FetchingAPInfo);
-    Halvorn::engine::Screen::SetSleepTimeout(Halvorn::engine::Screen::NeverSleep);
-    Halvorn::engine::Application::SetTargetFrameRate(60);
+    engine::Screen::SetSleepTimeout(engine::Screen::NeverSleep);
+    engine::Application::SetTargetFrameRate(60);
     if (NativeComManagerBase* bridge = NativeComManagerBase::Instance())
         bridge->OnAPInforUpdate.Subscribe(this, &AppManager::OnAPInfoUpdate);
     else
-        Halvorn::engine::Debug::LogError("AppManager found no host bridge in the scene");
+        engine::Debug::LogError("AppManager found no host bridge in the scene");
     StartRoutine(AskForAPInfoRoutine());
     AR::Common::Analytics::Start(Version::ARClientVersion,
                                  AR::Common::Analytics::AnalyticsType::APRFAR);
@@ -226,15 +223,15 @@ Halvorn::engine::Routine AppManager::startUp() {
     }
 }
 
-Halvorn::engine::Routine AppManager::AskForAPInfoRoutine() {
+engine::Routine AppManager::AskForAPInfoRoutine() {
     for (;;) {
         AskForAPInfo();
-        co_await Halvorn::engine::WaitForSeconds(APInfoPollInterval);
+        co_await engine::WaitForSeconds(APInfoPollInterval);
     }
 }
 
-Halvorn::engine::Routine AppManager::DelayUserPromptRoutine() {
-    co_await Halvorn::engine::WaitForSecondsRealtime(ShowUserPromptTime);
+engine::Routine AppManager::DelayUserPromptRoutine() {
+    co_await engine::WaitForSecondsRealtime(ShowUserPromptTime);
     if (currentAppState_ == State::FindAP) SetCurrentAppState(State::FindAP_UserPrompt);
 }
 
@@ -245,7 +242,7 @@ void AppManager::OnDestroy() {
         bridge->OnAPInforUpdate.Unsubscribe(this, &AppManager::OnAPInfoUpdate);
     leaveDetector();
     leaveStillnessWatcher();
-    if (Halvorn::engine::Button* button = subscribedQuitButton_.get())
+    if (engine::Button* button = subscribedQuitButton_.get())
         button->onClick.Unsubscribe(this, &AppManager::Quit);
 }
 

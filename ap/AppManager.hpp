@@ -58,8 +58,8 @@ class AppManager : public AR::Common::Singleton<AppManager> {
 
     // The notification banner (set in the scene).
     struct Notification {
-        Halvorn::engine::RectTransform* noticationContainer = nullptr;
-        Halvorn::engine::Text* noticationText = nullptr;
+        engine::RectTransform* noticationContainer = nullptr;
+        engine::Text* noticationText = nullptr;
 
         // Shows or hides the container's object.
         void Enable(bool flag);
@@ -80,16 +80,16 @@ class AppManager : public AR::Common::Singleton<AppManager> {
     static constexpr std::string_view BannerKeepPointing = "Keep pointing...";
 
     // Raised with the new state after every change, synchronously.
-    Halvorn::engine::Event<State> OnStateChanged;
+    engine::Event<State> OnStateChanged;
     // Raised with every valid AP info answer.
-    Halvorn::engine::Event<const ApDevices&> OnApInfoUpdated;
+    engine::Event<const ApDevices&> OnApInfoUpdated;
 
     // Set in the scene; each container starts hidden.
-    Halvorn::engine::GameObject* calibrationContainer = nullptr;
-    Halvorn::engine::GameObject* placementContainer = nullptr;
-    Halvorn::engine::GameObject* experienceContainer = nullptr;
+    engine::GameObject* calibrationContainer = nullptr;
+    engine::GameObject* placementContainer = nullptr;
+    engine::GameObject* experienceContainer = nullptr;
     Notification notification;
-    Halvorn::engine::Button* quitButton = nullptr;
+    engine::Button* quitButton = nullptr;
     // Set in the scene: entering FindAP starts DelayUserPromptRoutine, which moves to
     // FindAP_UserPrompt (the place-anchor button) after ShowUserPromptTime of real time.
     bool promptUserInFindAP = false;
@@ -97,7 +97,7 @@ class AppManager : public AR::Common::Singleton<AppManager> {
     // The last valid AP info; null until the first one.
     ApDevices apDevices;
     // The delayed-prompt routine while it runs.
-    Halvorn::engine::RoutineHandle userPromptRoutine;
+    engine::RoutineHandle userPromptRoutine;
 
     State CurrentAppState() const { return currentAppState_; }
     // An equal value does nothing; otherwise stores it and raises OnStateChanged.
@@ -128,10 +128,9 @@ class AppManager : public AR::Common::Singleton<AppManager> {
 
     // Report sources. Each may connect before or after the start-up; connecting again replaces
     // the previous source. A source whose component is destroyed counts as gone.
-    void ConnectDetector(Halvorn::engine::Component& detector,
-                         Halvorn::engine::Event<>& onAPDetected);
-    void ConnectStillnessWatcher(Halvorn::engine::Component& watcher,
-                                 Halvorn::engine::Event<>& onUserStandingStill, bool& initiated);
+    void ConnectDetector(engine::Component& detector, engine::Event<>& onAPDetected);
+    void ConnectStillnessWatcher(engine::Component& watcher, engine::Event<>& onUserStandingStill,
+                                 bool& initiated);
     // Whether the app manager currently listens to the detector / the stillness watcher.
     bool listensToDetector() const;
     bool listensToStillnessWatcher() const;
@@ -141,15 +140,15 @@ class AppManager : public AR::Common::Singleton<AppManager> {
 
   private:
     struct Source {
-        Halvorn::engine::Ref<Halvorn::engine::Component> owner;
-        Halvorn::engine::Event<>* event = nullptr;
+        engine::Ref<engine::Component> owner;
+        engine::Event<>* event = nullptr;
         bool* initiated = nullptr;
-        Halvorn::engine::Event<>* live() const { return owner ? event : nullptr; }
+        engine::Event<>* live() const { return owner ? event : nullptr; }
     };
 
-    Halvorn::engine::Routine startUp();
-    Halvorn::engine::Routine AskForAPInfoRoutine();
-    Halvorn::engine::Routine DelayUserPromptRoutine();
+    engine::Routine startUp();
+    engine::Routine AskForAPInfoRoutine();
+    engine::Routine DelayUserPromptRoutine();
 
     bool inSearchState() const;
     void listenToDetector();
@@ -165,7 +164,7 @@ class AppManager : public AR::Common::Singleton<AppManager> {
     bool wantsDetections_ = false;  // from the start-up until calibration starts
     bool detectorSubscribed_ = false;
     bool stillnessSubscribed_ = false;
-    Halvorn::engine::Ref<Halvorn::engine::Button> subscribedQuitButton_;
+    engine::Ref<engine::Button> subscribedQuitButton_;
 };
 
 }  // namespace Halvorn::AP_RF_AR

@@ -11,9 +11,8 @@ namespace Halvorn::AP_RF_AR {
 
 namespace {
 // The first point cloud world tracking has, or null.
-Halvorn::engine::ARPointCloud* findPointCloud() {
-    for (Halvorn::engine::ARPointCloud* cloud :
-         Halvorn::engine::FeaturePoints::Instance().pointClouds())
+engine::ARPointCloud* findPointCloud() {
+    for (engine::ARPointCloud* cloud : engine::FeaturePoints::Instance().pointClouds())
         if (cloud != nullptr) return cloud;
     return nullptr;
 }
@@ -43,19 +42,19 @@ void Calibration::UpdateState(AppManager::State state) {
     gameObject().SetActive(false);
 }
 
-Halvorn::engine::Routine Calibration::AccumulateFeaturePoints() {
+engine::Routine Calibration::AccumulateFeaturePoints() {
     // World tracking may bring its point cloud only later, and may replace it: look again
     // whenever none is held.
-    Halvorn::engine::Ref<Halvorn::engine::ARPointCloud> cloud = findPointCloud();
+    engine::Ref<engine::ARPointCloud> cloud = findPointCloud();
     accumulated_ = 0;
     for (;;) {
         if (!cloud) cloud = findPointCloud();
         if (cloud) accumulated_ += cloud->pointCount();
         if (ProgressLoader* progress = ProgressLoader::Instance())
-            progress->SetProgress(0.5f * Halvorn::engine::Mathf::Clamp01(
-                                             static_cast<float>(accumulated_) * 0.00390625f));
+            progress->SetProgress(
+                0.5f * engine::Mathf::Clamp01(static_cast<float>(accumulated_) * 0.00390625f));
         if (accumulated_ >= RequiredFeaturePoints) break;
-        co_await Halvorn::engine::WaitForSeconds(SampleInterval);
+        co_await engine::WaitForSeconds(SampleInterval);
     }
     if (AppManager* app = AppManager::Instance())
         app->SetCurrentAppState(AppManager::State::Placement);

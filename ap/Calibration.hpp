@@ -13,14 +13,14 @@
 
 namespace Halvorn::AP_RF_AR {
 
-class Calibration : public Halvorn::engine::Component {
+class Calibration : public engine::Component {
   public:
     static constexpr int RequiredFeaturePoints = 256;
     // Seconds of game time between two samples.
     static constexpr float SampleInterval = 0.5f;
 
     void UpdateState(AppManager::State state);
-    Halvorn::engine::Routine AccumulateFeaturePoints();
+    engine::Routine AccumulateFeaturePoints();
 
     // The running sum of the samples so far.
     int accumulatedPoints() const { return accumulated_; }

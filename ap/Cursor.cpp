@@ -13,7 +13,7 @@ void Cursor::Start() {
 }
 
 void Cursor::onStateChanged(AppManager::State state) {
-    if (state == AppManager::State::Experience) Halvorn::engine::Object::Destroy(&gameObject());
+    if (state == AppManager::State::Experience) engine::Object::Destroy(&gameObject());
 }
 
 void Cursor::OnDestroy() {

@@ -7,7 +7,7 @@
 
 namespace Halvorn::AP_RF_AR {
 
-class Cursor : public Halvorn::engine::Component {
+class Cursor : public engine::Component {
   public:
     void Start() override;
     void OnDestroy() override;

@@ -16,7 +16,7 @@ ImageToTensor::ImageToTensor(std::unique_ptr<Interpreter> runtime)
     : interpreter(std::move(runtime)) {
     if (!interpreter) return;
     if (interpreter->GetInputTensorCount() < 1) {
-        Halvorn::engine::Debug::LogError("Detector model: the model has no input");
+        engine::Debug::LogError("Detector model: the model has no input");
         interpreter.reset();
         return;
     }
@@ -25,7 +25,7 @@ ImageToTensor::ImageToTensor(std::unique_ptr<Interpreter> runtime)
     const bool image = s.size() == 4 && s[0] == 1 && s[1] > 0 && s[1] <= MaxInputSide && s[2] > 0 &&
                        s[2] <= MaxInputSide && s[3] == 3;
     if (!image || input.type != TensorType::UInt8) {
-        Halvorn::engine::Debug::LogErrorFormat(
+        engine::Debug::LogErrorFormat(
             "Detector model: input 0 must be an 8-bit image of shape (1, height, width, 3), not "
             "{0}{1}",
             input.ShapeText(), input.type == TensorType::UInt8 ? "" : " of another type");
@@ -39,7 +39,7 @@ ImageToTensor::ImageToTensor(std::unique_ptr<Interpreter> runtime)
                     interpreter->ResizeInputTensor(i, interpreter->GetInputTensorInfo(i).shape);
     allocated = allocated && interpreter->AllocateTensors();
     if (!allocated) {
-        Halvorn::engine::Debug::LogError("Detector model: the tensors could not be allocated");
+        engine::Debug::LogError("Detector model: the tensors could not be allocated");
         interpreter.reset();
         return;
     }
@@ -63,19 +63,19 @@ void ImageToTensor::prepare(int width, int height, int channels) {
     resizeOptions_ = ResizeOptions{width, height, AspectMode::Fill};
 }
 
-void ImageToTensor::ToTensor(const Halvorn::engine::Texture2D& inputTex) {
+void ImageToTensor::ToTensor(const engine::Texture2D& inputTex) {
     if (width_ == 0) return;
-    const Halvorn::engine::RenderTexture& resized = resizer_.Resize(inputTex, resizeOptions_);
+    const engine::RenderTexture& resized = resizer_.Resize(inputTex, resizeOptions_);
     if (!readback_ || readback_->width() != width_ || readback_->height() != height_)
-        readback_ = std::make_unique<Halvorn::engine::Texture2D>(width_, height_);
-    Halvorn::engine::Graphics::ReadPixels(resized, *readback_);
+        readback_ = std::make_unique<engine::Texture2D>(width_, height_);
+    engine::Graphics::ReadPixels(resized, *readback_);
 
     // Texture rows count from the bottom; tensor rows from the top.
-    const std::span<const Halvorn::engine::Color32> pixels = readback_->GetPixels32();
+    const std::span<const engine::Color32> pixels = readback_->GetPixels32();
     const auto w = static_cast<size_t>(width_);
     const auto c = static_cast<size_t>(channels_);
     for (int y = 0; y < height_; ++y) {
-        const Halvorn::engine::Color32* src = pixels.data() + static_cast<size_t>(y) * w;
+        const engine::Color32* src = pixels.data() + static_cast<size_t>(y) * w;
         uint8_t* dst = inputBuffer_.data() + static_cast<size_t>(height_ - 1 - y) * w * c;
         for (size_t x = 0; x < w; ++x) {
             const uint8_t rgba[4] = {src[x].r, src[x].g, src[x].b, src[x].a};

@@ -39,10 +39,10 @@ class ImageToTensor {
     const ResizeOptions& resizeOptions() const { return resizeOptions_; }
 
     // Resizes the image and fills the input buffer (height x width x channels bytes).
-    void ToTensor(const Halvorn::engine::Texture2D& inputTex);
+    void ToTensor(const engine::Texture2D& inputTex);
     std::span<const uint8_t> inputBuffer() const { return inputBuffer_; }
     // The resized image as read back (width x height); null before the first ToTensor.
-    const Halvorn::engine::Texture2D* resizedImage() const { return readback_.get(); }
+    const engine::Texture2D* resizedImage() const { return readback_.get(); }
 
     // Releases the runtime, the render target and the read-back image.
     virtual void Dispose();
@@ -58,7 +58,7 @@ class ImageToTensor {
     int channels_ = 0;
     std::vector<uint8_t> inputBuffer_;
     TextureResizer resizer_;
-    std::unique_ptr<Halvorn::engine::Texture2D> readback_;
+    std::unique_ptr<engine::Texture2D> readback_;
     ResizeOptions resizeOptions_;
 };
 

@@ -104,7 +104,7 @@ std::unique_ptr<Interpreter> Interpreter::Create(std::span<const uint8_t> model,
         armnn::INetworkPtr network =
             parser->CreateNetworkFromBinary(std::vector<uint8_t>(model.begin(), model.end()));
         if (!network || parser->GetSubgraphCount() == 0) {
-            Halvorn::engine::Debug::LogError("Inference runtime: the model has no graph");
+            engine::Debug::LogError("Inference runtime: the model has no graph");
             return nullptr;
         }
         for (const std::string& name : parser->GetSubgraphInputTensorNames(0)) {
@@ -130,7 +130,7 @@ std::unique_ptr<Interpreter> Interpreter::Create(std::span<const uint8_t> model,
             *network, backends, impl->runtime->GetDeviceSpec(), armnn::OptimizerOptions(),
             armnn::Optional<std::vector<std::string>&>(messages));
         if (!optimized) {
-            Halvorn::engine::Debug::LogErrorFormat(
+            engine::Debug::LogErrorFormat(
                 "Inference runtime: no backend can run the model (tried {0}){1}",
                 fmt::join(preference, ", "),
                 messages.empty() ? std::string() : ": " + messages.back());
@@ -139,13 +139,13 @@ std::unique_ptr<Interpreter> Interpreter::Create(std::span<const uint8_t> model,
         std::string error;
         if (impl->runtime->LoadNetwork(impl->networkId, std::move(optimized), error) !=
             armnn::Status::Success) {
-            Halvorn::engine::Debug::LogErrorFormat(
-                "Inference runtime: the model could not be loaded: {0}", error);
+            engine::Debug::LogErrorFormat("Inference runtime: the model could not be loaded: {0}",
+                                          error);
             return nullptr;
         }
         impl->loaded = true;
     } catch (const std::exception& e) {
-        Halvorn::engine::Debug::LogErrorFormat("Inference runtime: {0}", e.what());
+        engine::Debug::LogErrorFormat("Inference runtime: {0}", e.what());
         return nullptr;
     }
     return std::unique_ptr<Interpreter>(new Interpreter(std::move(impl)));
@@ -175,8 +175,8 @@ bool Interpreter::ResizeInputTensor(int index, std::span<const int> shape) {
     if (index < 0 || index >= GetInputTensorCount()) return false;
     const std::vector<int>& own = impl_->inputs[static_cast<size_t>(index)].shape;
     if (!std::equal(own.begin(), own.end(), shape.begin(), shape.end())) {
-        Halvorn::engine::Debug::LogErrorFormat(
-            "Inference runtime: input {0} cannot change its shape", index);
+        engine::Debug::LogErrorFormat("Inference runtime: input {0} cannot change its shape",
+                                      index);
         return false;
     }
     return true;
@@ -221,12 +221,12 @@ bool Interpreter::Invoke() {
     try {
         if (m.runtime->EnqueueWorkload(m.networkId, m.inputTensors, m.outputTensors) !=
             armnn::Status::Success) {
-            Halvorn::engine::Debug::LogError("Inference runtime: the model failed to run");
+            engine::Debug::LogError("Inference runtime: the model failed to run");
             return false;
         }
     } catch (const std::exception& e) {
         // An unknown network id is reported as std::out_of_range.
-        Halvorn::engine::Debug::LogErrorFormat("Inference runtime: {0}", e.what());
+        engine::Debug::LogErrorFormat("Inference runtime: {0}", e.what());
         return false;
     }
     return true;

@@ -12,17 +12,16 @@
 
 namespace Halvorn::AP_RF_AR {
 
-float MovementChecker::AngleBetween(Halvorn::engine::Quaternion a, Halvorn::engine::Quaternion b) {
-    const float c = std::min(std::fabs(Halvorn::engine::Quaternion::Dot(a, b)), 1.0f);
+float MovementChecker::AngleBetween(engine::Quaternion a, engine::Quaternion b) {
+    const float c = std::min(std::fabs(engine::Quaternion::Dot(a, b)), 1.0f);
     if (c > 0.999999f) return 0.0f;
     return 2.0f * std::acos(c) * 57.29578f;
 }
 
 void MovementChecker::Start() {
-    _arCamera = gameObject().GetComponentInChildren<Halvorn::engine::Camera>(true);
+    _arCamera = gameObject().GetComponentInChildren<engine::Camera>(true);
     if (_arCamera == nullptr)
-        Halvorn::engine::Debug::LogWarning(
-            "MovementChecker found no camera on its object or its children");
+        engine::Debug::LogWarning("MovementChecker found no camera on its object or its children");
     if (AppManager* app = AppManager::Instance()) {
         app->OnStateChanged.Subscribe(this, &MovementChecker::OnAppStateChanged);
         subscribed_ = true;
@@ -36,19 +35,19 @@ void MovementChecker::OnAppStateChanged(AppManager::State newState) {
 
 void MovementChecker::LateUpdate() {
     if (!initiated || _arCamera == nullptr) return;
-    const Halvorn::engine::Transform& camera = _arCamera->transform();
-    const Halvorn::engine::Vector3 position = camera.position();
-    const Halvorn::engine::Quaternion rotation = camera.rotation();
+    const engine::Transform& camera = _arCamera->transform();
+    const engine::Vector3 position = camera.position();
+    const engine::Quaternion rotation = camera.rotation();
 
-    const float d = Halvorn::engine::Vector3::Distance(lastPose.position, position);
+    const float d = engine::Vector3::Distance(lastPose.position, position);
     const float a = AngleBetween(lastPose.rotation, rotation);
     if (d < PositionTreshold && a < AngleTreshold) {
-        timeWithinTreshold += Halvorn::engine::Time::deltaTime();
+        timeWithinTreshold += engine::Time::deltaTime();
         if (timeWithinTreshold >= TimeTreshold) OnUserStandingStill.Raise();
     } else {
         timeWithinTreshold = 0.0f;
     }
-    lastPose = Halvorn::engine::Pose(position, rotation);
+    lastPose = engine::Pose(position, rotation);
 }
 
 void MovementChecker::OnDestroy() {

@@ -28,10 +28,10 @@ namespace Halvorn::AP_RF_AR {
 
 class MovementChecker : public AR::Common::Singleton<MovementChecker> {
   public:
-    Halvorn::engine::Event<> OnUserStandingStill;
+    engine::Event<> OnUserStandingStill;
 
     // The AR camera: its world position and rotation are the device pose.
-    Halvorn::engine::Camera* _arCamera = nullptr;
+    engine::Camera* _arCamera = nullptr;
 
     // Metres of camera movement allowed between two consecutive frames.
     static constexpr float PositionTreshold = 0.01f;
@@ -40,7 +40,7 @@ class MovementChecker : public AR::Common::Singleton<MovementChecker> {
     // Seconds of stillness that count as standing still.
     static constexpr float TimeTreshold = 4.0f;
 
-    Halvorn::engine::Pose lastPose;
+    engine::Pose lastPose;
     float timeWithinTreshold = 0.0f;
     bool initiated = false;
 
@@ -49,7 +49,7 @@ class MovementChecker : public AR::Common::Singleton<MovementChecker> {
     void OnAppStateChanged(AppManager::State newState);
 
     // Degrees between two rotations, as the stillness test measures them (0 when nearly equal).
-    static float AngleBetween(Halvorn::engine::Quaternion a, Halvorn::engine::Quaternion b);
+    static float AngleBetween(engine::Quaternion a, engine::Quaternion b);
 
     void Start() override;
     void LateUpdate() override;

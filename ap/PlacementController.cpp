@@ -18,62 +18,62 @@
 namespace Halvorn::AP_RF_AR {
 
 PlacementController::PlacementController()
-    : ScreenMidPoint(static_cast<float>(Halvorn::engine::Screen::width() / 2),
-                     static_cast<float>(Halvorn::engine::Screen::height() / 2), 0.0f) {}
+    : ScreenMidPoint(static_cast<float>(engine::Screen::width() / 2),
+                     static_cast<float>(engine::Screen::height() / 2), 0.0f) {}
 
-Halvorn::engine::Vector3 PlacementController::LastDetectedAPScreenMidPoint() const {
+engine::Vector3 PlacementController::LastDetectedAPScreenMidPoint() const {
     if (const AP_Detector* detector = AP_Detector::Instance()) {
-        const Halvorn::engine::Vector2 p = detector->LastDetectedScreenSpacePosition();
+        const engine::Vector2 p = detector->LastDetectedScreenSpacePosition();
         return {p.x, p.y, 0.0f};
     }
-    return Halvorn::engine::Vector3::zero();
+    return engine::Vector3::zero();
 }
 
-Halvorn::engine::Vector3 PlacementController::ScreenPointToUse() const {
+engine::Vector3 PlacementController::ScreenPointToUse() const {
     const AppManager* app = AppManager::Instance();
     return app != nullptr && app->UseScreenMidPoint() ? ScreenMidPoint
                                                       : LastDetectedAPScreenMidPoint();
 }
 
-Halvorn::engine::Camera* PlacementController::camera() {
-    if (!_camera) _camera = Halvorn::engine::Camera::main();
+engine::Camera* PlacementController::camera() {
+    if (!_camera) _camera = engine::Camera::main();
     return _camera.get();
 }
 
-Halvorn::engine::Raycasts& PlacementController::raycasts() const {
-    return _raycastManager ? *_raycastManager : Halvorn::engine::Raycasts::Instance();
+engine::Raycasts& PlacementController::raycasts() const {
+    return _raycastManager ? *_raycastManager : engine::Raycasts::Instance();
 }
 
 void PlacementController::Start() {
-    _camera = Halvorn::engine::Camera::main();
-    if (!_camera) Halvorn::engine::Debug::LogWarning("PlacementController found no main camera");
-    _raycastManager = Halvorn::engine::Raycasts::InstalledBackend();
+    _camera = engine::Camera::main();
+    if (!_camera) engine::Debug::LogWarning("PlacementController found no main camera");
+    _raycastManager = engine::Raycasts::InstalledBackend();
     StartRoutine(TryFindValidPlacement());
 }
 
-Halvorn::engine::Pose PlacementController::candidatePose(const Halvorn::engine::Pose& hitPose,
-                                                         const Halvorn::engine::Camera& cam) const {
-    const Halvorn::engine::Vector3 cameraForward = cam.transform().forward();
-    const float d = Halvorn::engine::Vector3::Dot(hitPose.forward(), cameraForward);
+engine::Pose PlacementController::candidatePose(const engine::Pose& hitPose,
+                                                const engine::Camera& cam) const {
+    const engine::Vector3 cameraForward = cam.transform().forward();
+    const float d = engine::Vector3::Dot(hitPose.forward(), cameraForward);
     if (d >= MinForwardDot) {
-        Halvorn::engine::Debug::Log("Using hit pose");
+        engine::Debug::Log("Using hit pose");
         return hitPose;
     }
-    Halvorn::engine::Debug::LogFormat(
+    engine::Debug::LogFormat(
         "Too big of a diff {0} between hit pose and camera. Overriding rotation", d);
-    return {hitPose.position, Halvorn::engine::Quaternion::LookRotation(
-                                  cameraForward, Halvorn::engine::Vector3::up())};
+    return {hitPose.position,
+            engine::Quaternion::LookRotation(cameraForward, engine::Vector3::up())};
 }
 
-Halvorn::engine::Routine PlacementController::TryFindValidPlacement() {
+engine::Routine PlacementController::TryFindValidPlacement() {
     int framesInRow = 0;
     for (;;) {
-        const Halvorn::engine::Vector3 point = ScreenPointToUse();
-        if (!raycasts().Raycast(Halvorn::engine::Vector2(point.x, point.y), hits_, SearchTypes)) {
+        const engine::Vector3 point = ScreenPointToUse();
+        if (!raycasts().Raycast(engine::Vector2(point.x, point.y), hits_, SearchTypes)) {
             framesInRow = 0;
         } else if (++framesInRow >= RequiredFramesInRow) {
             // Without a camera there is nothing to compare with or to aim from: keep searching.
-            if (const Halvorn::engine::Camera* cam = camera()) {
+            if (const engine::Camera* cam = camera()) {
                 StartRoutine(CheckForProxy(candidatePose(hits_.front().pose, *cam)));
                 co_return;
             }
@@ -82,25 +82,24 @@ Halvorn::engine::Routine PlacementController::TryFindValidPlacement() {
     }
 }
 
-Halvorn::engine::Routine PlacementController::CheckForProxy(Halvorn::engine::Pose pose) {
-    Halvorn::engine::Debug::Log("Checking for proxy");
+engine::Routine PlacementController::CheckForProxy(engine::Pose pose) {
+    engine::Debug::Log("Checking for proxy");
     checkingProxy_ = true;
     float accumulatedTime = 0.0f;
     Anchorer* anchorer = Anchorer::Instance();
     if (anchorer == nullptr) {
-        Halvorn::engine::Debug::LogError("Placement needs the Anchorer in the scene");
+        engine::Debug::LogError("Placement needs the Anchorer in the scene");
         checkingProxy_ = false;
         co_return;
     }
-    const Halvorn::engine::Ref<Halvorn::engine::Collider> collider = anchorer->AddProxyAnchor(pose);
+    const engine::Ref<engine::Collider> collider = anchorer->AddProxyAnchor(pose);
     if (!collider) {
         const bool anchored = static_cast<bool>(anchorer->_anchor);
         anchorer->RemoveAnchor();
         checkingProxy_ = false;
         if (anchored) {
             // A proxy without a collider can never be confirmed: retrying would loop for ever.
-            Halvorn::engine::Debug::LogError(
-                "The placement proxy has no collider - placement stopped");
+            engine::Debug::LogError("The placement proxy has no collider - placement stopped");
             co_return;
         }
         // The platform refused the anchor (logged by the Anchorer): look for another pose.
@@ -111,20 +110,20 @@ Halvorn::engine::Routine PlacementController::CheckForProxy(Halvorn::engine::Pos
     for (;;) {
         co_await WaitUntilEndOfFrame;
 
-        Halvorn::engine::RaycastHit hit;
-        Halvorn::engine::Camera* cam = camera();
+        engine::RaycastHit hit;
+        engine::Camera* cam = camera();
         const bool hitProxy = cam != nullptr && collider &&
                               collider->Raycast(cam->ScreenPointToRay(ScreenPointToUse()), hit);
         if (!hitProxy) {
             if (Anchorer* a = Anchorer::Instance()) a->RemoveAnchor();
             checkingProxy_ = false;
             StartRoutine(TryFindValidPlacement());
-            Halvorn::engine::Debug::Log("Lost proxy - Retrying placement...");
+            engine::Debug::Log("Lost proxy - Retrying placement...");
             co_return;
         }
         if (hit.distance <= ProxyMinDistance) continue;
 
-        accumulatedTime += Halvorn::engine::Time::deltaTime();
+        accumulatedTime += engine::Time::deltaTime();
         if (ProgressLoader* progress = ProgressLoader::Instance())
             progress->UpdatePlacementProgress(accumulatedTime * 0.5f);
         if (accumulatedTime > RequiredProxyAccumulatedTime) {
@@ -132,7 +131,7 @@ Halvorn::engine::Routine PlacementController::CheckForProxy(Halvorn::engine::Pos
             checkingProxy_ = false;
             if (AppManager* app = AppManager::Instance())
                 app->SetCurrentAppState(AppManager::State::Experience);
-            Halvorn::engine::Debug::Log("Placement successful");
+            engine::Debug::Log("Placement successful");
             if (AP_Detector* detector = AP_Detector::Instance()) detector->Dispose();
             co_return;
         }

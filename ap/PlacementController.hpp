@@ -37,7 +37,7 @@ class Camera;
 
 namespace Halvorn::AP_RF_AR {
 
-class PlacementController : public Halvorn::engine::Component {
+class PlacementController : public engine::Component {
   public:
     // Seconds of proxy hits needed to confirm a placement.
     static constexpr float RequiredProxyAccumulatedTime = 2.0f;
@@ -48,27 +48,27 @@ class PlacementController : public Halvorn::engine::Component {
     static constexpr float MinForwardDot = 0.35f;
     // Proxy hits this close (metres) or closer do not count.
     static constexpr float ProxyMinDistance = 0.1f;
-    static constexpr Halvorn::engine::TrackableType SearchTypes =
-        Halvorn::engine::TrackableType::Planes | Halvorn::engine::TrackableType::FeaturePoint;
-    static constexpr Halvorn::engine::WaitForEndOfFrame WaitUntilEndOfFrame{};
+    static constexpr engine::TrackableType SearchTypes =
+        engine::TrackableType::Planes | engine::TrackableType::FeaturePoint;
+    static constexpr engine::WaitForEndOfFrame WaitUntilEndOfFrame{};
 
     // (screen width / 2, screen height / 2, 0), halves truncated to whole pixels; taken once,
     // when the controller is created.
-    Halvorn::engine::Vector3 ScreenMidPoint;
+    engine::Vector3 ScreenMidPoint;
 
-    Halvorn::engine::Ref<Halvorn::engine::Camera> _camera;
-    Halvorn::engine::Vector3 _detectedAPScreenMidPoint;
-    std::shared_ptr<Halvorn::engine::Raycasts> _raycastManager;
+    engine::Ref<engine::Camera> _camera;
+    engine::Vector3 _detectedAPScreenMidPoint;
+    std::shared_ptr<engine::Raycasts> _raycastManager;
 
     PlacementController();
 
     // (x, y, 0) of the detector's last detected position; (0, 0, 0) without a detector.
-    Halvorn::engine::Vector3 LastDetectedAPScreenMidPoint() const;
+    engine::Vector3 LastDetectedAPScreenMidPoint() const;
     // ScreenMidPoint when the app manager aims at the screen centre, else the detected position.
-    Halvorn::engine::Vector3 ScreenPointToUse() const;
+    engine::Vector3 ScreenPointToUse() const;
 
-    Halvorn::engine::Routine TryFindValidPlacement();
-    Halvorn::engine::Routine CheckForProxy(Halvorn::engine::Pose pose);
+    engine::Routine TryFindValidPlacement();
+    engine::Routine CheckForProxy(engine::Pose pose);
 
     // Whether the proxy check runs (false while searching and after the end).
     bool checkingProxy() const { return checkingProxy_; }
@@ -76,12 +76,11 @@ class PlacementController : public Halvorn::engine::Component {
     void Start() override;
 
   private:
-    Halvorn::engine::Camera* camera();
-    Halvorn::engine::Raycasts& raycasts() const;
-    Halvorn::engine::Pose candidatePose(const Halvorn::engine::Pose& hitPose,
-                                        const Halvorn::engine::Camera& cam) const;
+    engine::Camera* camera();
+    engine::Raycasts& raycasts() const;
+    engine::Pose candidatePose(const engine::Pose& hitPose, const engine::Camera& cam) const;
 
-    std::vector<Halvorn::engine::ARRaycastHit> hits_;
+    std::vector<engine::ARRaycastHit> hits_;
     bool checkingProxy_ = false;
 };
 

@@ -8,7 +8,7 @@
 namespace Halvorn::AP_RF_AR {
 
 void ProgressLoader::Start() {
-    _progressSlider = gameObject().GetComponent<Halvorn::engine::Image>();
+    _progressSlider = gameObject().GetComponent<engine::Image>();
     if (_progressSlider != nullptr) _progressSlider->SetEnabled(false);
     if (AppManager* app = AppManager::Instance()) {
         app->OnStateChanged.Subscribe(this, &ProgressLoader::UpdateState);
@@ -28,24 +28,22 @@ float ProgressLoader::Progress() const {
 }
 
 void ProgressLoader::SetProgress(float value) {
-    if (_progressSlider != nullptr)
-        _progressSlider->SetFillAmount(Halvorn::engine::Mathf::Clamp01(value));
+    if (_progressSlider != nullptr) _progressSlider->SetFillAmount(engine::Mathf::Clamp01(value));
 }
 
 void ProgressLoader::UpdateCalibrationProgress(float t) {
-    SetProgress(0.5f * Halvorn::engine::Mathf::Clamp01(t));
+    SetProgress(0.5f * engine::Mathf::Clamp01(t));
 }
 
 void ProgressLoader::UpdatePlacementProgress(float t) {
-    SetProgress(0.5f + 0.5f * Halvorn::engine::Mathf::Clamp01(t));
+    SetProgress(0.5f + 0.5f * engine::Mathf::Clamp01(t));
 }
 
 void ProgressLoader::UpdateState(AppManager::State state) {
     if (state == AppManager::State::Calibration) {
         if (_progressSlider != nullptr) _progressSlider->SetEnabled(true);
     } else if (state == AppManager::State::Experience) {
-        if (Halvorn::engine::Transform* parent = transform().parent())
-            parent->gameObject().SetActive(false);
+        if (engine::Transform* parent = transform().parent()) parent->gameObject().SetActive(false);
     }
 }
 

@@ -17,7 +17,7 @@ namespace Halvorn::AP_RF_AR {
 class ProgressLoader : public AR::Common::Singleton<ProgressLoader> {
   public:
     // The fill image on this object, taken at start-up.
-    Halvorn::engine::Image* _progressSlider = nullptr;
+    engine::Image* _progressSlider = nullptr;
 
     float Progress() const;
     // Fill amount = value clamped to 0..1.

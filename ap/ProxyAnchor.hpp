@@ -10,9 +10,9 @@ class GameObject;
 
 namespace Halvorn::AP_RF_AR {
 
-class ProxyAnchor : public Halvorn::engine::Component {
+class ProxyAnchor : public engine::Component {
   public:
-    Halvorn::engine::GameObject* debugObject = nullptr;
+    engine::GameObject* debugObject = nullptr;
 };
 
 }  // namespace Halvorn::AP_RF_AR

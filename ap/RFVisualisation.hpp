@@ -15,7 +15,7 @@ struct Template;
 
 namespace Halvorn::AP_RF_AR {
 
-class RFVisualisation : public Halvorn::engine::Component {
+class RFVisualisation : public engine::Component {
   public:
     struct Form {
         uint32_t amountY = 0;
@@ -23,7 +23,7 @@ class RFVisualisation : public Halvorn::engine::Component {
         float sizeXZEnd = 0.0f;
         float sizeY = 0.0f;
         // The layer template (named with a trailing underscore: `template` is a C++ keyword).
-        const Halvorn::engine::Template* template_ = nullptr;
+        const engine::Template* template_ = nullptr;
     };
 
     // One layer of the stack, in the visualisation's local space (metres).

@@ -6,26 +6,25 @@
 
 namespace Halvorn::AP_RF_AR {
 
-Halvorn::engine::Camera* RotateTowardsCamera::Camera() {
-    if (!_camera) _camera = Halvorn::engine::Camera::main();
+engine::Camera* RotateTowardsCamera::Camera() {
+    if (!_camera) _camera = engine::Camera::main();
     return _camera.get();
 }
 
-Halvorn::engine::Vector3 RotateTowardsCamera::LookAtTarget() {
-    const Halvorn::engine::Vector3 own = transform().position();
-    Halvorn::engine::Camera* camera = Camera();
+engine::Vector3 RotateTowardsCamera::LookAtTarget() {
+    const engine::Vector3 own = transform().position();
+    engine::Camera* camera = Camera();
     if (camera == nullptr) return own;
-    const Halvorn::engine::Vector3 c = camera->transform().position();
+    const engine::Vector3 c = camera->transform().position();
     return {c.x, own.y, c.z};
 }
 
 void RotateTowardsCamera::Update() {
     if (Camera() == nullptr) return;
-    const Halvorn::engine::Vector3 toTarget = LookAtTarget() - transform().position();
+    const engine::Vector3 toTarget = LookAtTarget() - transform().position();
     // Straight above or below the object there is no direction to turn to.
     if (toTarget.sqrMagnitude() < 1e-10f) return;
-    transform().SetRotation(
-        Halvorn::engine::Quaternion::LookRotation(toTarget, Halvorn::engine::Vector3::up()));
+    transform().SetRotation(engine::Quaternion::LookRotation(toTarget, engine::Vector3::up()));
 }
 
 }  // namespace Halvorn::AP_RF_AR

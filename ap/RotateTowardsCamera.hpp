@@ -12,17 +12,17 @@ class Camera;
 
 namespace Halvorn::AP_RF_AR {
 
-class RotateTowardsCamera : public Halvorn::engine::Component {
+class RotateTowardsCamera : public engine::Component {
   public:
     // The main camera, looked up on first use (and again once it is gone); null when none.
-    Halvorn::engine::Camera* Camera();
+    engine::Camera* Camera();
     // (camera x, own y, camera z).
-    Halvorn::engine::Vector3 LookAtTarget();
+    engine::Vector3 LookAtTarget();
 
     void Update() override;
 
   private:
-    Halvorn::engine::Ref<Halvorn::engine::Camera> _camera;
+    engine::Ref<engine::Camera> _camera;
 };
 
 }  // namespace Halvorn::AP_RF_AR

@@ -15,7 +15,7 @@ namespace {
 std::unique_ptr<Interpreter> loadModel(std::span<const uint8_t> bytes,
                                        const InterpreterOptions& options) {
     if (bytes.empty()) {
-        Halvorn::engine::Debug::LogError("Detector model: the model is empty");
+        engine::Debug::LogError("Detector model: the model is empty");
         return nullptr;
     }
     return Interpreter::Create(bytes, options);
@@ -24,13 +24,13 @@ std::unique_ptr<Interpreter> loadModel(std::span<const uint8_t> bytes,
 std::unique_ptr<Interpreter> loadModelFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        Halvorn::engine::Debug::LogErrorFormat("Detector model: cannot open {0}", path);
+        engine::Debug::LogErrorFormat("Detector model: cannot open {0}", path);
         return nullptr;
     }
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
                                      std::istreambuf_iterator<char>());
     if (file.bad()) {
-        Halvorn::engine::Debug::LogErrorFormat("Detector model: cannot read {0}", path);
+        engine::Debug::LogErrorFormat("Detector model: cannot read {0}", path);
         return nullptr;
     }
     return loadModel(bytes, SSD::DefaultOptions());
@@ -73,16 +73,15 @@ void SSD::checkOutputs() {
     if (!interpreter) return;
     const int sizes[3] = {Detections * 4, Detections, Detections};
     if (interpreter->GetOutputTensorCount() < 3) {
-        Halvorn::engine::Debug::LogErrorFormat(
-            "Detector model: 3 outputs needed, the model has {0}",
-            interpreter->GetOutputTensorCount());
+        engine::Debug::LogErrorFormat("Detector model: 3 outputs needed, the model has {0}",
+                                      interpreter->GetOutputTensorCount());
         interpreter.reset();
         return;
     }
     for (int i = 0; i < 3; ++i) {
         const TensorInfo& out = interpreter->GetOutputTensorInfo(i);
         if (out.type != TensorType::Float32 || out.elementCount() != sizes[i]) {
-            Halvorn::engine::Debug::LogErrorFormat(
+            engine::Debug::LogErrorFormat(
                 "Detector model: output {0} must hold {1} floats, it has shape {2}{3}", i, sizes[i],
                 out.ShapeText(), out.type == TensorType::Float32 ? "" : " (not float)");
             interpreter.reset();
@@ -91,7 +90,7 @@ void SSD::checkOutputs() {
     }
 }
 
-void SSD::Invoke(const Halvorn::engine::Texture2D& inputTex) {
+void SSD::Invoke(const engine::Texture2D& inputTex) {
     if (!interpreter) return;
     ToTensor(inputTex);
     const bool ran = interpreter->SetInputTensorData(0, inputBuffer()) && interpreter->Invoke() &&
@@ -115,8 +114,7 @@ std::span<const SSD::Result> SSD::GetResults() {
         Result& r = results[i];
         r.classID = classIndex(outputs1[i]);
         r.score = std::isnan(outputs2[i]) ? 0.0f : outputs2[i];
-        r.rect =
-            Halvorn::engine::Rect(left, 1.0f - top, right - left, (1.0f - top) - (1.0f - bottom));
+        r.rect = engine::Rect(left, 1.0f - top, right - left, (1.0f - top) - (1.0f - bottom));
     }
     return results;
 }

@@ -26,7 +26,7 @@ class SSD : public ImageToTensor {
         float score = 0.0f;
         // Normalised model-image units with y pointing up: x = left, y = the box's top edge
         // (1 - top), width = right - left, height = bottom - top (the box extends down from y).
-        Halvorn::engine::Rect rect;
+        engine::Rect rect;
     };
 
     // Loads the model file (read completely, blocking) with GPU acceleration requested.
@@ -36,7 +36,7 @@ class SSD : public ImageToTensor {
     ~SSD() override;
 
     // Converts the image to the input tensor, runs the model and copies outputs 0, 1 and 2.
-    virtual void Invoke(const Halvorn::engine::Texture2D& inputTex);
+    virtual void Invoke(const engine::Texture2D& inputTex);
     // Fills and returns the 10 results from the last outputs (the array is reused).
     virtual std::span<const Result> GetResults();
 

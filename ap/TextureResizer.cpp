@@ -4,8 +4,8 @@
 
 namespace Halvorn::AP_RF_AR {
 
-Halvorn::engine::Rect TextureResizer::SourceRect(int sourceWidth, int sourceHeight, int targetWidth,
-                                                 int targetHeight, AspectMode mode) {
+engine::Rect TextureResizer::SourceRect(int sourceWidth, int sourceHeight, int targetWidth,
+                                        int targetHeight, AspectMode mode) {
     if (mode == AspectMode::Stretch || sourceWidth <= 0 || sourceHeight <= 0 || targetWidth <= 0 ||
         targetHeight <= 0)
         return {0.0f, 0.0f, 1.0f, 1.0f};
@@ -19,17 +19,16 @@ Halvorn::engine::Rect TextureResizer::SourceRect(int sourceWidth, int sourceHeig
     return {0.0f, static_cast<float>((1.0 - part) * 0.5), 1.0f, static_cast<float>(part)};
 }
 
-const Halvorn::engine::RenderTexture& TextureResizer::Resize(
-    const Halvorn::engine::Texture2D& source, const ResizeOptions& options) {
+const engine::RenderTexture& TextureResizer::Resize(const engine::Texture2D& source,
+                                                    const ResizeOptions& options) {
     if (!target_ || target_->width() != options.width || target_->height() != options.height) {
         if (target_) target_->Release();
-        target_ = std::make_unique<Halvorn::engine::RenderTexture>(options.width, options.height);
+        target_ = std::make_unique<engine::RenderTexture>(options.width, options.height);
     }
-    const Halvorn::engine::Rect part = SourceRect(source.width(), source.height(), target_->width(),
-                                                  target_->height(), options.aspectMode);
-    Halvorn::engine::Graphics::Blit(source, *target_,
-                                    Halvorn::engine::Vector2(part.width, part.height),
-                                    Halvorn::engine::Vector2(part.x, part.y));
+    const engine::Rect part = SourceRect(source.width(), source.height(), target_->width(),
+                                         target_->height(), options.aspectMode);
+    engine::Graphics::Blit(source, *target_, engine::Vector2(part.width, part.height),
+                           engine::Vector2(part.x, part.y));
     return *target_;
 }
 

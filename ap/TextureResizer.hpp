@@ -27,19 +27,19 @@ class TextureResizer {
   public:
     // The part of a sourceWidth x sourceHeight image drawn into a targetWidth x targetHeight
     // target, in texture coordinates (0..1 from the lower left).
-    static Halvorn::engine::Rect SourceRect(int sourceWidth, int sourceHeight, int targetWidth,
-                                            int targetHeight, AspectMode mode);
+    static engine::Rect SourceRect(int sourceWidth, int sourceHeight, int targetWidth,
+                                   int targetHeight, AspectMode mode);
 
     // Draws source into the target (created at the options' size, reused while it stays).
-    const Halvorn::engine::RenderTexture& Resize(const Halvorn::engine::Texture2D& source,
-                                                 const ResizeOptions& options);
+    const engine::RenderTexture& Resize(const engine::Texture2D& source,
+                                        const ResizeOptions& options);
 
     // The target of the last Resize; null before.
-    const Halvorn::engine::RenderTexture* target() const { return target_.get(); }
+    const engine::RenderTexture* target() const { return target_.get(); }
     void Dispose();
 
   private:
-    std::unique_ptr<Halvorn::engine::RenderTexture> target_;
+    std::unique_ptr<engine::RenderTexture> target_;
 };
 
 }  // namespace Halvorn::AP_RF_AR

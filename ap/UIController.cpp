@@ -28,7 +28,7 @@ void UIController::placeAnchor() {
 }
 
 void UIController::OnDestroy() {
-    if (Halvorn::engine::Button* button = subscribedButton_.get())
+    if (engine::Button* button = subscribedButton_.get())
         button->onClick.Unsubscribe(this, &UIController::placeAnchor);
     if (AppManager* app = AppManager::Instance(); app != nullptr && subscribed_)
         app->OnStateChanged.Unsubscribe(this, &UIController::OnStateChanged);

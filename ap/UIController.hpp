@@ -11,10 +11,10 @@ class Button;
 
 namespace Halvorn::AP_RF_AR {
 
-class UIController : public Halvorn::engine::Component {
+class UIController : public engine::Component {
   public:
     // Set in the scene.
-    Halvorn::engine::Button* placeAnchorButton = nullptr;
+    engine::Button* placeAnchorButton = nullptr;
 
     // Shows the button's object exactly in FindAP_UserPrompt.
     void OnStateChanged(AppManager::State currentState);
@@ -25,7 +25,7 @@ class UIController : public Halvorn::engine::Component {
   private:
     void placeAnchor();
 
-    Halvorn::engine::Ref<Halvorn::engine::Button> subscribedButton_;
+    engine::Ref<engine::Button> subscribedButton_;
     bool subscribed_ = false;
 };
 

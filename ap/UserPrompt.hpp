@@ -5,6 +5,6 @@
 
 namespace Halvorn::AP_RF_AR {
 
-class UserPrompt : public Halvorn::engine::Component {};
+class UserPrompt : public engine::Component {};
 
 }  // namespace Halvorn::AP_RF_AR

@@ -11,13 +11,13 @@ void WaveController::Start() {
     StartRoutine(grow());
 }
 
-Halvorn::engine::Routine WaveController::grow() {
+engine::Routine WaveController::grow() {
     float t = 0.0f;
     while (t < 1.0f) {
-        t += Halvorn::engine::Time::deltaTime() / GrowSeconds;
-        const float s = animationCurve.Evaluate(Halvorn::engine::Mathf::Clamp01(t));
-        transform().SetLocalScale(Halvorn::engine::Vector3::one() * s);
-        co_await Halvorn::engine::NextFrame{};
+        t += engine::Time::deltaTime() / GrowSeconds;
+        const float s = animationCurve.Evaluate(engine::Mathf::Clamp01(t));
+        transform().SetLocalScale(engine::Vector3::one() * s);
+        co_await engine::NextFrame{};
     }
 }
 

@@ -8,18 +8,17 @@
 
 namespace Halvorn::AP_RF_AR {
 
-class WaveController : public Halvorn::engine::Component {
+class WaveController : public engine::Component {
   public:
     static constexpr float GrowSeconds = 1.5f;
 
     // Set in the scene: maps 0..1 onto the scale factor.
-    Halvorn::engine::AnimationCurve animationCurve =
-        Halvorn::engine::AnimationCurve::EaseInOut(0, 0, 1, 1);
+    engine::AnimationCurve animationCurve = engine::AnimationCurve::EaseInOut(0, 0, 1, 1);
 
     void Start() override;
 
   private:
-    Halvorn::engine::Routine grow();
+    engine::Routine grow();
 };
 
 }  // namespace Halvorn::AP_RF_AR

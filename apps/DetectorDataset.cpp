@@ -16,8 +16,8 @@ namespace Halvorn::Apps {
 namespace {
 
 // The upright texture of a picture whose first row is its top.
-void toTexture(const std::vector<Halvorn::engine::Color32>& pixels, int width, int height,
-               Halvorn::engine::Texture2D& texture) {
+void toTexture(const std::vector<engine::Color32>& pixels, int width, int height,
+               engine::Texture2D& texture) {
     for (int row = 0; row < height; ++row)
         for (int col = 0; col < width; ++col)
             texture.SetPixel32(col, height - 1 - row,
@@ -43,9 +43,9 @@ bool DetectorDataset::Write(const Options& options, std::string& error) {
     if (options.previews > 0) std::filesystem::create_directories(options.folder / "preview", ec);
     labels << "index,seed,has_ap,ymin,xmin,ymax,xmax,visible,distance,tilt,landscape\n";
 
-    Halvorn::engine::Player player;
+    engine::Player player;
     AP_RF_AR::ImageToTensor tensor(options.size, options.size, 3);
-    std::vector<Halvorn::engine::Color32> pixels;
+    std::vector<engine::Color32> pixels;
     for (int i = 0; i < options.count; ++i) {
         const uint32_t seed = options.firstSeed + static_cast<uint32_t>(i);
         Sim::DetectorRoom::Options room;
@@ -57,8 +57,8 @@ bool DetectorDataset::Write(const Options& options, std::string& error) {
                            static_cast<uint32_t>(options.negativeShare * 1000.0f);
         const Sim::DetectorRoom::Sample sample = Sim::DetectorRoom::Draw(seed, room);
         Sim::DetectorRoom::Render(sample, pixels);
-        Halvorn::engine::Texture2D texture(sample.width, sample.height);
-        texture.wrapMode = Halvorn::engine::TextureWrapMode::Clamp;
+        engine::Texture2D texture(sample.width, sample.height);
+        texture.wrapMode = engine::TextureWrapMode::Clamp;
         toTexture(pixels, sample.width, sample.height, texture);
         tensor.ToTensor(texture);
         const auto input = tensor.inputBuffer();
@@ -71,10 +71,10 @@ bool DetectorDataset::Write(const Options& options, std::string& error) {
                               sample.visible, sample.distance, sample.tiltDegrees,
                               sample.landscape ? 1 : 0);
         if (i < options.previews) {
-            Halvorn::engine::ImageConversion::WritePNGFile(
+            engine::ImageConversion::WritePNGFile(
                 texture, options.folder / "preview" / fmt::format("{:05}.png", i));
-            if (const Halvorn::engine::Texture2D* seen = tensor.resizedImage())
-                Halvorn::engine::ImageConversion::WritePNGFile(
+            if (const engine::Texture2D* seen = tensor.resizedImage())
+                engine::ImageConversion::WritePNGFile(
                     *seen, options.folder / "preview" / fmt::format("{:05}_model.png", i));
         }
     }

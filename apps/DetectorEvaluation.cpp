@@ -54,8 +54,8 @@ float iou(const float a[4], const float b[4]) {
 }
 
 // The upright texture of a picture whose first row is its top.
-void toTexture(const std::vector<Halvorn::engine::Color32>& pixels, int width, int height,
-               Halvorn::engine::Texture2D& texture) {
+void toTexture(const std::vector<engine::Color32>& pixels, int width, int height,
+               engine::Texture2D& texture) {
     for (int row = 0; row < height; ++row)
         for (int col = 0; col < width; ++col)
             texture.SetPixel32(col, height - 1 - row,
@@ -73,10 +73,9 @@ class Model {
 
     // The best detection if it qualifies: its box in the model's square (left, top, right,
     // bottom from the top left, 0..1).
-    bool Detect(const std::vector<Halvorn::engine::Color32>& pixels, int width, int height,
-                float box[4]) {
-        Halvorn::engine::Texture2D texture(width, height);
-        texture.wrapMode = Halvorn::engine::TextureWrapMode::Clamp;
+    bool Detect(const std::vector<engine::Color32>& pixels, int width, int height, float box[4]) {
+        engine::Texture2D texture(width, height);
+        texture.wrapMode = engine::TextureWrapMode::Clamp;
         toTexture(pixels, width, height, texture);
         ssd_.Invoke(texture);
         const AP_RF_AR::SSD::Result best = ssd_.GetResults()[0];
@@ -119,22 +118,20 @@ Sim::Scenario visitOf(const DetectorRoom::Sample& sample, uint32_t seed) {
     s.seed = seed;
     // The host answers with the sample AP information (the experience waits for it).
     s.host.apInfo = AP_RF_AR::AP_Detector::ReadAssetText("ap_info_sample.json");
-    const Halvorn::engine::Vector3 eye = sample.camera.position;
-    const Halvorn::engine::Vector3 forward =
-        sample.camera.rotation * Halvorn::engine::Vector3::forward();
-    const Halvorn::engine::Vector3 aim = eye + forward * 2.0f;
-    const Halvorn::engine::Vector3 away{eye.x + (seed % 2 ? 1.5f : -1.5f), eye.y - 0.6f,
-                                        eye.z + 1.0f};
-    auto key = [&](double t, Halvorn::engine::Vector3 position, Halvorn::engine::Vector3 lookAt) {
+    const engine::Vector3 eye = sample.camera.position;
+    const engine::Vector3 forward = sample.camera.rotation * engine::Vector3::forward();
+    const engine::Vector3 aim = eye + forward * 2.0f;
+    const engine::Vector3 away{eye.x + (seed % 2 ? 1.5f : -1.5f), eye.y - 0.6f, eye.z + 1.0f};
+    auto key = [&](double t, engine::Vector3 position, engine::Vector3 lookAt) {
         Sim::Scenario::CameraKey k;
         k.time = t;
         k.position = position;
         k.lookAt = lookAt;
         s.path.push_back(k);
     };
-    const Halvorn::engine::Vector3 start = eye + Halvorn::engine::Vector3{0.3f, -0.2f, -0.4f};
+    const engine::Vector3 start = eye + engine::Vector3{0.3f, -0.2f, -0.4f};
     key(0.0, start, away);
-    key(3.0, start, away + Halvorn::engine::Vector3{0.5f, 0.3f, 0.0f});
+    key(3.0, start, away + engine::Vector3{0.5f, 0.3f, 0.0f});
     key(5.0, eye, aim);
     key(22.0, eye, aim);
     return s;
@@ -143,7 +140,7 @@ Sim::Scenario visitOf(const DetectorRoom::Sample& sample, uint32_t seed) {
 }  // namespace
 
 bool DetectorEvaluation::Run(const Options& options, std::ostream& out, std::string& error) {
-    Halvorn::engine::Player player;
+    engine::Player player;
     Model model(options.model, options.labels, options.scoreThreshold);
     if (!model.ready()) {
         error = fmt::format("cannot load the model {}", options.model.string());
@@ -158,7 +155,7 @@ bool DetectorEvaluation::Run(const Options& options, std::ostream& out, std::str
     std::array<Tally, 4> byTilt{};
     std::array<Tally, 2> byOrientation{};
     Tally all, target;
-    std::vector<Halvorn::engine::Color32> pixels;
+    std::vector<engine::Color32> pixels;
     int frames = 0;
     for (int i = 0; i < options.pictures; ++i) {
         const uint32_t seed = options.firstSeed + static_cast<uint32_t>(i);
@@ -218,13 +215,12 @@ bool DetectorEvaluation::Run(const Options& options, std::ostream& out, std::str
         room.accessPoint = false;
         room.maxDistractors = 8;
         DetectorRoom::Sample sample = DetectorRoom::Draw(options.firstSeed + 500000u + r, room);
-        const Halvorn::engine::Quaternion start = sample.camera.rotation;
+        const engine::Quaternion start = sample.camera.rotation;
         int inARow = 0;
         for (int f = 0; f < kSweep && distractorFrames < options.distractorFrames; ++f) {
             // About 0.4 degrees a frame to the side.
             sample.camera.rotation =
-                Halvorn::engine::Quaternion::AngleAxis(0.4f * static_cast<float>(f),
-                                                       Halvorn::engine::Vector3::up()) *
+                engine::Quaternion::AngleAxis(0.4f * static_cast<float>(f), engine::Vector3::up()) *
                 start;
             DetectorRoom::Render(sample, pixels);
             float box[4];
@@ -259,12 +255,11 @@ bool DetectorEvaluation::Run(const Options& options, std::ostream& out, std::str
         room.maxDistractors = 8;
         DetectorRoom::Sample sample = DetectorRoom::Draw(seed, room);
         // The user aims at the access point: it sits in the middle third of the picture.
-        const Halvorn::engine::Vector3 toAP =
+        const engine::Vector3 toAP =
             (sample.scenario.accessPoint.position - sample.camera.position).normalized();
-        const Halvorn::engine::Vector3 forward =
-            sample.camera.rotation * Halvorn::engine::Vector3::forward();
-        sample.camera.rotation = Halvorn::engine::Quaternion::LookRotation(
-            (toAP * 4.0f + forward).normalized(), Halvorn::engine::Vector3::up());
+        const engine::Vector3 forward = sample.camera.rotation * engine::Vector3::forward();
+        sample.camera.rotation = engine::Quaternion::LookRotation(
+            (toAP * 4.0f + forward).normalized(), engine::Vector3::up());
         Sim::Simulation::Options simOptions;
         Sim::Simulation sim(visitOf(sample, seed), simOptions);
         if (!sim.Start(error)) return false;

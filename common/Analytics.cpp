@@ -18,7 +18,7 @@ std::string_view Analytics::AnalyticsTypeName(AnalyticsType type) {
 }
 
 void Analytics::Start(std::string_view version, AnalyticsType analyticsType) {
-    Halvorn::engine::CrashReporting::SetUserMetadata(ClientVersionKey, version);
+    engine::CrashReporting::SetUserMetadata(ClientVersionKey, version);
     SetAnalyticsAppType(analyticsType);
 }
 
@@ -26,7 +26,7 @@ void Analytics::SetAnalyticsAppType(AnalyticsType analyticsType) {
     std::string name(AnalyticsTypeName(analyticsType));
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    Halvorn::engine::CrashReporting::SetUserMetadata(AppTypeKey, name);
+    engine::CrashReporting::SetUserMetadata(AppTypeKey, name);
 }
 
 }  // namespace Halvorn::AR::Common

@@ -6,35 +6,35 @@
 namespace Halvorn::AR::Common {
 
 namespace {
-Halvorn::engine::Routine invokeAfter(std::function<void()> method, float delayInSeconds) {
-    co_await Halvorn::engine::WaitForSeconds(delayInSeconds);
+engine::Routine invokeAfter(std::function<void()> method, float delayInSeconds) {
+    co_await engine::WaitForSeconds(delayInSeconds);
     if (method) method();
 }
 
-Halvorn::engine::Routine invokeRepeating(std::function<void()> method, float delayInSeconds,
-                                         float repeatRateInSeconds) {
-    co_await Halvorn::engine::WaitForSeconds(delayInSeconds);
+engine::Routine invokeRepeating(std::function<void()> method, float delayInSeconds,
+                                float repeatRateInSeconds) {
+    co_await engine::WaitForSeconds(delayInSeconds);
     for (;;) {
         if (method) method();
-        co_await Halvorn::engine::WaitForSeconds(repeatRateInSeconds);
+        co_await engine::WaitForSeconds(repeatRateInSeconds);
     }
 }
 }  // namespace
 
-void ComponentExtensions::InvokeSafe(Halvorn::engine::Component* behavior,
-                                     std::function<void()> method, float delayInSeconds) {
+void ComponentExtensions::InvokeSafe(engine::Component* behavior, std::function<void()> method,
+                                     float delayInSeconds) {
     if (!behavior) {
-        Halvorn::engine::Debug::LogError("InvokeSafe needs a component to run on");
+        engine::Debug::LogError("InvokeSafe needs a component to run on");
         return;
     }
     behavior->StartRoutine(invokeAfter(std::move(method), delayInSeconds));
 }
 
-void ComponentExtensions::InvokeRepeatingSafe(Halvorn::engine::Component* behavior,
+void ComponentExtensions::InvokeRepeatingSafe(engine::Component* behavior,
                                               std::function<void()> method, float delayInSeconds,
                                               float repeatRateInSeconds) {
     if (!behavior) {
-        Halvorn::engine::Debug::LogError("InvokeRepeatingSafe needs a component to run on");
+        engine::Debug::LogError("InvokeRepeatingSafe needs a component to run on");
         return;
     }
     behavior->StartRoutine(invokeRepeating(std::move(method), delayInSeconds, repeatRateInSeconds));

@@ -13,13 +13,12 @@ class ComponentExtensions {
   public:
     // Calls `method` once, `delayInSeconds` from now, unless `behavior` ends first. A null method
     // makes the wait end without a call.
-    static void InvokeSafe(Halvorn::engine::Component* behavior, std::function<void()> method,
+    static void InvokeSafe(engine::Component* behavior, std::function<void()> method,
                            float delayInSeconds);
     // Calls `method` after `delayInSeconds` and then every `repeatRateInSeconds`, until
     // `behavior` ends.
-    static void InvokeRepeatingSafe(Halvorn::engine::Component* behavior,
-                                    std::function<void()> method, float delayInSeconds,
-                                    float repeatRateInSeconds);
+    static void InvokeRepeatingSafe(engine::Component* behavior, std::function<void()> method,
+                                    float delayInSeconds, float repeatRateInSeconds);
 };
 
 }  // namespace Halvorn::AR::Common

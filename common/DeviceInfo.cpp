@@ -25,11 +25,11 @@ constexpr std::array<std::pair<std::string_view, bool>, 38> kKnownPhones{{
 }  // namespace
 
 std::string DeviceInfo::getOSKeyword() {
-    const std::string& os = Halvorn::engine::SystemInfo::operatingSystem();
+    const std::string& os = engine::SystemInfo::operatingSystem();
     if (os.find("iOS") != std::string::npos || os.find("iPhone OS") != std::string::npos)
         return std::string(iOS);
     if (os.find("Android") != std::string::npos) return std::string(Android);
-    Halvorn::engine::Debug::Log("Unsupported OS: " + os);
+    engine::Debug::Log("Unsupported OS: " + os);
     return os;
 }
 
@@ -43,17 +43,17 @@ bool DeviceInfo::IsIOS() {
 
 bool DeviceInfo::CheckIfCurrentDeviceIs(std::span<const std::string> devicesToCheck) {
     if (devicesToCheck.empty()) {
-        Halvorn::engine::Debug::LogError("Devices to check array is empty or null!");
+        engine::Debug::LogError("Devices to check array is empty or null!");
         return false;
     }
-    const std::string& model = Halvorn::engine::SystemInfo::deviceModel();
+    const std::string& model = engine::SystemInfo::deviceModel();
     for (const std::string& device : devicesToCheck)
         if (device == model) return true;
     return false;
 }
 
 DeviceScreenFeature DeviceInfo::getDeviceScreenFeature() {
-    const std::string& model = Halvorn::engine::SystemInfo::deviceModel();
+    const std::string& model = engine::SystemInfo::deviceModel();
     for (const auto& [identifier, notch] : kKnownPhones)
         if (identifier == model) return DeviceScreenFeature(false, notch);
     return DeviceScreenFeature(model.find("iPad") != std::string::npos, false);

@@ -12,7 +12,7 @@ class Global {
     // One minus the smallest positive float, which rounds to exactly 1 in single precision.
     static constexpr float OneMinusEpsilon = 1.0f;
     // co_await Global::WaitForEndOfFrame;
-    static inline const Halvorn::engine::WaitForEndOfFrame WaitForEndOfFrame{};
+    static inline const engine::WaitForEndOfFrame WaitForEndOfFrame{};
 };
 
 }  // namespace Halvorn::VazizuvIR

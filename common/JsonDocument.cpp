@@ -18,17 +18,17 @@ void JsonDocument::afterRead(size_t documentSize) {
     if (documentSize > RetainedParserCapacity) reader().ReleaseBuffers();
 }
 
-void JsonDocument::warn(const JsonReader::Error& error, Halvorn::engine::LogLevel level) {
-    if (level == Halvorn::engine::LogLevel::Error)
-        Halvorn::engine::Debug::LogError(error.ToString());
-    else if (level == Halvorn::engine::LogLevel::Log)
-        Halvorn::engine::Debug::Log(error.ToString());
+void JsonDocument::warn(const JsonReader::Error& error, engine::LogLevel level) {
+    if (level == engine::LogLevel::Error)
+        engine::Debug::LogError(error.ToString());
+    else if (level == engine::LogLevel::Log)
+        engine::Debug::Log(error.ToString());
     else
-        Halvorn::engine::Debug::LogWarning(error.ToString());
+        engine::Debug::LogWarning(error.ToString());
 }
 
 void JsonDocument::warnDuplicate(const JsonReader::Error& error, JsonValue root) {
-    Halvorn::engine::Debug::LogWarning(error.DuplicateToString(root));
+    engine::Debug::LogWarning(error.DuplicateToString(root));
 }
 
 }  // namespace Halvorn::AR::Common

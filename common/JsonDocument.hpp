@@ -36,16 +36,15 @@ class JsonDocument {
     // failureLevel: the level of the one failure line (formats whose failure is an error log it
     // as one).
     template <typename T>
-    static bool Deserialize(
-        std::string_view data, std::optional<T>& result,
-        Halvorn::engine::LogLevel failureLevel = Halvorn::engine::LogLevel::Warning);
+    static bool Deserialize(std::string_view data, std::optional<T>& result,
+                            engine::LogLevel failureLevel = engine::LogLevel::Warning);
     // The same with another reader of the root (a value of the parsed document, never null):
     // bool readRoot(JsonValue root, T& out, JsonReader::Error& error), which keeps the rules of
     // JsonCodec (shape errors with their paths, repeated keys noted in error).
     template <typename T, typename ReadRoot>
-    static bool DeserializeWith(
-        std::string_view data, std::optional<T>& result, ReadRoot&& readRoot,
-        Halvorn::engine::LogLevel failureLevel = Halvorn::engine::LogLevel::Warning);
+    static bool DeserializeWith(std::string_view data, std::optional<T>& result,
+                                ReadRoot&& readRoot,
+                                engine::LogLevel failureLevel = engine::LogLevel::Warning);
     template <typename T>
     static bool Serialize(const T& obj, std::optional<std::string>& json);
 
@@ -53,19 +52,19 @@ class JsonDocument {
     static JsonReader& reader();
     // Gives back the parser's memory after an unusually large document.
     static void afterRead(size_t documentSize);
-    static void warn(const JsonReader::Error& error, Halvorn::engine::LogLevel level);
+    static void warn(const JsonReader::Error& error, engine::LogLevel level);
     static void warnDuplicate(const JsonReader::Error& error, JsonValue root);
 };
 
 template <typename T>
 bool JsonDocument::Deserialize(std::string_view data, std::optional<T>& result,
-                               Halvorn::engine::LogLevel failureLevel) {
+                               engine::LogLevel failureLevel) {
     return DeserializeWith(data, result, &JsonCodec<T>::Read, failureLevel);
 }
 
 template <typename T, typename ReadRoot>
 bool JsonDocument::DeserializeWith(std::string_view data, std::optional<T>& result,
-                                   ReadRoot&& readRoot, Halvorn::engine::LogLevel failureLevel) {
+                                   ReadRoot&& readRoot, engine::LogLevel failureLevel) {
     result.reset();
     if (data.empty()) return false;
     JsonReader& r = reader();

@@ -56,11 +56,10 @@ struct JsonMapping {
 };
 
 template <>
-struct JsonMapping<Halvorn::engine::Vector3> {
+struct JsonMapping<engine::Vector3> {
     static constexpr auto Fields() {
-        return std::tuple{JsonField{"x", &Halvorn::engine::Vector3::x},
-                          JsonField{"y", &Halvorn::engine::Vector3::y},
-                          JsonField{"z", &Halvorn::engine::Vector3::z}};
+        return std::tuple{JsonField{"x", &engine::Vector3::x}, JsonField{"y", &engine::Vector3::y},
+                          JsonField{"z", &engine::Vector3::z}};
     }
     static constexpr bool ExactKeys() { return true; }
 };

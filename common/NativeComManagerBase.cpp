@@ -26,8 +26,8 @@ void NativeComManagerBase::onSpatialRecordUpdate(const std::string& SpatialRecor
 }
 
 void NativeComManagerBase::onAPInfoUpdate(const std::string& json) {
-    Halvorn::engine::Debug::Log("onAPInfoUpdated");
-    Halvorn::engine::Debug::Log(json);
+    engine::Debug::Log("onAPInfoUpdated");
+    engine::Debug::Log(json);
     OnAPInforUpdate.Raise(json);
 }
 
@@ -35,11 +35,11 @@ void NativeComManagerBase::setPlexaPlayerIO(const std::string& action) {
     if (action == ResetARAction)
         OnResetAR.Raise();
     else if (action == UnloadARAction)
-        Halvorn::engine::Application::Unload();
+        engine::Application::Unload();
     else if (action == QuitARAction)
-        Halvorn::engine::Application::Quit();
+        engine::Application::Quit();
     else
-        Halvorn::engine::Debug::Log("Invalid State: " + action);
+        engine::Debug::Log("Invalid State: " + action);
 }
 
 bool NativeComManagerBase::plexaSendUpstream(std::string_view name, std::string_view data) {

@@ -40,10 +40,10 @@ class NativeComManagerBase : public Singleton<NativeComManagerBase> {
     static constexpr std::string_view UnloadARAction = "unload_ar";
     static constexpr std::string_view QuitARAction = "quit_ar";
 
-    Halvorn::engine::Event<const std::string&> OnSDNDataUpdate;
-    Halvorn::engine::Event<const std::string&> OnSpatialRecordUpdate;
-    Halvorn::engine::Event<const std::string&> OnAPInforUpdate;
-    Halvorn::engine::Event<> OnResetAR;
+    engine::Event<const std::string&> OnSDNDataUpdate;
+    engine::Event<const std::string&> OnSpatialRecordUpdate;
+    engine::Event<const std::string&> OnAPInforUpdate;
+    engine::Event<> OnResetAR;
 
     // Entry points.
     void onSDNDataUpdate(const std::string& deviceListJson);

@@ -33,7 +33,7 @@ inline std::string ShortTypeName(const std::type_info& type) {
 }
 
 template <typename T>
-class Singleton : public Halvorn::engine::Component {
+class Singleton : public engine::Component {
   public:
     // The registered instance, or null.
     static T* Instance() { return instance_.get(); }
@@ -42,7 +42,7 @@ class Singleton : public Halvorn::engine::Component {
 
     void Awake() override {
         if (instance_) {
-            Halvorn::engine::Debug::LogErrorFormat(
+            engine::Debug::LogErrorFormat(
                 "Trying to instantiate a second instance of singleton class {0}",
                 ShortTypeName(typeid(*this)));
             return;
@@ -58,7 +58,7 @@ class Singleton : public Halvorn::engine::Component {
     Singleton() = default;
 
   private:
-    static inline Halvorn::engine::Ref<T> instance_;
+    static inline engine::Ref<T> instance_;
 };
 
 }  // namespace Halvorn::AR::Common

@@ -15,8 +15,8 @@ namespace Halvorn::Render {
 
 namespace {
 
-using Halvorn::engine::Color;
-using Halvorn::engine::Color32;
+using engine::Color;
+using engine::Color32;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool Sanitized = true;
@@ -73,30 +73,30 @@ Color32 unpremultiply(uint32_t p) {
     return {div((p >> 16) & 0xFF), div((p >> 8) & 0xFF), div(p & 0xFF), static_cast<uint8_t>(a)};
 }
 
-void setMatrix(cairo_t* cr, const Halvorn::engine::Affine2D& m) {
+void setMatrix(cairo_t* cr, const engine::Affine2D& m) {
     cairo_matrix_t cm;
     cairo_matrix_init(&cm, m.xx, m.yx, m.xy, m.yy, m.x0, m.y0);
     cairo_set_matrix(cr, &cm);
 }
 
-bool invertible(const Halvorn::engine::Affine2D& m) {
+bool invertible(const engine::Affine2D& m) {
     const float d = m.determinant();
     return d != 0.0f && std::isfinite(d);
 }
 
-void rectPath(cairo_t* cr, Halvorn::engine::Rect r) {
+void rectPath(cairo_t* cr, engine::Rect r) {
     cairo_rectangle(cr, r.x, r.y, r.width, r.height);
 }
 
-PangoAlignment horizontalOf(Halvorn::engine::TextAnchor a) {
+PangoAlignment horizontalOf(engine::TextAnchor a) {
     switch (a) {
-        case Halvorn::engine::TextAnchor::UpperCenter:
-        case Halvorn::engine::TextAnchor::MiddleCenter:
-        case Halvorn::engine::TextAnchor::LowerCenter:
+        case engine::TextAnchor::UpperCenter:
+        case engine::TextAnchor::MiddleCenter:
+        case engine::TextAnchor::LowerCenter:
             return PANGO_ALIGN_CENTER;
-        case Halvorn::engine::TextAnchor::UpperRight:
-        case Halvorn::engine::TextAnchor::MiddleRight:
-        case Halvorn::engine::TextAnchor::LowerRight:
+        case engine::TextAnchor::UpperRight:
+        case engine::TextAnchor::MiddleRight:
+        case engine::TextAnchor::LowerRight:
             return PANGO_ALIGN_RIGHT;
         default:
             return PANGO_ALIGN_LEFT;
@@ -104,15 +104,15 @@ PangoAlignment horizontalOf(Halvorn::engine::TextAnchor a) {
 }
 
 // 0 top, 1 middle, 2 bottom.
-int verticalOf(Halvorn::engine::TextAnchor a) {
+int verticalOf(engine::TextAnchor a) {
     switch (a) {
-        case Halvorn::engine::TextAnchor::MiddleLeft:
-        case Halvorn::engine::TextAnchor::MiddleCenter:
-        case Halvorn::engine::TextAnchor::MiddleRight:
+        case engine::TextAnchor::MiddleLeft:
+        case engine::TextAnchor::MiddleCenter:
+        case engine::TextAnchor::MiddleRight:
             return 1;
-        case Halvorn::engine::TextAnchor::LowerLeft:
-        case Halvorn::engine::TextAnchor::LowerCenter:
-        case Halvorn::engine::TextAnchor::LowerRight:
+        case engine::TextAnchor::LowerLeft:
+        case engine::TextAnchor::LowerCenter:
+        case engine::TextAnchor::LowerRight:
             return 2;
         default:
             return 0;
@@ -209,8 +209,7 @@ void CairoUIRenderer::ensureText() {
     }
 }
 
-cairo_surface_t* CairoUIRenderer::surfaceFor(const Halvorn::engine::UITexture& texture,
-                                             Color tint) {
+cairo_surface_t* CairoUIRenderer::surfaceFor(const engine::UITexture& texture, Color tint) {
     const Color32 t{toByte(tint.r), toByte(tint.g), toByte(tint.b), 255};
     const uint32_t tintKey = (uint32_t{t.r} << 16) | (uint32_t{t.g} << 8) | t.b;
     const auto key = std::make_tuple(texture.key ? texture.key : texture.pixels, tintKey);
@@ -240,7 +239,7 @@ cairo_surface_t* CairoUIRenderer::surfaceFor(const Halvorn::engine::UITexture& t
     return s;
 }
 
-void CairoUIRenderer::DrawImage(const Halvorn::engine::UIImageDraw& draw) {
+void CairoUIRenderer::DrawImage(const engine::UIImageDraw& draw) {
     if (!cr_ || !invertible(draw.toTarget) || draw.rect.width == 0.0f || draw.rect.height == 0.0f)
         return;
     if (draw.color.a <= 0.0f) return;
@@ -253,7 +252,7 @@ void CairoUIRenderer::DrawImage(const Halvorn::engine::UIImageDraw& draw) {
         cairo_close_path(cr_);
         cairo_clip(cr_);
     }
-    const Halvorn::engine::Rect r = draw.rect;
+    const engine::Rect r = draw.rect;
     if (!draw.texture.valid()) {
         cairo_set_source_rgba(cr_, draw.color.r, draw.color.g, draw.color.b, draw.color.a);
         rectPath(cr_, r);
@@ -263,7 +262,7 @@ void CairoUIRenderer::DrawImage(const Halvorn::engine::UIImageDraw& draw) {
     }
     cairo_surface_t* surface = surfaceFor(draw.texture, draw.color);
     const double tw = draw.texture.width, th = draw.texture.height;
-    const Halvorn::engine::Rect uv = draw.uv;
+    const engine::Rect uv = draw.uv;
     cairo_pattern_t* pattern = nullptr;
     cairo_surface_t* part = nullptr;
     cairo_matrix_t m;
@@ -302,7 +301,7 @@ void CairoUIRenderer::DrawImage(const Halvorn::engine::UIImageDraw& draw) {
     cairo_restore(cr_);
 }
 
-void CairoUIRenderer::DrawText(const Halvorn::engine::UITextDraw& draw) {
+void CairoUIRenderer::DrawText(const engine::UITextDraw& draw) {
     if (!cr_ || !invertible(draw.toTarget) || !(draw.fontSize > 0.0f)) return;
     // Glyphs far below a pixel show nothing, and the font engine refuses huge ones.
     const float pixels = draw.fontSize * std::sqrt(std::fabs(draw.toTarget.determinant()));
@@ -311,19 +310,19 @@ void CairoUIRenderer::DrawText(const Halvorn::engine::UITextDraw& draw) {
     // Text is laid out in about-pixel units (Pango's metrics lose precision at tiny sizes): k of
     // them to a local unit.
     const float k = std::sqrt(std::fabs(draw.toTarget.determinant()));
-    const Halvorn::engine::Rect r{draw.rect.x * k, draw.rect.y * k, draw.rect.width * k,
-                                  draw.rect.height * k};
+    const engine::Rect r{draw.rect.x * k, draw.rect.y * k, draw.rect.width * k,
+                         draw.rect.height * k};
     const float fontSize = draw.fontSize * k;
     cairo_save(cr_);
     // Text space: origin at the rectangle's top-left corner, y down.
-    setMatrix(cr_, draw.toTarget * Halvorn::engine::Affine2D::Scale({1.0f / k, 1.0f / k}) *
-                       Halvorn::engine::Affine2D{1.0f, 0.0f, 0.0f, -1.0f, r.x, r.yMax()});
+    setMatrix(cr_, draw.toTarget * engine::Affine2D::Scale({1.0f / k, 1.0f / k}) *
+                       engine::Affine2D{1.0f, 0.0f, 0.0f, -1.0f, r.x, r.yMax()});
     pango_cairo_update_context(cr_, pango_);
     PangoLayout* layout = pango_layout_new(pango_);
 
     std::string text;
     PangoAttrList* attrs = pango_attr_list_new();
-    for (const Halvorn::engine::RichTextRun& run : draw.runs) {
+    for (const engine::RichTextRun& run : draw.runs) {
         const auto start = static_cast<guint>(text.size());
         text += run.text;
         const auto end = static_cast<guint>(text.size());
@@ -361,10 +360,10 @@ void CairoUIRenderer::DrawText(const Halvorn::engine::UITextDraw& draw) {
     PangoFontDescription* font = pango_font_description_new();
     pango_font_description_set_family(font, fontFamily.c_str());
     pango_font_description_set_absolute_size(font, fontSize * PANGO_SCALE);
-    const bool bold = draw.fontStyle == Halvorn::engine::FontStyle::Bold ||
-                      draw.fontStyle == Halvorn::engine::FontStyle::BoldAndItalic;
-    const bool italic = draw.fontStyle == Halvorn::engine::FontStyle::Italic ||
-                        draw.fontStyle == Halvorn::engine::FontStyle::BoldAndItalic;
+    const bool bold = draw.fontStyle == engine::FontStyle::Bold ||
+                      draw.fontStyle == engine::FontStyle::BoldAndItalic;
+    const bool italic = draw.fontStyle == engine::FontStyle::Italic ||
+                        draw.fontStyle == engine::FontStyle::BoldAndItalic;
     if (bold) pango_font_description_set_weight(font, PANGO_WEIGHT_BOLD);
     if (italic) pango_font_description_set_style(font, PANGO_STYLE_ITALIC);
     pango_layout_set_font_description(layout, font);
@@ -373,7 +372,7 @@ void CairoUIRenderer::DrawText(const Halvorn::engine::UITextDraw& draw) {
     pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
     pango_layout_set_attributes(layout, attrs);
     pango_attr_list_unref(attrs);
-    const bool wrap = draw.horizontalOverflow == Halvorn::engine::HorizontalWrapMode::Wrap;
+    const bool wrap = draw.horizontalOverflow == engine::HorizontalWrapMode::Wrap;
     const PangoAlignment align = horizontalOf(draw.alignment);
     if (wrap) {
         pango_layout_set_width(layout, static_cast<int>(std::max(0.0f, r.width) * PANGO_SCALE));
@@ -388,8 +387,7 @@ void CairoUIRenderer::DrawText(const Halvorn::engine::UITextDraw& draw) {
     const double unit = 1.0 / PANGO_SCALE;
     double height = logical.height * unit;
     double clipHeight = -1.0;
-    if (draw.verticalOverflow == Halvorn::engine::VerticalWrapMode::Truncate &&
-        height > r.height + 0.01) {
+    if (draw.verticalOverflow == engine::VerticalWrapMode::Truncate && height > r.height + 0.01) {
         // Only whole lines that fit are shown.
         double fits = 0.0;
         PangoLayoutIter* it = pango_layout_get_iter(layout);
@@ -436,8 +434,7 @@ void CairoUIRenderer::DrawText(const Halvorn::engine::UITextDraw& draw) {
     cairo_restore(cr_);
 }
 
-void CairoUIRenderer::PushClip(const Halvorn::engine::Affine2D& toTarget,
-                               Halvorn::engine::Rect rect) {
+void CairoUIRenderer::PushClip(const engine::Affine2D& toTarget, engine::Rect rect) {
     if (!cr_) return;
     cairo_save(cr_);
     ++clipDepth_;

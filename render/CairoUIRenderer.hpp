@@ -21,7 +21,7 @@ typedef struct _PangoContext PangoContext;
 
 namespace Halvorn::Render {
 
-class CairoUIRenderer : public Halvorn::engine::UIRenderer {
+class CairoUIRenderer : public engine::UIRenderer {
   public:
     CairoUIRenderer();
     ~CairoUIRenderer() override;
@@ -30,13 +30,13 @@ class CairoUIRenderer : public Halvorn::engine::UIRenderer {
 
     std::string fontFamily = "DejaVu Sans";
 
-    void Begin(int width, int height, std::span<const Halvorn::engine::Color32> background,
+    void Begin(int width, int height, std::span<const engine::Color32> background,
                bool bottomRowFirst) override;
-    void DrawImage(const Halvorn::engine::UIImageDraw& draw) override;
-    void DrawText(const Halvorn::engine::UITextDraw& draw) override;
-    void PushClip(const Halvorn::engine::Affine2D& toTarget, Halvorn::engine::Rect rect) override;
+    void DrawImage(const engine::UIImageDraw& draw) override;
+    void DrawText(const engine::UITextDraw& draw) override;
+    void PushClip(const engine::Affine2D& toTarget, engine::Rect rect) override;
     void PopClip() override;
-    void End(std::span<Halvorn::engine::Color32> out, bool bottomRowFirst,
+    void End(std::span<engine::Color32> out, bool bottomRowFirst,
              bool premultiplied = false) override;
 
     // Frees the process-wide font and drawing caches (the font map, fontconfig's and Cairo's
@@ -46,8 +46,7 @@ class CairoUIRenderer : public Halvorn::engine::UIRenderer {
 
   private:
     // A texture as a Cairo surface, tinted, for this picture.
-    cairo_surface_t* surfaceFor(const Halvorn::engine::UITexture& texture,
-                                Halvorn::engine::Color tint);
+    cairo_surface_t* surfaceFor(const engine::UITexture& texture, engine::Color tint);
     void clearCache();
     void ensureText();
 

@@ -15,11 +15,11 @@ namespace Halvorn::Sim {
 
 namespace {
 
-bool shown(const Halvorn::engine::Component* c) {
+bool shown(const engine::Component* c) {
     return c != nullptr && c->gameObject().activeInHierarchy();
 }
 
-std::string label(const Halvorn::engine::Text* text) {
+std::string label(const engine::Text* text) {
     return text == nullptr ? std::string() : text->plainText();
 }
 
@@ -34,9 +34,9 @@ void ApScreenTexts::Look() {
         const auto& n = app->notification;
         if (shown(n.noticationContainer)) banner = fmt::format("\"{}\"", label(n.noticationText));
     }
-    if (const auto* ui = Halvorn::engine::GameObject::FindObjectOfType<UIController>(true))
+    if (const auto* ui = engine::GameObject::FindObjectOfType<UIController>(true))
         if (shown(ui->placeAnchorButton)) button = "shown";
-    if (const auto* canvas = Halvorn::engine::GameObject::FindObjectOfType<APCanvas>(true))
+    if (const auto* canvas = engine::GameObject::FindObjectOfType<APCanvas>(true))
         if (shown(canvas->container))
             panel = fmt::format("{} | {} | {} | {}", label(canvas->apName), label(canvas->signal),
                                 label(canvas->wifiExperience), label(canvas->noOfClients));

@@ -73,8 +73,8 @@ bool CameraEffects::any() const {
            settings_.exposureStops != 0.0f;
 }
 
-void CameraEffects::Apply(std::vector<Halvorn::engine::Color32>& pixels, int width, int height,
-                          Halvorn::engine::Vector2 motion, uint64_t frame) {
+void CameraEffects::Apply(std::vector<engine::Color32>& pixels, int width, int height,
+                          engine::Vector2 motion, uint64_t frame) {
     if (width <= 0 || height <= 0 ||
         pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
         return;
@@ -85,13 +85,13 @@ void CameraEffects::Apply(std::vector<Halvorn::engine::Color32>& pixels, int wid
     if (settings_.noise > 0.0f) addNoise(pixels, frame);
 }
 
-void CameraEffects::motionBlur(std::vector<Halvorn::engine::Color32>& pixels, int width, int height,
-                               Halvorn::engine::Vector2 motion) {
+void CameraEffects::motionBlur(std::vector<engine::Color32>& pixels, int width, int height,
+                               engine::Vector2 motion) {
     // The average of the picture shifted along the motion, one sample per pixel of travel (at
     // most 64), each sample bilinear.
     const int steps = std::clamp(static_cast<int>(std::ceil(motion.magnitude())) + 1, 2, 64);
-    const std::vector<Halvorn::engine::Color32> source = pixels;
-    auto at = [&](int x, int y) -> const Halvorn::engine::Color32& {
+    const std::vector<engine::Color32> source = pixels;
+    auto at = [&](int x, int y) -> const engine::Color32& {
         x = std::clamp(x, 0, width - 1);
         y = std::clamp(y, 0, height - 1);
         return source[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
@@ -106,17 +106,16 @@ void CameraEffects::motionBlur(std::vector<Halvorn::engine::Color32>& pixels, in
                 const int ix = static_cast<int>(std::floor(sx)),
                           iy = static_cast<int>(std::floor(sy));
                 const float fx = sx - static_cast<float>(ix), fy = sy - static_cast<float>(iy);
-                const Halvorn::engine::Color32 &a = at(ix, iy), &b = at(ix + 1, iy),
-                                               &c = at(ix, iy + 1), &d = at(ix + 1, iy + 1);
+                const engine::Color32 &a = at(ix, iy), &b = at(ix + 1, iy), &c = at(ix, iy + 1),
+                                      &d = at(ix + 1, iy + 1);
                 const float wa = (1 - fx) * (1 - fy), wb = fx * (1 - fy), wc = (1 - fx) * fy,
                             wd = fx * fy;
                 acc[0] += a.r * wa + b.r * wb + c.r * wc + d.r * wd;
                 acc[1] += a.g * wa + b.g * wb + c.g * wc + d.g * wd;
                 acc[2] += a.b * wa + b.b * wb + c.b * wc + d.b * wd;
             }
-            Halvorn::engine::Color32& out =
-                pixels[static_cast<size_t>(y) * static_cast<size_t>(width) +
-                       static_cast<size_t>(x)];
+            engine::Color32& out = pixels[static_cast<size_t>(y) * static_cast<size_t>(width) +
+                                          static_cast<size_t>(x)];
             const float inv = 1.0f / static_cast<float>(steps);
             out.r = toByte(acc[0] * inv);
             out.g = toByte(acc[1] * inv);
@@ -124,7 +123,7 @@ void CameraEffects::motionBlur(std::vector<Halvorn::engine::Color32>& pixels, in
         }
 }
 
-void CameraEffects::defocus(std::vector<Halvorn::engine::Color32>& pixels, int width, int height) {
+void CameraEffects::defocus(std::vector<engine::Color32>& pixels, int width, int height) {
     const float sigma = settings_.defocusPixels;
     const int radius = std::max(1, static_cast<int>(std::ceil(sigma * 3.0f)));
     std::vector<float> kernel(static_cast<size_t>(2 * radius + 1));
@@ -151,23 +150,23 @@ void CameraEffects::defocus(std::vector<Halvorn::engine::Color32>& pixels, int w
     }
 }
 
-void CameraEffects::expose(std::vector<Halvorn::engine::Color32>& pixels) const {
+void CameraEffects::expose(std::vector<engine::Color32>& pixels) const {
     const float gain = std::exp2(settings_.exposureStops);
     uint8_t table[256];
     for (int v = 0; v < 256; ++v) table[v] = toByte(static_cast<float>(v) * gain);
-    for (Halvorn::engine::Color32& c : pixels) {
+    for (engine::Color32& c : pixels) {
         c.r = table[c.r];
         c.g = table[c.g];
         c.b = table[c.b];
     }
 }
 
-void CameraEffects::addNoise(std::vector<Halvorn::engine::Color32>& pixels, uint64_t frame) const {
+void CameraEffects::addNoise(std::vector<engine::Color32>& pixels, uint64_t frame) const {
     const float sigma = settings_.noise;
     const uint64_t base = mix(frame ^ (uint64_t{seed_} << 32));
     for (size_t i = 0; i < pixels.size(); ++i) {
         const uint64_t h = mix(base + i);
-        Halvorn::engine::Color32& c = pixels[i];
+        engine::Color32& c = pixels[i];
         c.r = toByte(c.r + sigma * normals_[h & (kNormals - 1)]);
         c.g = toByte(c.g + sigma * normals_[(h >> 16) & (kNormals - 1)]);
         c.b = toByte(c.b + sigma * normals_[(h >> 32) & (kNormals - 1)]);

@@ -26,15 +26,15 @@ class CameraEffects {
     // pixels: width * height, first row the top. `motion`: how far, in pixels, the picture moved
     // during the shutter time (used only when the shutter time is set). `frame` numbers the
     // frame for the noise.
-    void Apply(std::vector<Halvorn::engine::Color32>& pixels, int width, int height,
-               Halvorn::engine::Vector2 motion, uint64_t frame);
+    void Apply(std::vector<engine::Color32>& pixels, int width, int height, engine::Vector2 motion,
+               uint64_t frame);
 
   private:
-    void motionBlur(std::vector<Halvorn::engine::Color32>& pixels, int width, int height,
-                    Halvorn::engine::Vector2 motion);
-    void defocus(std::vector<Halvorn::engine::Color32>& pixels, int width, int height);
-    void expose(std::vector<Halvorn::engine::Color32>& pixels) const;
-    void addNoise(std::vector<Halvorn::engine::Color32>& pixels, uint64_t frame) const;
+    void motionBlur(std::vector<engine::Color32>& pixels, int width, int height,
+                    engine::Vector2 motion);
+    void defocus(std::vector<engine::Color32>& pixels, int width, int height);
+    void expose(std::vector<engine::Color32>& pixels) const;
+    void addNoise(std::vector<engine::Color32>& pixels, uint64_t frame) const;
 
     Scenario::CameraEffects settings_;
     uint32_t seed_;

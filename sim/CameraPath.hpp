@@ -13,7 +13,7 @@ class CameraPath {
   public:
     struct Key {
         double time = 0.0;
-        Halvorn::engine::Pose pose = Halvorn::engine::Pose::identity();
+        engine::Pose pose = engine::Pose::identity();
     };
 
     CameraPath() = default;
@@ -22,7 +22,7 @@ class CameraPath {
 
     const std::vector<Key>& keys() const { return keys_; }
     // The identity without keys.
-    Halvorn::engine::Pose Evaluate(double time) const;
+    engine::Pose Evaluate(double time) const;
 
   private:
     std::vector<Key> keys_;

@@ -8,9 +8,9 @@
 
 namespace Halvorn::Sim {
 
-class CountingCameraFrames : public Halvorn::engine::MemoryCameraFrames {
+class CountingCameraFrames : public engine::MemoryCameraFrames {
   public:
-    bool TryAcquireLatestCpuImage(std::unique_ptr<Halvorn::engine::CpuImage>& image) override {
+    bool TryAcquireLatestCpuImage(std::unique_ptr<engine::CpuImage>& image) override {
         ++acquisitions_;
         return MemoryCameraFrames::TryAcquireLatestCpuImage(image);
     }

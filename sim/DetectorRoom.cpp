@@ -11,10 +11,10 @@ namespace Halvorn::Sim {
 
 namespace {
 
-using Halvorn::engine::Color32;
-using Halvorn::engine::Quaternion;
-using Halvorn::engine::Vector2;
-using Halvorn::engine::Vector3;
+using engine::Color32;
+using engine::Quaternion;
+using engine::Vector2;
+using engine::Vector3;
 
 constexpr float kPi = 3.14159265358979f;
 
@@ -152,7 +152,7 @@ void DetectorRoom::CentreSquare(int width, int height, float& left, float& top, 
     top = (static_cast<float>(height) - side) / 2.0f;
 }
 
-bool DetectorRoom::ProjectAccessPoint(const Scenario& scenario, const Halvorn::engine::Pose& camera,
+bool DetectorRoom::ProjectAccessPoint(const Scenario& scenario, const engine::Pose& camera,
                                       int width, int height, float box[4]) {
     const Scenario::AccessPoint& ap = scenario.accessPoint;
     if (!ap.present) return false;
@@ -209,8 +209,8 @@ DetectorRoom::Sample DetectorRoom::Draw(uint32_t seed, const Options& options) {
     out.landscape = dice.Chance(options.landscapeShare);
     s.screen.width = out.landscape ? 2340 : 1080;
     s.screen.height = out.landscape ? 1080 : 2340;
-    s.screen.orientation = out.landscape ? Halvorn::engine::ScreenOrientation::LandscapeLeft
-                                         : Halvorn::engine::ScreenOrientation::Portrait;
+    s.screen.orientation = out.landscape ? engine::ScreenOrientation::LandscapeLeft
+                                         : engine::ScreenOrientation::Portrait;
     // The phone's lens spans 54-66 degrees across the picture's long side, however the phone is
     // held: in landscape the (vertical) field of view is the narrower angle across the short side.
     const float longSideDegrees = dice.Uniform(54.0f, 66.0f);
@@ -350,7 +350,7 @@ DetectorRoom::Sample DetectorRoom::Draw(uint32_t seed, const Options& options) {
     return out;
 }
 
-void DetectorRoom::Render(const Sample& sample, std::vector<Halvorn::engine::Color32>& pixels) {
+void DetectorRoom::Render(const Sample& sample, std::vector<engine::Color32>& pixels) {
     SimWorld world(sample.scenario);
     world.Render(sample.camera, sample.width, sample.height, pixels);
 }

@@ -37,7 +37,7 @@ class DetectorRoom {
 
     struct Sample {
         Scenario scenario;
-        Halvorn::engine::Pose camera;
+        engine::Pose camera;
         int width = 0, height = 0;
         bool landscape = false;
         // The access point's box in the picture (pixels from the top left; left, top, right,
@@ -55,12 +55,12 @@ class DetectorRoom {
     static Sample Draw(uint32_t seed, const Options& options);
 
     // The picture of a sample, first row the top (SimWorld::Render).
-    static void Render(const Sample& sample, std::vector<Halvorn::engine::Color32>& pixels);
+    static void Render(const Sample& sample, std::vector<engine::Color32>& pixels);
 
     // The access point's box in a picture of width x height seen from `camera` (pixels from the
     // top left: left, top, right, bottom); false when any of its outline is behind the camera.
-    static bool ProjectAccessPoint(const Scenario& scenario, const Halvorn::engine::Pose& camera,
-                                   int width, int height, float box[4]);
+    static bool ProjectAccessPoint(const Scenario& scenario, const engine::Pose& camera, int width,
+                                   int height, float box[4]);
     // The centre square the model sees of a width x height picture (left, top, side in pixels).
     static void CentreSquare(int width, int height, float& left, float& top, float& side);
 };

@@ -9,7 +9,7 @@ namespace Halvorn::Sim {
 void DragPlayback::Start(const Scenario::Drag& drag) {
     if (drag_) finish();
     drag_ = drag;
-    Halvorn::engine::Input::QueuePointerDown(drag.from);
+    engine::Input::QueuePointerDown(drag.from);
 }
 
 void DragPlayback::Advance(double until) {
@@ -17,13 +17,13 @@ void DragPlayback::Advance(double until) {
     const Scenario::Drag& d = *drag_;
     const double f = d.seconds > 0.0 ? std::clamp((until - d.time) / d.seconds, 0.0, 1.0) : 1.0;
     const float t = static_cast<float>(f);
-    Halvorn::engine::Input::QueuePointerMove(d.from + (d.to - d.from) * t);
+    engine::Input::QueuePointerMove(d.from + (d.to - d.from) * t);
     if (f >= 1.0) finish();
 }
 
 void DragPlayback::finish() {
-    Halvorn::engine::Input::QueuePointerMove(drag_->to);
-    Halvorn::engine::Input::QueuePointerUp(drag_->to);
+    engine::Input::QueuePointerMove(drag_->to);
+    engine::Input::QueuePointerUp(drag_->to);
     drag_.reset();
 }
 

@@ -36,15 +36,14 @@ std::string text(std::string_view s) {
     return out;
 }
 
-std::string pose(const Halvorn::engine::Pose& p) {
+std::string pose(const engine::Pose& p) {
     return fmt::format("{} {} {} {} {} {} {}", p.position.x, p.position.y, p.position.z,
                        p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w);
 }
 
 // The picture as a PNG, rows from the top, quickly made (camera frames are many, and noisy): the
 // fastest compression and no row filters. Empty when encoding fails.
-std::vector<uint8_t> quickPng(const std::vector<Halvorn::engine::Color32>& pixels, int width,
-                              int height) {
+std::vector<uint8_t> quickPng(const std::vector<engine::Color32>& pixels, int width, int height) {
     std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(SPNG_CTX_ENCODER),
                                                        spng_ctx_free);
     if (!ctx) return {};
@@ -57,9 +56,8 @@ std::vector<uint8_t> quickPng(const std::vector<Halvorn::engine::Color32>& pixel
     ihdr.bit_depth = 8;
     ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
     if (spng_set_ihdr(ctx.get(), &ihdr) != 0) return {};
-    if (spng_encode_image(ctx.get(), pixels.data(),
-                          pixels.size() * sizeof(Halvorn::engine::Color32), SPNG_FMT_PNG,
-                          SPNG_ENCODE_FINALIZE) != 0)
+    if (spng_encode_image(ctx.get(), pixels.data(), pixels.size() * sizeof(engine::Color32),
+                          SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) != 0)
         return {};
     size_t length = 0;
     int error = 0;
@@ -76,9 +74,8 @@ std::vector<uint8_t> quickPng(const std::vector<Halvorn::engine::Color32>& pixel
 
 }  // namespace
 
-FeedRecorder::FeedRecorder(const Halvorn::engine::WorldTracking& tracking,
-                           const Halvorn::engine::FeaturePoints& points,
-                           const Halvorn::engine::ImageTracking& images,
+FeedRecorder::FeedRecorder(const engine::WorldTracking& tracking,
+                           const engine::FeaturePoints& points, const engine::ImageTracking& images,
                            const CountingCameraFrames& frames)
     : tracking_(tracking), points_(points), images_(images), frames_(frames) {}
 
@@ -109,22 +106,22 @@ void FeedRecorder::OnFocus(bool focused) {
     pending_ += fmt::format("focus {}\n", focused ? 1 : 0);
 }
 
-void FeedRecorder::OnTap(Halvorn::engine::Vector2 p) {
+void FeedRecorder::OnTap(engine::Vector2 p) {
     // A tap: the finger goes down and up at the point (touch phases 0 and 3).
     pending_ += fmt::format("touch 0 0 {} {}\ntouch 0 3 {} {}\n", p.x, p.y, p.x, p.y);
 }
 
-Halvorn::engine::Vector2 FeedRecorder::ButtonCentre(const Halvorn::engine::Button& button) {
-    const auto* rect = button.GetComponent<Halvorn::engine::RectTransform>();
+engine::Vector2 FeedRecorder::ButtonCentre(const engine::Button& button) {
+    const auto* rect = button.GetComponent<engine::RectTransform>();
     if (!rect) return {};
-    const Halvorn::engine::RectSize r = rect->rect();
-    return Halvorn::engine::RectTransformUtility::LocalToScreenPoint(
-        *rect, Halvorn::engine::Vector2(r.x + r.width * 0.5f, r.y + r.height * 0.5f));
+    const engine::RectSize r = rect->rect();
+    return engine::RectTransformUtility::LocalToScreenPoint(
+        *rect, engine::Vector2(r.x + r.width * 0.5f, r.y + r.height * 0.5f));
 }
 
-void FeedRecorder::OnCameraFrame(
-    int width, int height, std::shared_ptr<const std::vector<Halvorn::engine::Color32>> pixels,
-    int64_t timestampNs) {
+void FeedRecorder::OnCameraFrame(int width, int height,
+                                 std::shared_ptr<const std::vector<engine::Color32>> pixels,
+                                 int64_t timestampNs) {
     framePixels_ = std::move(pixels);
     frameWidth_ = width;
     frameHeight_ = height;
@@ -142,17 +139,17 @@ void FeedRecorder::OnFieldOfView(float degrees, int imageWidth, int imageHeight)
     block_ += line;
 }
 
-void FeedRecorder::OnReports(const std::vector<Halvorn::engine::TrackedImageReport>& reports) {
+void FeedRecorder::OnReports(const std::vector<engine::TrackedImageReport>& reports) {
     const auto& library = images_.referenceLibrary();
     std::string line = "images";
     std::string entries;
     size_t n = 0;
-    for (const Halvorn::engine::TrackedImageReport& r : reports) {
+    for (const engine::TrackedImageReport& r : reports) {
         if (!library) break;
         const auto& all = library->images();
-        const auto it = std::find_if(
-            all.begin(), all.end(),
-            [&](const Halvorn::engine::ReferenceImage& e) { return e.guid == r.referenceGuid; });
+        const auto it = std::find_if(all.begin(), all.end(), [&](const engine::ReferenceImage& e) {
+            return e.guid == r.referenceGuid;
+        });
         // Not in the library: image tracking drops it, and so does the host.
         if (it == all.end()) continue;
         entries += fmt::format(" {} {} {} {}", r.trackableId, it - all.begin(),
@@ -162,11 +159,11 @@ void FeedRecorder::OnReports(const std::vector<Halvorn::engine::TrackedImageRepo
     imagesLine_ = fmt::format("images {}{}\n", n, entries);
 }
 
-void FeedRecorder::OnRaycast(Halvorn::engine::Vector2 p, Halvorn::engine::TrackableType types,
-                             std::span<const Halvorn::engine::ARRaycastHit> hits) {
+void FeedRecorder::OnRaycast(engine::Vector2 p, engine::TrackableType types,
+                             std::span<const engine::ARRaycastHit> hits) {
     std::string line =
         fmt::format("raycast {} {} {} {}", p.x, p.y, static_cast<uint32_t>(types), hits.size());
-    for (const Halvorn::engine::ARRaycastHit& h : hits)
+    for (const engine::ARRaycastHit& h : hits)
         line += fmt::format(" {} {} {} {}", pose(h.pose), h.distance,
                             static_cast<uint32_t>(h.hitType), h.trackableId);
     raycasts_ += line + '\n';
@@ -180,11 +177,11 @@ void FeedRecorder::BeginFrame(float deltaSeconds) {
 }
 
 void FeedRecorder::writeTracking() {
-    const Halvorn::engine::ARSessionState state = tracking_.sessionState();
+    const engine::ARSessionState state = tracking_.sessionState();
     const std::string line =
         fmt::format("tracking {} {} {}\n", static_cast<int>(state),
-                    static_cast<int>(state == Halvorn::engine::ARSessionState::SessionTracking
-                                         ? Halvorn::engine::NotTrackingReason::None
+                    static_cast<int>(state == engine::ARSessionState::SessionTracking
+                                         ? engine::NotTrackingReason::None
                                          : tracking_.notTrackingReason()),
                     pose(tracking_.cameraPose()));
     if (line == lastTracking_) return;
@@ -193,10 +190,10 @@ void FeedRecorder::writeTracking() {
 }
 
 void FeedRecorder::writePoints() {
-    const std::vector<Halvorn::engine::ARPointCloud*> clouds = points_.pointClouds();
-    const Halvorn::engine::ARPointCloud* cloud = clouds.empty() ? nullptr : clouds.front();
-    static const std::vector<Halvorn::engine::Vector3> none;
-    const std::vector<Halvorn::engine::Vector3>& now =
+    const std::vector<engine::ARPointCloud*> clouds = points_.pointClouds();
+    const engine::ARPointCloud* cloud = clouds.empty() ? nullptr : clouds.front();
+    static const std::vector<engine::Vector3> none;
+    const std::vector<engine::Vector3>& now =
         cloud && cloud->positions() ? *cloud->positions() : none;
     if (!cloud) {
         if (lastCloud_ != 0) block_ += fmt::format("points- {}\n", lastCloud_);
@@ -205,12 +202,11 @@ void FeedRecorder::writePoints() {
         return;
     }
     const bool sameCloud = cloud->trackableId == lastCloud_;
-    const bool appended =
-        sameCloud && now.size() >= lastPoints_.size() &&
-        std::equal(lastPoints_.begin(), lastPoints_.end(), now.begin(),
-                   [](const Halvorn::engine::Vector3& a, const Halvorn::engine::Vector3& b) {
-                       return a.x == b.x && a.y == b.y && a.z == b.z;
-                   });
+    const bool appended = sameCloud && now.size() >= lastPoints_.size() &&
+                          std::equal(lastPoints_.begin(), lastPoints_.end(), now.begin(),
+                                     [](const engine::Vector3& a, const engine::Vector3& b) {
+                                         return a.x == b.x && a.y == b.y && a.z == b.z;
+                                     });
     if (appended && now.size() == lastPoints_.size()) return;
     const size_t from = appended ? lastPoints_.size() : 0;
     std::string line = fmt::format("{} {} {}", appended ? "points+" : "points", cloud->trackableId,
@@ -228,7 +224,7 @@ void FeedRecorder::writeCamera() {
     if (frames_.acquisitions() > acquisitionsAtFrame_) {
         // Camera rows and PNG rows both run from the top.
         const std::vector<uint8_t> png = quickPng(*framePixels_, frameWidth_, frameHeight_);
-        if (!png.empty()) pixels = Halvorn::engine::Base64::Encode(png);
+        if (!png.empty()) pixels = engine::Base64::Encode(png);
     }
     block_ +=
         fmt::format("camera {} {} {} 0 {}\n", frameWidth_, frameHeight_, frameTimestamp_, pixels);

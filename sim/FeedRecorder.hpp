@@ -53,25 +53,24 @@ class FeedRecorder {
         std::string deviceModel, operatingSystem;
     };
 
-    FeedRecorder(const Halvorn::engine::WorldTracking& tracking,
-                 const Halvorn::engine::FeaturePoints& points,
-                 const Halvorn::engine::ImageTracking& images, const CountingCameraFrames& frames);
+    FeedRecorder(const engine::WorldTracking& tracking, const engine::FeaturePoints& points,
+                 const engine::ImageTracking& images, const CountingCameraFrames& frames);
     // False, with the reason, when the file cannot be written.
     bool Open(const std::string& path, const Start& start, std::string& error);
 
     void OnHostMessage(std::string_view object, std::string_view entryPoint,
                        std::string_view argument);
     void OnFocus(bool focused);
-    void OnTap(Halvorn::engine::Vector2 screenPoint);
+    void OnTap(engine::Vector2 screenPoint);
     // Where a touch presses the button: the centre of its rectangle on the screen.
-    static Halvorn::engine::Vector2 ButtonCentre(const Halvorn::engine::Button& button);
+    static engine::Vector2 ButtonCentre(const engine::Button& button);
     void OnCameraFrame(int width, int height,
-                       std::shared_ptr<const std::vector<Halvorn::engine::Color32>> pixels,
+                       std::shared_ptr<const std::vector<engine::Color32>> pixels,
                        int64_t timestampNs);
     void OnFieldOfView(float degrees, int imageWidth, int imageHeight);
-    void OnReports(const std::vector<Halvorn::engine::TrackedImageReport>& reports);
-    void OnRaycast(Halvorn::engine::Vector2 screenPoint, Halvorn::engine::TrackableType types,
-                   std::span<const Halvorn::engine::ARRaycastHit> hits);
+    void OnReports(const std::vector<engine::TrackedImageReport>& reports);
+    void OnRaycast(engine::Vector2 screenPoint, engine::TrackableType types,
+                   std::span<const engine::ARRaycastHit> hits);
 
     void BeginFrame(float deltaSeconds);
     void EndFrame();
@@ -84,9 +83,9 @@ class FeedRecorder {
     void writeImages();
     void flush();
 
-    const Halvorn::engine::WorldTracking& tracking_;
-    const Halvorn::engine::FeaturePoints& points_;
-    const Halvorn::engine::ImageTracking& images_;
+    const engine::WorldTracking& tracking_;
+    const engine::FeaturePoints& points_;
+    const engine::ImageTracking& images_;
     const CountingCameraFrames& frames_;
     std::ofstream out_;
     bool open_ = false;
@@ -96,8 +95,8 @@ class FeedRecorder {
 
     std::string lastTracking_, lastIntrinsics_, lastImages_;
     uint64_t lastCloud_ = 0;
-    std::vector<Halvorn::engine::Vector3> lastPoints_;
-    std::shared_ptr<const std::vector<Halvorn::engine::Color32>> framePixels_;
+    std::vector<engine::Vector3> lastPoints_;
+    std::shared_ptr<const std::vector<engine::Color32>> framePixels_;
     int frameWidth_ = 0, frameHeight_ = 0;
     int64_t frameTimestamp_ = 0;
     uint64_t acquisitionsAtFrame_ = 0;

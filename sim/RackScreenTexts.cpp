@@ -23,13 +23,13 @@ namespace {
 using namespace VazizuvIR;
 constexpr std::string_view Hidden = "hidden";
 
-bool shown(const Halvorn::engine::GameObject* o) {
+bool shown(const engine::GameObject* o) {
     return o != nullptr && o->activeInHierarchy();
 }
 
 // The label's text as it reads on screen, quoted; empty when the label is not shown or reads
 // nothing.
-std::string read(const Halvorn::engine::Text* text) {
+std::string read(const engine::Text* text) {
     if (text == nullptr || !text->isVisible()) return {};
     const std::string plain = text->plainText();
     return plain.empty() ? std::string() : fmt::format("\"{}\"", plain);
@@ -47,18 +47,18 @@ std::string join(const std::vector<std::string>& parts) {
 }
 
 std::string searchRows(const HUDUIManager& hud) {
-    const Halvorn::engine::Transform* list = hud.searchResultTrans.get();
+    const engine::Transform* list = hud.searchResultTrans.get();
     if (list == nullptr || !list->gameObject().activeInHierarchy()) return std::string(Hidden);
     std::vector<std::string> rows;
-    for (const Halvorn::engine::Transform* row : list->children()) {
+    for (const engine::Transform* row : list->children()) {
         if (!row->gameObject().activeInHierarchy()) continue;
-        const Halvorn::engine::GameObject& o = row->gameObject();
+        const engine::GameObject& o = row->gameObject();
         if (const auto* title = o.GetComponent<FilterDeviceTitleUIManager>())
             rows.push_back(read(title->deviceTitle.get()));
         else if (const auto* client = o.GetComponent<FilterClientUIManager>();
                  client != nullptr && !read(client->title.get()).empty())
             rows.push_back("- " + read(client->title.get()));
-        else if (const auto* text = o.GetComponentInChildren<Halvorn::engine::Text>())
+        else if (const auto* text = o.GetComponentInChildren<engine::Text>())
             rows.push_back(read(text));
     }
     return join(rows);
@@ -68,7 +68,7 @@ std::string modal(const HUDUIManager& hud) {
     const auto* modals = dynamic_cast<const InspectModelManager*>(hud.InspectModelManager());
     if (modals == nullptr || !modals->gameObject().activeInHierarchy()) return std::string(Hidden);
     std::vector<std::string> parts;
-    for (const Halvorn::engine::Transform* child : modals->transform().children())
+    for (const engine::Transform* child : modals->transform().children())
         if (child->gameObject().activeInHierarchy())
             parts.push_back(fmt::format("\"{}\"", child->gameObject().name()));
     if (shown(modals->confirmationModel.get()))
@@ -99,11 +99,11 @@ void RackScreenTexts::Look() {
             transition = join({read(t->transitionMsgText)});
     }
     std::string banner(Hidden);
-    if (const auto* reasons = Halvorn::engine::GameObject::FindObjectOfType<ARReasonManager>();
+    if (const auto* reasons = engine::GameObject::FindObjectOfType<ARReasonManager>();
         reasons != nullptr && shown(reasons->reasonParent()))
         banner = join({read(reasons->reasonDisplayText())});
     std::string ripple(Hidden);
-    if (const auto* r = Halvorn::engine::GameObject::FindObjectOfType<RippleEffectUIController>();
+    if (const auto* r = engine::GameObject::FindObjectOfType<RippleEffectUIController>();
         r != nullptr && shown(r->container.get()))
         ripple = join({read(r->deviceText.get())});
 

@@ -206,7 +206,7 @@ bool numbers(Context& ctx, JsonValue v, std::string_view path, size_t count, flo
     });
 }
 
-bool vector3(Members& m, std::string_view key, Halvorn::engine::Vector3& out) {
+bool vector3(Members& m, std::string_view key, engine::Vector3& out) {
     const auto v = m.Take(key);
     if (!v) return true;
     float f[3];
@@ -215,16 +215,15 @@ bool vector3(Members& m, std::string_view key, Halvorn::engine::Vector3& out) {
     return true;
 }
 
-bool optionalVector3(Members& m, std::string_view key,
-                     std::optional<Halvorn::engine::Vector3>& out) {
+bool optionalVector3(Members& m, std::string_view key, std::optional<engine::Vector3>& out) {
     if (!m.Has(key)) return m.Take(key), true;
-    Halvorn::engine::Vector3 v;
+    engine::Vector3 v;
     if (!vector3(m, key, v)) return false;
     out = v;
     return true;
 }
 
-bool vector2(Members& m, std::string_view key, Halvorn::engine::Vector2& out) {
+bool vector2(Members& m, std::string_view key, engine::Vector2& out) {
     const auto v = m.Take(key);
     if (!v) return true;
     float f[2];
@@ -234,7 +233,7 @@ bool vector2(Members& m, std::string_view key, Halvorn::engine::Vector2& out) {
 }
 
 // [r, g, b] or [r, g, b, a], each 0..255.
-bool color(Members& m, std::string_view key, Halvorn::engine::Color32& out) {
+bool color(Members& m, std::string_view key, engine::Color32& out) {
     const auto v = m.Take(key);
     if (!v) return true;
     const std::string path = m.At(key);
@@ -248,7 +247,7 @@ bool color(Members& m, std::string_view key, Halvorn::engine::Color32& out) {
         c[i] = static_cast<uint8_t>(n);
         return true;
     });
-    if (ok) out = Halvorn::engine::Color32{c[0], c[1], c[2], c[3]};
+    if (ok) out = engine::Color32{c[0], c[1], c[2], c[3]};
     return ok;
 }
 
@@ -292,14 +291,14 @@ bool timeOf(Members& m, double& out, bool required = true) {
     return number(m, "t", out, 0.0, 1e7);
 }
 
-bool orientation(Members& m, Halvorn::engine::ScreenOrientation& out) {
+bool orientation(Members& m, engine::ScreenOrientation& out) {
     std::string s;
     if (!text(m, "orientation", s) || s.empty()) return m.ctx().error.empty();
-    static const std::map<std::string, Halvorn::engine::ScreenOrientation, std::less<>> names = {
-        {"Portrait", Halvorn::engine::ScreenOrientation::Portrait},
-        {"PortraitUpsideDown", Halvorn::engine::ScreenOrientation::PortraitUpsideDown},
-        {"LandscapeLeft", Halvorn::engine::ScreenOrientation::LandscapeLeft},
-        {"LandscapeRight", Halvorn::engine::ScreenOrientation::LandscapeRight},
+    static const std::map<std::string, engine::ScreenOrientation, std::less<>> names = {
+        {"Portrait", engine::ScreenOrientation::Portrait},
+        {"PortraitUpsideDown", engine::ScreenOrientation::PortraitUpsideDown},
+        {"LandscapeLeft", engine::ScreenOrientation::LandscapeLeft},
+        {"LandscapeRight", engine::ScreenOrientation::LandscapeRight},
     };
     const auto it = names.find(s);
     if (it == names.end())
@@ -311,14 +310,12 @@ bool orientation(Members& m, Halvorn::engine::ScreenOrientation& out) {
     return true;
 }
 
-bool reason(Members& m, Halvorn::engine::NotTrackingReason& out) {
+bool reason(Members& m, engine::NotTrackingReason& out) {
     std::string s;
     if (!text(m, "reason", s) || s.empty()) return m.ctx().error.empty();
-    for (int i = 0; i <= static_cast<int>(Halvorn::engine::NotTrackingReason::CameraUnavailable);
-         ++i) {
-        const auto r = static_cast<Halvorn::engine::NotTrackingReason>(i);
-        if (s == Halvorn::engine::NotTrackingReasonName(r) &&
-            r != Halvorn::engine::NotTrackingReason::None) {
+    for (int i = 0; i <= static_cast<int>(engine::NotTrackingReason::CameraUnavailable); ++i) {
+        const auto r = static_cast<engine::NotTrackingReason>(i);
+        if (s == engine::NotTrackingReasonName(r) && r != engine::NotTrackingReason::None) {
             out = r;
             return true;
         }
@@ -350,7 +347,7 @@ bool readCameraEffects(Context& ctx, JsonValue v, std::string path, Scenario::Ca
 
 bool readCamera(Context& ctx, JsonValue v, std::string path, Scenario::Camera& c) {
     Members m(ctx, v, std::move(path));
-    Halvorn::engine::Vector2 size;
+    engine::Vector2 size;
     const bool hasSize = m.Has("image_size");
     const auto effects = m.Take("effects");
     if (!(m.ok() && number(m, "field_of_view", c.fieldOfView, 5.0, 170.0) &&
@@ -433,10 +430,9 @@ bool readPlane(Context& ctx, JsonValue v, const std::string& path, Scenario::Pla
 bool readRoom(Context& ctx, JsonValue v, const std::string& path,
               std::vector<Scenario::Plane>& out) {
     Members m(ctx, v, path);
-    Halvorn::engine::Vector3 size;
-    Halvorn::engine::Vector2 center;
-    Halvorn::engine::Color32 floor{92, 86, 80, 255}, wall{150, 152, 150, 255},
-        ceiling{176, 176, 180, 255};
+    engine::Vector3 size;
+    engine::Vector2 center;
+    engine::Color32 floor{92, 86, 80, 255}, wall{150, 152, 150, 255}, ceiling{176, 176, 180, 255};
     float density = 25.0f;
     if (!(m.ok() && m.Require("size") && vector3(m, "size", size) && vector2(m, "center", center) &&
           color(m, "floor_color", floor) && color(m, "wall_color", wall) &&
@@ -446,8 +442,8 @@ bool readRoom(Context& ctx, JsonValue v, const std::string& path,
     if (!(size.x > 0.0f && size.y > 0.0f && size.z > 0.0f))
         return ctx.Fail(m.At("size"), "width, height and depth must be positive");
     const float w = size.x, h = size.y, d = size.z, cx = center.x, cz = center.y;
-    auto plane = [&](const char* name, Halvorn::engine::Vector3 c, Halvorn::engine::Vector3 n,
-                     Halvorn::engine::Vector2 s, Halvorn::engine::Color32 col) {
+    auto plane = [&](const char* name, engine::Vector3 c, engine::Vector3 n, engine::Vector2 s,
+                     engine::Color32 col) {
         Scenario::Plane p;
         p.name = name;
         p.center = c;
@@ -531,7 +527,7 @@ bool readRack(Context& ctx, JsonValue v, const std::string& path, Scenario::Rack
     return true;
 }
 
-bool unitVector(Members& m, std::string_view key, Halvorn::engine::Vector3& v) {
+bool unitVector(Members& m, std::string_view key, engine::Vector3& v) {
     if (!vector3(m, key, v)) return false;
     if (v.sqrMagnitude() < 1e-6f) return m.ctx().Fail(m.At(key), "the direction is zero");
     v = v.normalized();
@@ -665,8 +661,8 @@ bool screenshotName(std::string_view name) {
 
 bool readTap(Context& ctx, JsonValue v, const std::string& path, Scenario::Tap& t) {
     Members m(ctx, v, path);
-    std::optional<Halvorn::engine::Vector2> at;
-    Halvorn::engine::Vector2 p;
+    std::optional<engine::Vector2> at;
+    engine::Vector2 p;
     if (m.Has("at")) {
         if (!vector2(m, "at", p)) return false;
         at = p;

@@ -32,8 +32,7 @@ struct Scenario {
     struct Screen {
         int width = 1080;
         int height = 2340;
-        Halvorn::engine::ScreenOrientation orientation =
-            Halvorn::engine::ScreenOrientation::Portrait;
+        engine::ScreenOrientation orientation = engine::ScreenOrientation::Portrait;
         // The model identifier the module sees (phone or tablet layouts are chosen by it).
         std::string deviceModel = "Pixel 7";
         std::string operatingSystem = "Android OS 13 / API-33";
@@ -59,15 +58,14 @@ struct Scenario {
         int imageWidth = 0;
         int imageHeight = 0;
         float framesPerSecond = 30.0f;
-        Halvorn::engine::Color32 background{24, 26, 30, 255};
+        engine::Color32 background{24, 26, 30, 255};
         CameraEffects effects;
     };
 
     struct Interruption {
         double from = 0.0;
         double to = 0.0;
-        Halvorn::engine::NotTrackingReason reason =
-            Halvorn::engine::NotTrackingReason::ExcessiveMotion;
+        engine::NotTrackingReason reason = engine::NotTrackingReason::ExcessiveMotion;
     };
 
     struct Tracking {
@@ -111,10 +109,10 @@ struct Scenario {
 
     struct Plane {
         std::string name;
-        Halvorn::engine::Vector3 center;
-        Halvorn::engine::Vector3 normal{0.0f, 1.0f, 0.0f};  // the side that is seen
-        Halvorn::engine::Vector2 size{1.0f, 1.0f};
-        Halvorn::engine::Color32 color{128, 128, 128, 255};
+        engine::Vector3 center;
+        engine::Vector3 normal{0.0f, 1.0f, 0.0f};  // the side that is seen
+        engine::Vector2 size{1.0f, 1.0f};
+        engine::Color32 color{128, 128, 128, 255};
         // Feature points per square metre.
         float featureDensity = 25.0f;
     };
@@ -126,27 +124,27 @@ struct Scenario {
         int unit = 1;
         int heightUnits = 1;
         // The centre of its pattern display, from the centre of its front (right, up).
-        Halvorn::engine::Vector2 patternOffset{-0.17f, 0.0f};
+        engine::Vector2 patternOffset{-0.17f, 0.0f};
         float patternWidth = 0.02335f;
         // A fixed pattern, whatever the host's pairing says.
         std::optional<int> pattern;
         // False for a device that cannot show patterns.
         bool showsPattern = true;
-        Halvorn::engine::Color32 color{70, 74, 82, 255};
+        engine::Color32 color{70, 74, 82, 255};
     };
 
     struct Rack {
         bool present = false;
         // The centre of the bottom edge of the rack's front.
-        Halvorn::engine::Vector3 position;
+        engine::Vector3 position;
         // The direction the front faces (towards the user), horizontal.
-        Halvorn::engine::Vector3 frontNormal{0.0f, 0.0f, -1.0f};
+        engine::Vector3 frontNormal{0.0f, 0.0f, -1.0f};
         float unitHeight = 0.04445f;
         // From the rack's bottom edge to the bottom of unit 1.
         float baseHeight = 0.1f;
         float width = 0.483f;
         int units = 42;
-        Halvorn::engine::Color32 color{22, 22, 24, 255};
+        engine::Color32 color{22, 22, 24, 255};
         std::vector<Device> devices;
     };
 
@@ -154,9 +152,9 @@ struct Scenario {
         enum class Shape { Disc, RoundedSquare };
         bool present = false;
         // The centre of its face.
-        Halvorn::engine::Vector3 position;
+        engine::Vector3 position;
         // The direction its face looks: down from a ceiling, into the room from a wall.
-        Halvorn::engine::Vector3 normal{0.0f, -1.0f, 0.0f};
+        engine::Vector3 normal{0.0f, -1.0f, 0.0f};
         // Across (a disc's diameter, a square's side).
         float diameter = 0.22f;
         Shape shape = Shape::Disc;
@@ -164,14 +162,14 @@ struct Scenario {
         float cornerRadius = 0.035f;
         // Turn about its normal (where the logo and the square's sides point).
         float rotationDegrees = 0.0f;
-        Halvorn::engine::Color32 color{246, 246, 246, 255};
+        engine::Color32 color{246, 246, 246, 255};
         // The status LED ring; off: its light grey diffuser.
         bool ledOn = true;
-        Halvorn::engine::Color32 ledColor{70, 150, 255, 255};
+        engine::Color32 ledColor{70, 150, 255, 255};
         bool logo = true;
         // The mounting plate behind it: a rim this much wider, of this colour (0: none).
         float mountMargin = 0.008f;
-        Halvorn::engine::Color32 mountColor{200, 200, 198, 255};
+        engine::Color32 mountColor{200, 200, 198, 255};
         std::string mac;
     };
 
@@ -182,9 +180,9 @@ struct Scenario {
     struct Lighting {
         float ambient = 1.0f;
         float gradient = 0.0f;
-        Halvorn::engine::Vector3 gradientDirection{0.0f, 1.0f, 0.0f};
+        engine::Vector3 gradientDirection{0.0f, 1.0f, 0.0f};
         float specular = 0.0f;
-        Halvorn::engine::Vector3 light{0.0f, 3.0f, 0.0f};
+        engine::Vector3 light{0.0f, 3.0f, 0.0f};
     };
 
     // Things in a room that are white, bright or round but not an access point.
@@ -199,14 +197,14 @@ struct Scenario {
             Poster
         };
         Kind kind = Kind::Paper;
-        Halvorn::engine::Vector3 position;
+        engine::Vector3 position;
         // The side that is seen.
-        Halvorn::engine::Vector3 normal{0.0f, 0.0f, -1.0f};
+        engine::Vector3 normal{0.0f, 0.0f, -1.0f};
         // Along its right and up (a round one: both its diameter); 0 x 0: the kind's usual size.
-        Halvorn::engine::Vector2 size{0.0f, 0.0f};
+        engine::Vector2 size{0.0f, 0.0f};
         float rotationDegrees = 0.0f;
         // Alpha 0: the kind's usual colour.
-        Halvorn::engine::Color32 color{0, 0, 0, 0};
+        engine::Color32 color{0, 0, 0, 0};
         // Varies the drawing on it (the writing, the poster's blocks).
         uint32_t variant = 0;
     };
@@ -215,9 +213,9 @@ struct Scenario {
     // along the shorter arc.
     struct CameraKey {
         double time = 0.0;
-        std::optional<Halvorn::engine::Vector3> position;
-        std::optional<Halvorn::engine::Vector3> lookAt;
-        std::optional<Halvorn::engine::Vector3> eulerDegrees;
+        std::optional<engine::Vector3> position;
+        std::optional<engine::Vector3> lookAt;
+        std::optional<engine::Vector3> eulerDegrees;
         // Aim at a device's pattern from straight in front of it, at this distance.
         std::string aimDevice;
         float aimDistance = 0.35f;
@@ -226,15 +224,15 @@ struct Scenario {
     struct Tap {
         double time = 0.0;
         // A touch at a screen point, or a click of the active button of that object name.
-        std::optional<Halvorn::engine::Vector2> screenPoint;
+        std::optional<engine::Vector2> screenPoint;
         std::string button;
     };
 
     // A finger put down at `from`, moved in a straight line to `to` over `seconds` and lifted.
     struct Drag {
         double time = 0.0;
-        Halvorn::engine::Vector2 from;
-        Halvorn::engine::Vector2 to;
+        engine::Vector2 from;
+        engine::Vector2 to;
         double seconds = 0.3;
     };
 

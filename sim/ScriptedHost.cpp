@@ -12,20 +12,18 @@ namespace Halvorn::Sim {
 
 using VazizuvIR::AppManager;
 
-ScriptedHost::ScriptedHost(Halvorn::engine::Player& player, Transcript& transcript,
-                           std::string bridgeObject)
+ScriptedHost::ScriptedHost(engine::Player& player, Transcript& transcript, std::string bridgeObject)
     : player_(player), transcript_(transcript), bridgeObject_(std::move(bridgeObject)) {
-    seenLoads_ = Halvorn::engine::SceneManager::loadCount();
-    Halvorn::engine::HostInterop::SetBackend(
-        [this](std::string_view c, std::string_view m, std::string_view a, std::string_view b) {
-            return receive(c, m, a, b);
-        });
+    seenLoads_ = engine::SceneManager::loadCount();
+    engine::HostInterop::SetBackend([this](std::string_view c, std::string_view m,
+                                           std::string_view a,
+                                           std::string_view b) { return receive(c, m, a, b); });
     frameSource_ = player_.AddFrameSource([this] { Refresh(); });
 }
 
 ScriptedHost::~ScriptedHost() {
     player_.RemoveFrameSource(frameSource_);
-    Halvorn::engine::HostInterop::ResetBackend();
+    engine::HostInterop::ResetBackend();
     if (AppManager* app = rackApp_.get())
         app->OnAppStateChanged.Unsubscribe(this, &ScriptedHost::onRackStateChanged);
     if (AP_RF_AR::AppManager* app = apApp_.get())
@@ -62,17 +60,17 @@ void ScriptedHost::Send(std::string_view entryPoint, std::string_view argument) 
                     std::string(argument));
     if (onSend) onSend(bridgeObject_, entryPoint, argument);
     if (player_.PostMessage(bridgeObject_, std::string(entryPoint), std::string(argument)) !=
-        Halvorn::engine::Player::PostResult::Queued)
+        engine::Player::PostResult::Queued)
         transcript_.Add(Transcript::Kind::Note,
                         fmt::format("the message for {}.{} did not fit in the message queue",
                                     bridgeObject_, entryPoint));
 }
 
 void ScriptedHost::Refresh() {
-    if (Halvorn::engine::SceneManager::loadCount() != seenLoads_) {
-        seenLoads_ = Halvorn::engine::SceneManager::loadCount();
+    if (engine::SceneManager::loadCount() != seenLoads_) {
+        seenLoads_ = engine::SceneManager::loadCount();
         transcript_.Add(Transcript::Kind::Scene,
-                        Halvorn::engine::SceneManager::activeSceneName() + " loaded");
+                        engine::SceneManager::activeSceneName() + " loaded");
     }
     AppManager* app = AppManager::Instance();
     if (app != nullptr && rackApp_.get() != app) {
@@ -99,10 +97,9 @@ int ScriptedHost::requestCount(std::string_view request) const {
     return it == requestCounts_.end() ? 0 : it->second;
 }
 
-Halvorn::engine::HostCallResult ScriptedHost::receive(std::string_view className,
-                                                      std::string_view methodName,
-                                                      std::string_view name,
-                                                      std::string_view payload) {
+engine::HostCallResult ScriptedHost::receive(std::string_view className,
+                                             std::string_view methodName, std::string_view name,
+                                             std::string_view payload) {
     if (className != HostClass || methodName != HostMethod) {
         const std::string what = fmt::format("{}.{}", className, methodName);
         transcript_.Add(Transcript::Kind::ToHost,

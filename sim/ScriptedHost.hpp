@@ -42,7 +42,7 @@ class ScriptedHost {
 
     // Installs itself as the host interop backend and as a frame source of `player`; both must
     // outlive it.
-    ScriptedHost(Halvorn::engine::Player& player, Transcript& transcript,
+    ScriptedHost(engine::Player& player, Transcript& transcript,
                  std::string bridgeObject = std::string(DefaultBridgeObject));
     // Removes the backend and the frame source.
     ~ScriptedHost();
@@ -89,23 +89,23 @@ class ScriptedHost {
         std::string text;
     };
 
-    Halvorn::engine::HostCallResult receive(std::string_view className, std::string_view methodName,
-                                            std::string_view name, std::string_view payload);
+    engine::HostCallResult receive(std::string_view className, std::string_view methodName,
+                                   std::string_view name, std::string_view payload);
     void onRackStateChanged(VazizuvIR::AppManager::AppState oldState,
                             VazizuvIR::AppManager::AppState newState);
     void onApStateChanged(AP_RF_AR::AppManager::State newState);
 
-    Halvorn::engine::Player& player_;
+    engine::Player& player_;
     Transcript& transcript_;
     std::string bridgeObject_;
     std::map<std::string, Reply, std::less<>> replies_;
     std::map<std::string, int, std::less<>> requestCounts_;
     int frameSource_ = 0;
     int seenLoads_ = 0;
-    Halvorn::engine::Ref<VazizuvIR::AppManager> rackApp_;
+    engine::Ref<VazizuvIR::AppManager> rackApp_;
     std::unique_ptr<HostStorage> storage_;
     std::vector<RequestObserver> observers_;
-    Halvorn::engine::Ref<AP_RF_AR::AppManager> apApp_;
+    engine::Ref<AP_RF_AR::AppManager> apApp_;
     AP_RF_AR::AppManager::State apState_ = AP_RF_AR::AppManager::State::None;
 };
 

@@ -13,8 +13,8 @@ SimFeaturePoints::SimFeaturePoints(SimWorld& world) : world_(world) {
     Restart();
 }
 
-std::vector<Halvorn::engine::ARPointCloud*> SimFeaturePoints::pointClouds() const {
-    Halvorn::engine::ARPointCloud* cloud = cloud_.get();
+std::vector<engine::ARPointCloud*> SimFeaturePoints::pointClouds() const {
+    engine::ARPointCloud* cloud = cloud_.get();
     if (!cloud || cloud->gameObject().destroyRequested()) return {};
     return {cloud};
 }
@@ -23,15 +23,15 @@ void SimFeaturePoints::Restart() {
     found_.assign(world_.featureCandidates().size(), false);
     foundPerPlane_.assign(world_.scenario().planes.size(), 0);
     foundCount_ = 0;
-    if (Halvorn::engine::ARPointCloud* cloud = cloud_.get();
+    if (engine::ARPointCloud* cloud = cloud_.get();
         cloud && !cloud->gameObject().destroyRequested())
-        Halvorn::engine::Object::Destroy(&cloud->gameObject());
+        engine::Object::Destroy(&cloud->gameObject());
     cloud_ = nullptr;
 }
 
-int SimFeaturePoints::Update(const Halvorn::engine::Pose& pose, bool tracking) {
+int SimFeaturePoints::Update(const engine::Pose& pose, bool tracking) {
     if (!tracking) return 0;
-    Halvorn::engine::ARPointCloud* cloud = cloud_.get();
+    engine::ARPointCloud* cloud = cloud_.get();
     if (cloud && cloud->gameObject().destroyRequested()) cloud = nullptr;
     if (!cloud && foundCount_ > 0) {
         // Destroyed under us (by a load the session did not see): start again.
@@ -43,8 +43,7 @@ int SimFeaturePoints::Update(const Halvorn::engine::Pose& pose, bool tracking) {
     int width = 0, height = 0;
     SimWorld::ImageSize(s, width, height);
     const float tanHalfX = tanHalf * static_cast<float>(width) / static_cast<float>(height);
-    const Halvorn::engine::Quaternion toCamera =
-        Halvorn::engine::Quaternion::Inverse(pose.rotation);
+    const engine::Quaternion toCamera = engine::Quaternion::Inverse(pose.rotation);
     const float maxDistance = s.featurePoints.maxDistance;
 
     int joined = 0;
@@ -52,15 +51,14 @@ int SimFeaturePoints::Update(const Halvorn::engine::Pose& pose, bool tracking) {
     for (size_t i = 0; i < candidates.size(); ++i) {
         if (found_[i]) continue;
         const SimWorld::FeatureCandidate& fc = candidates[i];
-        const Halvorn::engine::Vector3 toCam = pose.position - fc.position;
-        if (Halvorn::engine::Vector3::Dot(toCam, fc.normal) <= 0.0f) continue;
-        const Halvorn::engine::Vector3 p = toCamera * (fc.position - pose.position);
+        const engine::Vector3 toCam = pose.position - fc.position;
+        if (engine::Vector3::Dot(toCam, fc.normal) <= 0.0f) continue;
+        const engine::Vector3 p = toCamera * (fc.position - pose.position);
         if (p.z <= 0.05f || p.sqrMagnitude() > maxDistance * maxDistance) continue;
         if (std::fabs(p.x) > p.z * tanHalfX || std::fabs(p.y) > p.z * tanHalf) continue;
         if (!cloud) {
-            Halvorn::engine::GameObject* object =
-                Halvorn::engine::GameObject::Create(CloudObjectName);
-            cloud = object->AddComponent<Halvorn::engine::ARPointCloud>();
+            engine::GameObject* object = engine::GameObject::Create(CloudObjectName);
+            cloud = object->AddComponent<engine::ARPointCloud>();
             cloud->trackableId = CloudTrackableId;
             cloud->EditPositions().reserve(candidates.size());
             cloud_ = cloud;

@@ -17,20 +17,20 @@ namespace Halvorn::Sim {
 
 class SimWorld;
 
-class SimFeaturePoints : public Halvorn::engine::FeaturePoints {
+class SimFeaturePoints : public engine::FeaturePoints {
   public:
     static constexpr const char* CloudObjectName = "Feature Points";
     static constexpr uint64_t CloudTrackableId = 1;
 
     explicit SimFeaturePoints(SimWorld& world);
 
-    std::vector<Halvorn::engine::ARPointCloud*> pointClouds() const override;
+    std::vector<engine::ARPointCloud*> pointClouds() const override;
 
     // Forgets what was found (a new session).
     void Restart();
     // Looks through the camera at `pose` (tracking only): new points join the cloud, which is made
     // on the first point. Returns how many joined.
-    int Update(const Halvorn::engine::Pose& pose, bool tracking);
+    int Update(const engine::Pose& pose, bool tracking);
 
     // Points found so far on scenario plane `plane`.
     int foundOnPlane(int plane) const;
@@ -42,7 +42,7 @@ class SimFeaturePoints : public Halvorn::engine::FeaturePoints {
     std::vector<bool> found_;
     std::vector<int> foundPerPlane_;
     int foundCount_ = 0;
-    Halvorn::engine::Ref<Halvorn::engine::ARPointCloud> cloud_;
+    engine::Ref<engine::ARPointCloud> cloud_;
 };
 
 }  // namespace Halvorn::Sim

@@ -21,21 +21,20 @@ void SimImageTracking::Restart() {
     known_.clear();
 }
 
-bool SimImageTracking::InView(size_t index, const Halvorn::engine::Pose& cameraPose) const {
+bool SimImageTracking::InView(size_t index, const engine::Pose& cameraPose) const {
     if (index >= world_.devices().size()) return false;
     const SimWorld::Device& d = world_.devices()[index];
     const Scenario& s = world_.scenario();
-    const Halvorn::engine::Vector3 toCamera = cameraPose.position - d.patternCenter;
-    if (Halvorn::engine::Vector3::Angle(d.normal, toCamera) > s.imageTracking.maxAngleDegrees)
-        return false;
-    if (Halvorn::engine::Vector3::Dot(d.normal, toCamera) <= 0.0f) return false;
+    const engine::Vector3 toCamera = cameraPose.position - d.patternCenter;
+    if (engine::Vector3::Angle(d.normal, toCamera) > s.imageTracking.maxAngleDegrees) return false;
+    if (engine::Vector3::Dot(d.normal, toCamera) <= 0.0f) return false;
 
-    const int sw = Halvorn::engine::Screen::width(), sh = Halvorn::engine::Screen::height();
-    const Halvorn::engine::CameraProjection camera = world_.Projection(cameraPose, sw, sh);
+    const int sw = engine::Screen::width(), sh = engine::Screen::height();
+    const engine::CameraProjection camera = world_.Projection(cameraPose, sw, sh);
     const float half = d.layout.patternWidth / 2.0f;
-    Halvorn::engine::Vector3 corners[4];
+    engine::Vector3 corners[4];
     for (int c = 0; c < 4; ++c) {
-        const Halvorn::engine::Vector3 world =
+        const engine::Vector3 world =
             d.patternCenter + d.right * ((c & 1) ? half : -half) + d.up * ((c & 2) ? half : -half);
         corners[c] = camera.WorldToScreenPoint(world);
         if (!(corners[c].z > camera.nearClipPlane)) return false;
@@ -45,19 +44,18 @@ bool SimImageTracking::InView(size_t index, const Halvorn::engine::Pose& cameraP
     }
     // The longer of its projected edges.
     auto edge = [&](int a, int b) {
-        return Halvorn::engine::Vector2::Distance(Halvorn::engine::Vector2(corners[a]),
-                                                  Halvorn::engine::Vector2(corners[b]));
+        return engine::Vector2::Distance(engine::Vector2(corners[a]), engine::Vector2(corners[b]));
     };
     const float size = std::max({edge(0, 1), edge(2, 3), edge(0, 2), edge(1, 3)});
     return size >= s.imageTracking.minScreenFraction * static_cast<float>(std::min(sw, sh));
 }
 
-const Halvorn::engine::ReferenceImage* SimImageTracking::entryFor(int pattern) {
+const engine::ReferenceImage* SimImageTracking::entryFor(int pattern) {
     const auto& library = referenceLibrary();
     if (!library) return nullptr;
     const uint64_t want = world_.PatternHash(pattern);
-    for (const Halvorn::engine::ReferenceImage& entry : library->images()) {
-        const Halvorn::engine::Texture2D* texture = entry.texture.get();
+    for (const engine::ReferenceImage& entry : library->images()) {
+        const engine::Texture2D* texture = entry.texture.get();
         if (!texture) continue;
         auto& cached = entryHashes_[entry.guid];
         if (cached.first != texture) cached = {texture, texture->ContentHash()};
@@ -73,19 +71,18 @@ float SimImageTracking::gaussian() {
     return std::sqrt(-2.0f * std::log(u1)) * std::cos(2.0f * kPi * u2);
 }
 
-Halvorn::engine::Pose SimImageTracking::noisy(const Halvorn::engine::Pose& pose) {
+engine::Pose SimImageTracking::noisy(const engine::Pose& pose) {
     const Scenario::ImageTracking& rules = world_.scenario().imageTracking;
-    Halvorn::engine::Pose out = pose;
+    engine::Pose out = pose;
     if (rules.positionNoise > 0.0f) {
         const float x = gaussian(), y = gaussian(), z = gaussian();
-        out.position += Halvorn::engine::Vector3(x, y, z) * rules.positionNoise;
+        out.position += engine::Vector3(x, y, z) * rules.positionNoise;
     }
     if (rules.rotationNoiseDegrees > 0.0f) {
         const float ax = gaussian(), ay = gaussian(), az = gaussian();
         const float angle = gaussian() * rules.rotationNoiseDegrees;
         out.rotation =
-            Halvorn::engine::Quaternion::AngleAxis(angle, Halvorn::engine::Vector3(ax, ay, az)) *
-            pose.rotation;
+            engine::Quaternion::AngleAxis(angle, engine::Vector3(ax, ay, az)) * pose.rotation;
     }
     return out;
 }
@@ -97,11 +94,11 @@ void SimImageTracking::note(const Known& k, const char* what) {
                          k.pose.position.ToString()));
 }
 
-void SimImageTracking::Update(double time, const Halvorn::engine::Pose& cameraPose, bool tracking) {
+void SimImageTracking::Update(double time, const engine::Pose& cameraPose, bool tracking) {
     const double forget = world_.scenario().imageTracking.forgetSeconds;
     for (size_t i = 0; i < world_.devices().size(); ++i) {
         const std::optional<int> pattern = world_.ShownPattern(i);
-        const Halvorn::engine::ReferenceImage* entry = pattern ? entryFor(*pattern) : nullptr;
+        const engine::ReferenceImage* entry = pattern ? entryFor(*pattern) : nullptr;
         auto it = std::find_if(known_.begin(), known_.end(),
                                [i](const Known& k) { return k.device == i; });
         if (it != known_.end() && (!entry || it->pattern != *pattern || it->guid != entry->guid)) {
@@ -124,10 +121,9 @@ void SimImageTracking::Update(double time, const Halvorn::engine::Pose& cameraPo
                 note(*it, "recognised");
             } else {
                 it->pose = noisy(world_.PatternPose(i));
-                if (it->state != Halvorn::engine::TrackingState::Tracking)
-                    note(*it, "tracked again");
+                if (it->state != engine::TrackingState::Tracking) note(*it, "tracked again");
             }
-            it->state = Halvorn::engine::TrackingState::Tracking;
+            it->state = engine::TrackingState::Tracking;
             it->lastSeen = time;
         } else if (it != known_.end()) {
             if (forget > 0.0 && time - it->lastSeen >= forget) {
@@ -135,13 +131,13 @@ void SimImageTracking::Update(double time, const Halvorn::engine::Pose& cameraPo
                 known_.erase(it);
                 continue;
             }
-            if (it->state == Halvorn::engine::TrackingState::Tracking) note(*it, "limited");
-            it->state = Halvorn::engine::TrackingState::Limited;
+            if (it->state == engine::TrackingState::Tracking) note(*it, "limited");
+            it->state = engine::TrackingState::Limited;
         }
     }
     reports_.clear();
     for (const Known& k : known_) {
-        Halvorn::engine::TrackedImageReport r;
+        engine::TrackedImageReport r;
         r.trackableId = k.trackableId;
         r.referenceGuid = k.guid;
         r.pose = k.pose;

@@ -27,7 +27,7 @@ namespace Halvorn::Sim {
 
 class SimWorld;
 
-class SimImageTracking : public Halvorn::engine::ImageTracking {
+class SimImageTracking : public engine::ImageTracking {
   public:
     SimImageTracking(SimWorld& world, uint32_t noiseSeed);
 
@@ -35,7 +35,7 @@ class SimImageTracking : public Halvorn::engine::ImageTracking {
 
     // Once per frame (frame-source step): what the camera at `cameraPose` recognises at `time`;
     // reports every known pattern to ApplyFrame.
-    void Update(double time, const Halvorn::engine::Pose& cameraPose, bool tracking);
+    void Update(double time, const engine::Pose& cameraPose, bool tracking);
     // Forgets every recognised pattern (a new session).
     void Restart();
     // Reports again what the last Update reported, unchanged (a camera held still).
@@ -43,12 +43,12 @@ class SimImageTracking : public Halvorn::engine::ImageTracking {
 
     // Whether device `index`'s pattern area is seen well enough from `cameraPose` to be
     // recognised: inside the picture, facing the camera, large enough (what it shows aside).
-    bool InView(size_t index, const Halvorn::engine::Pose& cameraPose) const;
+    bool InView(size_t index, const engine::Pose& cameraPose) const;
 
     // Told of every recognition, change of state and removal, as one line.
     std::function<void(const std::string&)> onChange;
     // Sees the reports of each frame before they are applied.
-    std::function<void(const std::vector<Halvorn::engine::TrackedImageReport>&)> onReports;
+    std::function<void(const std::vector<engine::TrackedImageReport>&)> onReports;
 
   private:
     struct Known {
@@ -57,24 +57,24 @@ class SimImageTracking : public Halvorn::engine::ImageTracking {
         int pattern = 0;
         std::string guid;
         std::string entryName;
-        Halvorn::engine::Pose pose;
-        Halvorn::engine::TrackingState state = Halvorn::engine::TrackingState::Tracking;
+        engine::Pose pose;
+        engine::TrackingState state = engine::TrackingState::Tracking;
         double lastSeen = 0.0;
     };
 
     // The library entry showing this pattern, or null.
-    const Halvorn::engine::ReferenceImage* entryFor(int pattern);
-    Halvorn::engine::Pose noisy(const Halvorn::engine::Pose& pose);
+    const engine::ReferenceImage* entryFor(int pattern);
+    engine::Pose noisy(const engine::Pose& pose);
     float gaussian();
     void note(const Known& k, const char* what);
 
     SimWorld& world_;
     std::mt19937 noise_;
     std::vector<Known> known_;
-    std::vector<Halvorn::engine::TrackedImageReport> reports_;
+    std::vector<engine::TrackedImageReport> reports_;
     uint64_t nextId_ = 1;
     // Entry guid -> (its texture, the hash of its pixels).
-    std::map<std::string, std::pair<const Halvorn::engine::Texture2D*, uint64_t>> entryHashes_;
+    std::map<std::string, std::pair<const engine::Texture2D*, uint64_t>> entryHashes_;
 };
 
 }  // namespace Halvorn::Sim

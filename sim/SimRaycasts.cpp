@@ -9,27 +9,27 @@
 
 namespace Halvorn::Sim {
 
-using Halvorn::engine::TrackableType;
-using Halvorn::engine::Vector3;
+using engine::TrackableType;
+using engine::Vector3;
 
-void SimRaycasts::CastRay(Halvorn::engine::Vector2 screenPoint, TrackableType types,
-                          std::vector<Halvorn::engine::ARRaycastHit>& hits) {
+void SimRaycasts::CastRay(engine::Vector2 screenPoint, TrackableType types,
+                          std::vector<engine::ARRaycastHit>& hits) {
     const size_t first = hits.size();
     castRay(screenPoint, types, hits);
     if (onCast) onCast(screenPoint, types, std::span(hits).subspan(first));
 }
 
-void SimRaycasts::castRay(Halvorn::engine::Vector2 screenPoint, TrackableType types,
-                          std::vector<Halvorn::engine::ARRaycastHit>& hits) {
+void SimRaycasts::castRay(engine::Vector2 screenPoint, TrackableType types,
+                          std::vector<engine::ARRaycastHit>& hits) {
     if (!tracking_.isTracking()) return;
-    const Halvorn::engine::Pose pose = tracking_.cameraPose();
-    const Halvorn::engine::CameraProjection camera = world_.Projection(
-        pose, Halvorn::engine::Screen::width(), Halvorn::engine::Screen::height());
+    const engine::Pose pose = tracking_.cameraPose();
+    const engine::CameraProjection camera =
+        world_.Projection(pose, engine::Screen::width(), engine::Screen::height());
     const Vector3 origin = pose.position;
     const Vector3 dir = camera.ScreenPointToRay(Vector3(screenPoint, 0.0f)).direction;
     if (dir.sqrMagnitude() < 0.5f) return;
 
-    if (Halvorn::engine::HasAnyTrackableType(types, TrackableType::Planes)) {
+    if (engine::HasAnyTrackableType(types, TrackableType::Planes)) {
         const int needed = world_.scenario().featurePoints.planeDetectionPoints;
         for (const SimWorld::Surface& s : world_.surfaces()) {
             if (s.kind != SimWorld::Surface::Kind::Plane) continue;
@@ -44,20 +44,19 @@ void SimRaycasts::castRay(Halvorn::engine::Vector2 screenPoint, TrackableType ty
             const bool detected = points_.foundOnPlane(s.index) >= needed;
             TrackableType kind = TrackableType::None;
             if (detected && inside &&
-                Halvorn::engine::HasAnyTrackableType(types, TrackableType::PlaneInsidePolygon))
+                engine::HasAnyTrackableType(types, TrackableType::PlaneInsidePolygon))
                 kind = TrackableType::PlaneInsidePolygon;
             else if (detected && inside &&
-                     Halvorn::engine::HasAnyTrackableType(types, TrackableType::PlaneInsideBounds))
+                     engine::HasAnyTrackableType(types, TrackableType::PlaneInsideBounds))
                 kind = TrackableType::PlaneInsideBounds;
-            else if (detected &&
-                     Halvorn::engine::HasAnyTrackableType(types, TrackableType::PlaneInfinite))
+            else if (detected && engine::HasAnyTrackableType(types, TrackableType::PlaneInfinite))
                 kind = TrackableType::PlaneInfinite;
             else if (!detected && inside &&
-                     Halvorn::engine::HasAnyTrackableType(types, TrackableType::PlaneEstimated))
+                     engine::HasAnyTrackableType(types, TrackableType::PlaneEstimated))
                 kind = TrackableType::PlaneEstimated;
             if (kind == TrackableType::None) continue;
-            Halvorn::engine::ARRaycastHit hit;
-            hit.pose = {at, Halvorn::engine::Quaternion::LookRotation(s.up, s.normal)};
+            engine::ARRaycastHit hit;
+            hit.pose = {at, engine::Quaternion::LookRotation(s.up, s.normal)};
             hit.distance = t;
             hit.hitType = kind;
             hit.trackableId = PlaneIdBase + static_cast<uint64_t>(s.index);
@@ -65,7 +64,7 @@ void SimRaycasts::castRay(Halvorn::engine::Vector2 screenPoint, TrackableType ty
         }
     }
 
-    if (Halvorn::engine::HasAnyTrackableType(types, TrackableType::FeaturePoint)) {
+    if (engine::HasAnyTrackableType(types, TrackableType::FeaturePoint)) {
         const float cosLimit = std::cos(FeaturePointDegrees * 3.14159265358979f / 180.0f);
         const auto& candidates = world_.featureCandidates();
         const auto& found = points_.found();
@@ -83,9 +82,9 @@ void SimRaycasts::castRay(Halvorn::engine::Vector2 screenPoint, TrackableType ty
             }
         }
         if (bestIndex >= 0) {
-            Halvorn::engine::ARRaycastHit hit;
+            engine::ARRaycastHit hit;
             const Vector3 p = candidates[static_cast<size_t>(bestIndex)].position;
-            hit.pose = {p, Halvorn::engine::Quaternion::identity()};
+            hit.pose = {p, engine::Quaternion::identity()};
             hit.distance = Vector3::Distance(p, origin);
             hit.hitType = TrackableType::FeaturePoint;
             hit.trackableId = SimFeaturePoints::CloudTrackableId;

@@ -22,7 +22,7 @@ class SimWorld;
 class SimFeaturePoints;
 class SimWorldTracking;
 
-class SimRaycasts : public Halvorn::engine::Raycasts {
+class SimRaycasts : public engine::Raycasts {
   public:
     // Trackable ids of planes: PlaneIdBase + the plane's index in the scenario.
     static constexpr uint64_t PlaneIdBase = 1000;
@@ -32,17 +32,17 @@ class SimRaycasts : public Halvorn::engine::Raycasts {
         : world_(world), points_(points), tracking_(tracking) {}
 
     // Sees each raycast the module made and the hits the world gave it.
-    std::function<void(Halvorn::engine::Vector2 screenPoint, Halvorn::engine::TrackableType types,
-                       std::span<const Halvorn::engine::ARRaycastHit> hits)>
+    std::function<void(engine::Vector2 screenPoint, engine::TrackableType types,
+                       std::span<const engine::ARRaycastHit> hits)>
         onCast;
 
   protected:
-    void CastRay(Halvorn::engine::Vector2 screenPoint, Halvorn::engine::TrackableType types,
-                 std::vector<Halvorn::engine::ARRaycastHit>& hits) override;
+    void CastRay(engine::Vector2 screenPoint, engine::TrackableType types,
+                 std::vector<engine::ARRaycastHit>& hits) override;
 
   private:
-    void castRay(Halvorn::engine::Vector2 screenPoint, Halvorn::engine::TrackableType types,
-                 std::vector<Halvorn::engine::ARRaycastHit>& hits);
+    void castRay(engine::Vector2 screenPoint, engine::TrackableType types,
+                 std::vector<engine::ARRaycastHit>& hits);
 
     SimWorld& world_;
     const SimFeaturePoints& points_;

@@ -12,7 +12,7 @@ namespace Halvorn::Sim {
 
 namespace {
 
-using Halvorn::engine::Vector3;
+using engine::Vector3;
 
 constexpr float kNear = 0.01f;
 // The rack's frame sits this far behind the devices' fronts.
@@ -37,7 +37,7 @@ void planeAxes(Vector3 n, Vector3& right, Vector3& up) {
     }
 }
 
-Halvorn::engine::Color32 shade(Halvorn::engine::Color32 c, float f) {
+engine::Color32 shade(engine::Color32 c, float f) {
     auto s = [f](uint8_t v) {
         return static_cast<uint8_t>(std::clamp(static_cast<float>(v) * f, 0.0f, 255.0f));
     };
@@ -125,8 +125,8 @@ void turnedAxes(Vector3 n, float degrees, Vector3& right, Vector3& up) {
 }
 
 struct DistractorDefaults {
-    Halvorn::engine::Vector2 size;
-    Halvorn::engine::Color32 color;
+    engine::Vector2 size;
+    engine::Color32 color;
     SurfaceLook::Pattern pattern;
     bool disc;
     bool glossy;
@@ -201,8 +201,7 @@ void SimWorld::buildDistractors() {
         s.center = d.position;
         s.normal = d.normal;
         turnedAxes(s.normal, d.rotationDegrees, s.right, s.up);
-        const Halvorn::engine::Vector2 size =
-            d.size.x > 0.0f && d.size.y > 0.0f ? d.size : def.size;
+        const engine::Vector2 size = d.size.x > 0.0f && d.size.y > 0.0f ? d.size : def.size;
         s.halfSize = {size.x / 2.0f, size.y / 2.0f};
         s.disc = def.disc;
         s.color = d.color.a == 0 ? def.color : d.color;
@@ -256,7 +255,7 @@ std::optional<int> SimWorld::ShownPattern(size_t index) const {
     return d.layout.pattern ? d.layout.pattern : d.pairedPattern;
 }
 
-const std::shared_ptr<Halvorn::engine::Texture2D>& SimWorld::PatternTexture(int number) {
+const std::shared_ptr<engine::Texture2D>& SimWorld::PatternTexture(int number) {
     auto& texture = patterns_[number];
     if (!texture) texture = VazizuvIR::PatternGenerator::GeneratePattern(number);
     return texture;
@@ -273,12 +272,12 @@ uint64_t SimWorld::PatternHash(int number) {
 const std::vector<SimWorld::MipLevel>& SimWorld::patternMips(int number) {
     auto& chain = mips_[number];
     if (!chain.empty()) return chain;
-    const Halvorn::engine::Texture2D& texture = *PatternTexture(number);
+    const engine::Texture2D& texture = *PatternTexture(number);
     MipLevel level;
     level.width = texture.width();
     level.height = texture.height();
     level.rgb.reserve(static_cast<size_t>(level.width) * static_cast<size_t>(level.height) * 3);
-    for (const Halvorn::engine::Color32& c : texture.GetPixels32()) {
+    for (const engine::Color32& c : texture.GetPixels32()) {
         level.rgb.push_back(c.r);
         level.rgb.push_back(c.g);
         level.rgb.push_back(c.b);
@@ -345,9 +344,9 @@ float SimWorld::DepthAt(int col, int row) const {
                                                   : std::numeric_limits<float>::infinity();
 }
 
-Halvorn::engine::Pose SimWorld::PatternPose(size_t index) const {
+engine::Pose SimWorld::PatternPose(size_t index) const {
     const Device& d = devices_.at(index);
-    return {d.patternCenter, Halvorn::engine::Quaternion::LookRotation(d.up, d.normal)};
+    return {d.patternCenter, engine::Quaternion::LookRotation(d.up, d.normal)};
 }
 
 CameraPath SimWorld::BuildCameraPath() const {
@@ -360,23 +359,22 @@ CameraPath SimWorld::BuildCameraPath() const {
             if (index < 0) continue;  // the scenario checked this
             const Device& d = devices_[static_cast<size_t>(index)];
             key.pose.position = d.patternCenter + d.normal * k.aimDistance;
-            key.pose.rotation = Halvorn::engine::Quaternion::LookRotation(-d.normal, Vector3::up());
+            key.pose.rotation = engine::Quaternion::LookRotation(-d.normal, Vector3::up());
         } else {
             key.pose.position = k.position.value_or(Vector3::zero());
             key.pose.rotation =
                 k.lookAt
-                    ? Halvorn::engine::Quaternion::LookRotation(*k.lookAt - key.pose.position,
-                                                                Vector3::up())
-                    : Halvorn::engine::Quaternion::Euler(k.eulerDegrees.value_or(Vector3::zero()));
+                    ? engine::Quaternion::LookRotation(*k.lookAt - key.pose.position, Vector3::up())
+                    : engine::Quaternion::Euler(k.eulerDegrees.value_or(Vector3::zero()));
         }
         keys.push_back(key);
     }
     return CameraPath(std::move(keys));
 }
 
-Halvorn::engine::CameraProjection SimWorld::Projection(const Halvorn::engine::Pose& pose, int width,
-                                                       int height) const {
-    Halvorn::engine::CameraProjection p;
+engine::CameraProjection SimWorld::Projection(const engine::Pose& pose, int width,
+                                              int height) const {
+    engine::CameraProjection p;
     p.fieldOfView = scenario_.camera.fieldOfView;
     p.nearClipPlane = kNear;
     p.farClipPlane = 1000.0f;
@@ -408,8 +406,8 @@ void SimWorld::ImageSize(const Scenario& scenario, int& width, int& height) {
     }
 }
 
-void SimWorld::Render(const Halvorn::engine::Pose& pose, int width, int height,
-                      std::vector<Halvorn::engine::Color32>& pixels) {
+void SimWorld::Render(const engine::Pose& pose, int width, int height,
+                      std::vector<engine::Color32>& pixels) {
     width = std::max(1, width);
     height = std::max(1, height);
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
@@ -417,8 +415,7 @@ void SimWorld::Render(const Halvorn::engine::Pose& pose, int width, int height,
     depth_.assign(count, std::numeric_limits<float>::infinity());
     depthWidth_ = width;
 
-    const Halvorn::engine::Quaternion toCamera =
-        Halvorn::engine::Quaternion::Inverse(pose.rotation);
+    const engine::Quaternion toCamera = engine::Quaternion::Inverse(pose.rotation);
     const float tanHalf =
         std::tan(scenario_.camera.fieldOfView * 0.5f * 3.14159265358979f / 180.0f);
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
@@ -477,9 +474,8 @@ void SimWorld::Render(const Halvorn::engine::Pose& pose, int width, int height,
                 pattern = &patternMips(*number);
         }
         const float patternHalf = device ? device->layout.patternWidth / 2.0f : 0.0f;
-        const Halvorn::engine::Vector2 patternAt =
-            device ? device->layout.patternOffset : Halvorn::engine::Vector2{};
-        const Halvorn::engine::Color32 dark = shade(s.color, 0.92f);
+        const engine::Vector2 patternAt = device ? device->layout.patternOffset : engine::Vector2{};
+        const engine::Color32 dark = shade(s.color, 0.92f);
         const float rc = Vector3::Dot(r, c), uc = Vector3::Dot(u, c);
 
         for (int row = cy0; row <= cy1; ++row) {
@@ -500,7 +496,7 @@ void SimWorld::Render(const Halvorn::engine::Pose& pose, int width, int height,
                 if (!SurfaceShading::Covers(s.disc, s.look.cornerRadius, s.halfSize, a, b))
                     continue;
                 depth_[i] = t;
-                Halvorn::engine::Color32 out = s.color;
+                engine::Color32 out = s.color;
                 if (s.kind == Surface::Kind::Plane) {
                     const int tile = static_cast<int>(std::floor(a * 2.0f)) +
                                      static_cast<int>(std::floor(b * 2.0f));
@@ -543,9 +539,9 @@ void SimWorld::Render(const Halvorn::engine::Pose& pose, int width, int height,
                                 return static_cast<uint8_t>(std::clamp(
                                     c0[ch] + (c1[ch] - c0[ch]) * f + 0.5f, 0.0f, 255.0f));
                             };
-                            out = Halvorn::engine::Color32{mixed(0), mixed(1), mixed(2), 255};
+                            out = engine::Color32{mixed(0), mixed(1), mixed(2), 255};
                         } else {
-                            out = Halvorn::engine::Color32{8, 8, 10, 255};  // display off
+                            out = engine::Color32{8, 8, 10, 255};  // display off
                         }
                     }
                 }

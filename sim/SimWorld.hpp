@@ -47,29 +47,29 @@ class SimWorld {
         Kind kind = Kind::Plane;
         // Into the scenario's planes or the world's devices.
         int index = 0;
-        Halvorn::engine::Vector3 center;
+        engine::Vector3 center;
         // Unit axes: right and up in the surface, normal out of its front.
-        Halvorn::engine::Vector3 right, up, normal;
-        Halvorn::engine::Vector2 halfSize;
+        engine::Vector3 right, up, normal;
+        engine::Vector2 halfSize;
         bool disc = false;
-        Halvorn::engine::Color32 color;
+        engine::Color32 color;
         // What is drawn on it (SurfaceShading).
         SurfaceLook look;
     };
 
     struct Device {
         Scenario::Device layout;
-        Halvorn::engine::Vector3 faceCenter;
-        Halvorn::engine::Vector3 patternCenter;
+        engine::Vector3 faceCenter;
+        engine::Vector3 patternCenter;
         // The front's axes (shared by the whole rack).
-        Halvorn::engine::Vector3 right, up, normal;
+        engine::Vector3 right, up, normal;
         // From the host's pairing.
         std::optional<int> pairedPattern;
     };
 
     struct FeatureCandidate {
-        Halvorn::engine::Vector3 position;
-        Halvorn::engine::Vector3 normal;
+        engine::Vector3 position;
+        engine::Vector3 normal;
         // The scenario plane it lies on, or -1 (a device's front).
         int plane = -1;
     };
@@ -91,25 +91,24 @@ class SimWorld {
     // The tracker number device `index` shows now, if any.
     std::optional<int> ShownPattern(size_t index) const;
     // The pattern image of a tracker number (drawn on first use) and a hash of its pixels.
-    const std::shared_ptr<Halvorn::engine::Texture2D>& PatternTexture(int number);
+    const std::shared_ptr<engine::Texture2D>& PatternTexture(int number);
     uint64_t PatternHash(int number);
 
     // The pose a tracked image of the device's pattern has: at the pattern's centre, its up axis
     // the front's normal, its forward axis the pattern's top.
-    Halvorn::engine::Pose PatternPose(size_t index) const;
+    engine::Pose PatternPose(size_t index) const;
 
     // The scenario's camera keys as poses.
     CameraPath BuildCameraPath() const;
 
     // The camera of the scenario at a pose, for a picture of width x height pixels.
-    Halvorn::engine::CameraProjection Projection(const Halvorn::engine::Pose& pose, int width,
-                                                 int height) const;
+    engine::CameraProjection Projection(const engine::Pose& pose, int width, int height) const;
     // The camera image size for the scenario's screen and camera settings.
     static void ImageSize(const Scenario& scenario, int& width, int& height);
 
     // Draws what a camera at `pose` sees into `pixels` (width * height, first row the top).
-    void Render(const Halvorn::engine::Pose& pose, int width, int height,
-                std::vector<Halvorn::engine::Color32>& pixels);
+    void Render(const engine::Pose& pose, int width, int height,
+                std::vector<engine::Color32>& pixels);
     // The depth of each pixel of the last Render along the camera's forward axis (same layout as
     // its pixels; infinity where nothing was hit).
     const std::vector<float>& depth() const { return depth_; }
@@ -129,7 +128,7 @@ class SimWorld {
     std::vector<Device> devices_;
     std::vector<FeatureCandidate> candidates_;
     bool trackersShown_ = false;
-    std::map<int, std::shared_ptr<Halvorn::engine::Texture2D>> patterns_;
+    std::map<int, std::shared_ptr<engine::Texture2D>> patterns_;
     std::map<int, uint64_t> patternHashes_;
     // Each pattern's mipmap chain: level 0 is the texture, each next one half the size, down to
     // one texel (RGB, rows from the bottom like the texture).

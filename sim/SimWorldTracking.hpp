@@ -14,19 +14,19 @@
 
 namespace Halvorn::Sim {
 
-class SimWorldTracking : public Halvorn::engine::WorldTracking {
+class SimWorldTracking : public engine::WorldTracking {
   public:
     explicit SimWorldTracking(Scenario::Tracking tracking) : tracking_(std::move(tracking)) {}
 
-    Halvorn::engine::ARSessionState sessionState() const override { return state_; }
-    Halvorn::engine::NotTrackingReason notTrackingReason() const override { return reason_; }
-    Halvorn::engine::Pose cameraPose() const override { return pose_; }
+    engine::ARSessionState sessionState() const override { return state_; }
+    engine::NotTrackingReason notTrackingReason() const override { return reason_; }
+    engine::Pose cameraPose() const override { return pose_; }
 
     // A new session starting at `time`; the pose starts at `pose`.
-    void StartSession(double time, const Halvorn::engine::Pose& pose);
+    void StartSession(double time, const engine::Pose& pose);
     // Once per frame (frame-source step): the state at `time` with the camera truly at `truePose`.
     // Raises StateChanged on a change, then CameraPoseUpdated while tracking.
-    void Update(double time, const Halvorn::engine::Pose& truePose);
+    void Update(double time, const engine::Pose& truePose);
 
     // Told of every state change, as "SessionTracking" or "SessionInitializing (ExcessiveMotion)".
     std::function<void(const std::string&)> onChange;
@@ -35,9 +35,9 @@ class SimWorldTracking : public Halvorn::engine::WorldTracking {
     Scenario::Tracking tracking_;
     double sessionStart_ = 0.0;
     bool started_ = false;
-    Halvorn::engine::ARSessionState state_ = Halvorn::engine::ARSessionState::None;
-    Halvorn::engine::NotTrackingReason reason_ = Halvorn::engine::NotTrackingReason::None;
-    Halvorn::engine::Pose pose_ = Halvorn::engine::Pose::identity();
+    engine::ARSessionState state_ = engine::ARSessionState::None;
+    engine::NotTrackingReason reason_ = engine::NotTrackingReason::None;
+    engine::Pose pose_ = engine::Pose::identity();
 };
 
 }  // namespace Halvorn::Sim

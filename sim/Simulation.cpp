@@ -64,18 +64,18 @@ namespace {
 using Kind = Transcript::Kind;
 
 // Anchors that are written into the transcript as they are made and removed.
-class RecordedAnchors : public Halvorn::engine::SceneAnchors {
+class RecordedAnchors : public engine::SceneAnchors {
   public:
     explicit RecordedAnchors(Transcript& transcript) : transcript_(transcript) {}
 
-    Halvorn::engine::ARAnchor* AddAnchor(const Halvorn::engine::Pose& pose) override {
-        Halvorn::engine::ARAnchor* anchor = SceneAnchors::AddAnchor(pose);
+    engine::ARAnchor* AddAnchor(const engine::Pose& pose) override {
+        engine::ARAnchor* anchor = SceneAnchors::AddAnchor(pose);
         if (anchor)
             transcript_.Add(Kind::World, fmt::format("anchor {} added at {}", anchor->trackableId,
                                                      pose.position.ToString()));
         return anchor;
     }
-    bool RemoveAnchor(Halvorn::engine::ARAnchor* anchor) override {
+    bool RemoveAnchor(engine::ARAnchor* anchor) override {
         const uint64_t id = anchor ? anchor->trackableId : 0;
         const bool removed = SceneAnchors::RemoveAnchor(anchor);
         if (removed) transcript_.Add(Kind::World, fmt::format("anchor {} removed", id));
@@ -86,20 +86,20 @@ class RecordedAnchors : public Halvorn::engine::SceneAnchors {
     Transcript& transcript_;
 };
 
-class RecordedHaptics : public Halvorn::engine::RecordingHaptics {
+class RecordedHaptics : public engine::RecordingHaptics {
   public:
     explicit RecordedHaptics(Transcript& transcript) : transcript_(transcript) {}
-    void Impulse(Halvorn::engine::HapticImpulse impulse) override {
+    void Impulse(engine::HapticImpulse impulse) override {
         RecordingHaptics::Impulse(impulse);
-        transcript_.Add(Kind::World, fmt::format("haptic impulse {}",
-                                                 Halvorn::engine::HapticImpulseName(impulse)));
+        transcript_.Add(Kind::World,
+                        fmt::format("haptic impulse {}", engine::HapticImpulseName(impulse)));
     }
 
   private:
     Transcript& transcript_;
 };
 
-class RecordedAudio : public Halvorn::engine::RecordingAudioOutput {
+class RecordedAudio : public engine::RecordingAudioOutput {
   public:
     explicit RecordedAudio(Transcript& transcript) : transcript_(transcript) {}
     void PlayOneShot(std::string_view clip) override {
@@ -112,20 +112,20 @@ class RecordedAudio : public Halvorn::engine::RecordingAudioOutput {
 };
 
 // "YYYY-MM-DDTHH:MM:SSZ", checked by the scenario reader.
-Halvorn::engine::Clock::TimePoint parseUtc(const std::string& s) {
+engine::Clock::TimePoint parseUtc(const std::string& s) {
     auto n = [&s](size_t at, size_t len) { return std::stoi(s.substr(at, len)); };
-    return Halvorn::engine::Clock::FromCivil(
-        n(0, 4), static_cast<unsigned>(n(5, 2)), static_cast<unsigned>(n(8, 2)),
-        static_cast<unsigned>(n(11, 2)), static_cast<unsigned>(n(14, 2)),
-        static_cast<unsigned>(n(17, 2)));
+    return engine::Clock::FromCivil(n(0, 4), static_cast<unsigned>(n(5, 2)),
+                                    static_cast<unsigned>(n(8, 2)), static_cast<unsigned>(n(11, 2)),
+                                    static_cast<unsigned>(n(14, 2)),
+                                    static_cast<unsigned>(n(17, 2)));
 }
 
 // Each output pixel averages the block of input pixels it covers (rows and columns split as evenly
 // as whole pixels allow).
-Halvorn::engine::Texture2D shrinkToWidth(const Halvorn::engine::Texture2D& in, int width) {
+engine::Texture2D shrinkToWidth(const engine::Texture2D& in, int width) {
     const int height = std::max(
         1, static_cast<int>(std::lround(static_cast<double>(width) * in.height() / in.width())));
-    Halvorn::engine::Texture2D out(width, height);
+    engine::Texture2D out(width, height);
     for (int y = 0; y < height; ++y) {
         const int y0 = y * in.height() / height,
                   y1 = std::max(y0 + 1, (y + 1) * in.height() / height);
@@ -135,7 +135,7 @@ Halvorn::engine::Texture2D shrinkToWidth(const Halvorn::engine::Texture2D& in, i
             uint32_t sum[4] = {0, 0, 0, 0};
             for (int yy = y0; yy < y1; ++yy)
                 for (int xx = x0; xx < x1; ++xx) {
-                    const Halvorn::engine::Color32 c = in.GetPixel32(xx, yy);
+                    const engine::Color32 c = in.GetPixel32(xx, yy);
                     sum[0] += c.r;
                     sum[1] += c.g;
                     sum[2] += c.b;
@@ -169,17 +169,17 @@ Simulation::~Simulation() {
     End();
     host_.reset();
     if (started_) {
-        Halvorn::engine::WorldTracking::ResetBackend();
-        Halvorn::engine::CameraFrames::ResetBackend();
-        Halvorn::engine::FeaturePoints::ResetBackend();
-        Halvorn::engine::Raycasts::ResetBackend();
-        Halvorn::engine::Anchors::ResetBackend();
-        Halvorn::engine::ImageTracking::ResetBackend();
-        Halvorn::engine::Haptics::ResetBackend();
-        Halvorn::engine::AudioOutput::ResetBackend();
-        Halvorn::engine::ScreenCapture::Reset();
+        engine::WorldTracking::ResetBackend();
+        engine::CameraFrames::ResetBackend();
+        engine::FeaturePoints::ResetBackend();
+        engine::Raycasts::ResetBackend();
+        engine::Anchors::ResetBackend();
+        engine::ImageTracking::ResetBackend();
+        engine::Haptics::ResetBackend();
+        engine::AudioOutput::ResetBackend();
+        engine::ScreenCapture::Reset();
     }
-    if (sinkInstalled_) Halvorn::engine::Debug::SetSink(previousSink_);
+    if (sinkInstalled_) engine::Debug::SetSink(previousSink_);
 }
 
 void Simulation::End() {
@@ -189,7 +189,7 @@ void Simulation::End() {
     frameSource_ = 0;
     contentDistanceAtEnd_ = contentDistance();
     // The scene goes while the services and the host it uses are still there.
-    if (started_) Halvorn::engine::World::instance().clear(false);
+    if (started_) engine::World::instance().clear(false);
 }
 
 double Simulation::endTime() const {
@@ -201,22 +201,20 @@ bool Simulation::Start(std::string& error) {
 
     // The module's process state and the phone.
     VazizuvIR::AppManager::ResetSharedState();
-    Halvorn::engine::Random::InitState(scenario_.seed);
-    Halvorn::engine::Clock::SetUtcNow(parseUtc(scenario_.startUtc));
-    Halvorn::engine::Screen::SetResolution(scenario_.screen.width, scenario_.screen.height);
-    Halvorn::engine::Screen::SetOrientation(scenario_.screen.orientation);
-    Halvorn::engine::SystemInfo::SetDeviceModel(scenario_.screen.deviceModel);
-    Halvorn::engine::SystemInfo::SetOperatingSystem(scenario_.screen.operatingSystem);
+    engine::Random::InitState(scenario_.seed);
+    engine::Clock::SetUtcNow(parseUtc(scenario_.startUtc));
+    engine::Screen::SetResolution(scenario_.screen.width, scenario_.screen.height);
+    engine::Screen::SetOrientation(scenario_.screen.orientation);
+    engine::SystemInfo::SetDeviceModel(scenario_.screen.deviceModel);
+    engine::SystemInfo::SetOperatingSystem(scenario_.screen.operatingSystem);
     VazizuvIR::RackScene::Register();
     AP_RF_AR::ApScene::Register();
 
-    previousSink_ = Halvorn::engine::Debug::SetSink(
-        [this](Halvorn::engine::LogLevel level, std::string_view text) {
-            if (level != Halvorn::engine::LogLevel::Log || options_.logInfo)
-                transcript_.Add(Kind::Log,
-                                fmt::format("{}: {}", Halvorn::engine::LogLevelName(level), text));
-            if (options_.forwardLog && previousSink_) previousSink_(level, text);
-        });
+    previousSink_ = engine::Debug::SetSink([this](engine::LogLevel level, std::string_view text) {
+        if (level != engine::LogLevel::Log || options_.logInfo)
+            transcript_.Add(Kind::Log, fmt::format("{}: {}", engine::LogLevelName(level), text));
+        if (options_.forwardLog && previousSink_) previousSink_(level, text);
+    });
     sinkInstalled_ = true;
 
     // The device services.
@@ -248,8 +246,7 @@ bool Simulation::Start(std::string& error) {
             std::string on;
             float nearest = 0.05f;
             for (const SimWorld::Device& d : world_->devices()) {
-                const float distance =
-                    Halvorn::engine::Vector3::Distance(d.patternCenter, c.pose.position);
+                const float distance = engine::Vector3::Distance(d.patternCenter, c.pose.position);
                 if (distance < nearest) {
                     nearest = distance;
                     on = " on " + d.layout.mac;
@@ -264,24 +261,23 @@ bool Simulation::Start(std::string& error) {
     recorders_ = std::make_unique<Recorders>();
     recorders_->haptics = std::make_shared<RecordedHaptics>(transcript_);
     recorders_->audio = std::make_shared<RecordedAudio>(transcript_);
-    Halvorn::engine::WorldTracking::SetBackend(tracking_);
-    Halvorn::engine::CameraFrames::SetBackend(frames_);
-    Halvorn::engine::FeaturePoints::SetBackend(points_);
-    Halvorn::engine::Raycasts::SetBackend(raycasts_);
-    Halvorn::engine::Anchors::SetBackend(anchors_);
+    engine::WorldTracking::SetBackend(tracking_);
+    engine::CameraFrames::SetBackend(frames_);
+    engine::FeaturePoints::SetBackend(points_);
+    engine::Raycasts::SetBackend(raycasts_);
+    engine::Anchors::SetBackend(anchors_);
     if (vision_)
-        Halvorn::engine::ImageTracking::SetBackend(vision_);
+        engine::ImageTracking::SetBackend(vision_);
     else
-        Halvorn::engine::ImageTracking::SetBackend(images_);
-    Halvorn::engine::Haptics::SetBackend(recorders_->haptics);
-    Halvorn::engine::AudioOutput::SetBackend(recorders_->audio);
+        engine::ImageTracking::SetBackend(images_);
+    engine::Haptics::SetBackend(recorders_->haptics);
+    engine::AudioOutput::SetBackend(recorders_->audio);
     started_ = true;
 
     // What the phone's screen shows: the camera image, scaled to the screen.
-    Halvorn::engine::ScreenCapture::SetRenderer(
-        [this](Halvorn::engine::Texture2D& screen) { renderScreen(screen); });
+    engine::ScreenCapture::SetRenderer([this](engine::Texture2D& screen) { renderScreen(screen); });
     if (!options_.screenshotFolder.empty()) {
-        Halvorn::engine::ScreenCapture::SetCaptureFolder(options_.screenshotFolder);
+        engine::ScreenCapture::SetCaptureFolder(options_.screenshotFolder);
         nextScreenshot_ = options_.screenshotEvery > 0.0 ? options_.screenshotEvery : 0.0;
     }
 
@@ -335,8 +331,8 @@ bool Simulation::Start(std::string& error) {
                     scenario_.name, scenario_.scene, endTime(), scenario_.frameSeconds, imageWidth_,
                     imageHeight_, scenario_.camera.framesPerSecond, scenario_.screen.width,
                     scenario_.screen.height, scenario_.screen.deviceModel));
-    seenLoads_ = Halvorn::engine::SceneManager::loadCount();
-    if (!Halvorn::engine::SceneManager::LoadScene(scenario_.scene)) {
+    seenLoads_ = engine::SceneManager::loadCount();
+    if (!engine::SceneManager::LoadScene(scenario_.scene)) {
         error = fmt::format("scene {} does not load", scenario_.scene);
         failure_ = Failure::Input;
         return false;
@@ -351,7 +347,7 @@ bool Simulation::startRecording(std::string& error) {
     start.scenario = scenario_.name;
     start.scene = scenario_.scene;
     start.seed = scenario_.seed;
-    start.utcTicks = Halvorn::engine::Clock::UtcNow().time_since_epoch().count();
+    start.utcTicks = engine::Clock::UtcNow().time_since_epoch().count();
     start.screenWidth = scenario_.screen.width;
     start.screenHeight = scenario_.screen.height;
     start.orientation = static_cast<int>(scenario_.screen.orientation);
@@ -363,8 +359,9 @@ bool Simulation::startRecording(std::string& error) {
         r.OnHostMessage(o, e, a);
     };
     images_->onReports = [&r](const auto& reports) { r.OnReports(reports); };
-    raycasts_->onCast = [&r](Halvorn::engine::Vector2 p, Halvorn::engine::TrackableType t,
-                             auto hits) { r.OnRaycast(p, t, hits); };
+    raycasts_->onCast = [&r](engine::Vector2 p, engine::TrackableType t, auto hits) {
+        r.OnRaycast(p, t, hits);
+    };
     return true;
 }
 
@@ -420,10 +417,10 @@ RunReport Simulation::Report() const {
 std::optional<float> Simulation::contentDistance() const {
     // The access-point content stays on the one anchor left once the experience runs.
     if (!scenario_.accessPoint.present || !anchors_) return std::nullopt;
-    const std::vector<Halvorn::engine::ARAnchor*> left = anchors_->anchors();
+    const std::vector<engine::ARAnchor*> left = anchors_->anchors();
     if (left.empty()) return std::nullopt;
-    return Halvorn::engine::Vector3::Distance(left.back()->transform().position(),
-                                              scenario_.accessPoint.position);
+    return engine::Vector3::Distance(left.back()->transform().position(),
+                                     scenario_.accessPoint.position);
 }
 
 void Simulation::applyPairing() {
@@ -443,11 +440,11 @@ void Simulation::frameSource() {
         images_->ReplayLastReports();
         return;
     }
-    const double now = Halvorn::engine::Time::time();
-    const Halvorn::engine::Pose truePose = manualPose_ ? *manualPose_ : path_.Evaluate(now);
+    const double now = engine::Time::time();
+    const engine::Pose truePose = manualPose_ ? *manualPose_ : path_.Evaluate(now);
 
-    if (Halvorn::engine::SceneManager::loadCount() != seenLoads_) {
-        seenLoads_ = Halvorn::engine::SceneManager::loadCount();
+    if (engine::SceneManager::loadCount() != seenLoads_) {
+        seenLoads_ = engine::SceneManager::loadCount();
         tracking_->StartSession(now, truePose);
         points_->Restart();
         images_->Restart();
@@ -457,13 +454,13 @@ void Simulation::frameSource() {
     const bool tracking = tracking_->isTracking();
 
     // The platform sets the AR camera's projection.
-    if (Halvorn::engine::Camera* camera = Halvorn::engine::Camera::main()) {
+    if (engine::Camera* camera = engine::Camera::main()) {
         camera->fieldOfView = scenario_.camera.fieldOfView;
         if (recorder_)
             recorder_->OnFieldOfView(scenario_.camera.fieldOfView, imageWidth_, imageHeight_);
     }
 
-    std::shared_ptr<const std::vector<Halvorn::engine::Color32>> picture;
+    std::shared_ptr<const std::vector<engine::Color32>> picture;
     if (now + 1e-9 >= nextCameraFrame_) {
         const double period = 1.0 / scenario_.camera.framesPerSecond;
         while (nextCameraFrame_ <= now + 1e-9) nextCameraFrame_ += period;
@@ -471,14 +468,14 @@ void Simulation::frameSource() {
         // The picture of this moment, drawn when somebody looks at it: the world as it is now.
         auto draw = [this, truePose, motion = motionOverShutter(now, truePose),
                      index = cameraFrames_++, shown = world_->trackersShown()] {
-            auto pixels = std::make_shared<std::vector<Halvorn::engine::Color32>>();
+            auto pixels = std::make_shared<std::vector<engine::Color32>>();
             const bool shownNow = world_->trackersShown();
             world_->SetTrackersShown(shown);
             world_->Render(truePose, imageWidth_, imageHeight_, *pixels);
             world_->SetTrackersShown(shownNow);
             effects_->Apply(*pixels, imageWidth_, imageHeight_, motion, index);
             frame_ = pixels;
-            return std::shared_ptr<const std::vector<Halvorn::engine::Color32>>(std::move(pixels));
+            return std::shared_ptr<const std::vector<engine::Color32>>(std::move(pixels));
         };
         points_->Update(truePose, tracking);
         if (recorder_ || vision_) {
@@ -488,8 +485,7 @@ void Simulation::frameSource() {
             frames_->PublishFrame(imageWidth_, imageHeight_, picture, stamp);
         } else {
             frames_->PublishFrame(imageWidth_, imageHeight_,
-                                  Halvorn::engine::MemoryCameraFrames::PixelSource(std::move(draw)),
-                                  stamp);
+                                  engine::MemoryCameraFrames::PixelSource(std::move(draw)), stamp);
         }
     }
     if (vision_) {
@@ -508,28 +504,27 @@ void Simulation::frameSource() {
     }
 }
 
-const std::vector<Halvorn::engine::Color32>& Simulation::lastFrame() const {
-    static const std::vector<Halvorn::engine::Color32> none;
+const std::vector<engine::Color32>& Simulation::lastFrame() const {
+    static const std::vector<engine::Color32> none;
     return frame_ ? *frame_ : none;
 }
 
-Halvorn::engine::Vector2 Simulation::motionOverShutter(double now,
-                                                       const Halvorn::engine::Pose& pose) const {
+engine::Vector2 Simulation::motionOverShutter(double now, const engine::Pose& pose) const {
     const double shutter = scenario_.camera.effects.shutterSeconds;
     if (shutter <= 0.0) return {};
     // The point at the middle of the picture (at its depth, else 1 m away), seen from where the
     // camera was when the shutter opened.
     float depth = world_->DepthAt(imageWidth_ / 2, imageHeight_ / 2);
     if (!std::isfinite(depth)) depth = 1.0f;
-    const Halvorn::engine::Vector3 ahead =
-        pose.position + pose.rotation * Halvorn::engine::Vector3(0.0f, 0.0f, depth);
-    const Halvorn::engine::CameraProjection before =
+    const engine::Vector3 ahead =
+        pose.position + pose.rotation * engine::Vector3(0.0f, 0.0f, depth);
+    const engine::CameraProjection before =
         world_->Projection(path_.Evaluate(std::max(0.0, now - shutter)), imageWidth_, imageHeight_);
-    const Halvorn::engine::Vector3 p = before.WorldToScreenPoint(ahead);
+    const engine::Vector3 p = before.WorldToScreenPoint(ahead);
     if (!(p.z > 0.0f)) return {};
     // Screen points count rows from the bottom, pictures from the top.
-    const Halvorn::engine::Vector2 centre(static_cast<float>(imageWidth_) / 2.0f,
-                                          static_cast<float>(imageHeight_) / 2.0f);
+    const engine::Vector2 centre(static_cast<float>(imageWidth_) / 2.0f,
+                                 static_cast<float>(imageHeight_) / 2.0f);
     return {centre.x - p.x, p.y - centre.y};
 }
 
@@ -564,26 +559,24 @@ void Simulation::applyDueEvents(double until) {
 void Simulation::tap(const Scenario::Tap& tap) {
     if (tap.screenPoint) {
         std::string what;
-        if (const Halvorn::engine::Selectable* control =
-                Halvorn::engine::EventSystem::ControlAt(*tap.screenPoint))
+        if (const engine::Selectable* control = engine::EventSystem::ControlAt(*tap.screenPoint))
             what = fmt::format(" on \"{}\"", control->gameObject().name());
         transcript_.Add(Kind::World, fmt::format("tap at ({:.0f}, {:.0f}){}", tap.screenPoint->x,
                                                  tap.screenPoint->y, what));
         if (recorder_) recorder_->OnTap(*tap.screenPoint);
-        Halvorn::engine::Input::QueueTap(*tap.screenPoint);
+        engine::Input::QueueTap(*tap.screenPoint);
         return;
     }
-    for (Halvorn::engine::Button* button :
-         Halvorn::engine::GameObject::FindObjectsOfType<Halvorn::engine::Button>()) {
+    for (engine::Button* button : engine::GameObject::FindObjectsOfType<engine::Button>()) {
         if (button->gameObject().name() != tap.button || !button->IsActiveAndInteractable())
             continue;
         transcript_.Add(Kind::World, fmt::format("tap on button \"{}\"", tap.button));
         if (recorder_) {
             // Recorded, the tap is what a phone gives: a touch at the button's centre, which the
             // module's event system takes in the next frame.
-            const Halvorn::engine::Vector2 at = FeedRecorder::ButtonCentre(*button);
+            const engine::Vector2 at = FeedRecorder::ButtonCentre(*button);
             recorder_->OnTap(at);
-            Halvorn::engine::Input::QueueTap(at);
+            engine::Input::QueueTap(at);
             return;
         }
         button->Click();
@@ -594,9 +587,8 @@ void Simulation::tap(const Scenario::Tap& tap) {
 }
 
 void Simulation::type(const Scenario::Typing& typing) {
-    Halvorn::engine::InputField* target = nullptr;
-    for (Halvorn::engine::InputField* field :
-         Halvorn::engine::GameObject::FindObjectsOfType<Halvorn::engine::InputField>()) {
+    engine::InputField* target = nullptr;
+    for (engine::InputField* field : engine::GameObject::FindObjectsOfType<engine::InputField>()) {
         if (typing.field.empty() ? field->isFocused()
                                  : field->gameObject().name() == typing.field) {
             target = field;
@@ -613,19 +605,19 @@ void Simulation::type(const Scenario::Typing& typing) {
     transcript_.Add(Kind::World, fmt::format("typed \"{}\" into {}", typing.text, where));
 }
 
-void Simulation::renderScreen(Halvorn::engine::Texture2D& screen) {
+void Simulation::renderScreen(engine::Texture2D& screen) {
     // The camera's picture at the screen's resolution, then the module's UI over it.
     const int sw = screen.width(), sh = screen.height();
     world_->Render(cameraPose(), sw, sh, screenPixels_);
-    std::span<Halvorn::engine::Color32> out = screen.pixels();
+    std::span<engine::Color32> out = screen.pixels();
     for (int y = 0; y < sh; ++y) {
         // Texture rows count from the bottom, camera rows from the top.
         std::copy_n(screenPixels_.begin() + static_cast<ptrdiff_t>(sh - 1 - y) * sw, sw,
                     out.begin() + static_cast<ptrdiff_t>(y) * sw);
     }
     if (!renderer_) renderer_ = std::make_unique<Render::CairoUIRenderer>();
-    if (!uiPass_) uiPass_ = std::make_unique<Halvorn::engine::UIRenderPass>();
-    const Halvorn::engine::UIRenderPass::WorldDepth depth{sw, sh, world_->depth()};
+    if (!uiPass_) uiPass_ = std::make_unique<engine::UIRenderPass>();
+    const engine::UIRenderPass::WorldDepth depth{sw, sh, world_->depth()};
     uiPass_->Render(*renderer_, screen, &depth);
 }
 
@@ -633,29 +625,28 @@ void Simulation::takeScreenshot(std::string name) {
     if (name.empty()) name = fmt::format("{}_{:04d}.png", scenario_.name, screenshots_ + 1);
     const int width = options_.screenshotWidth;
     bool written = false;
-    if (width > 0 && width < Halvorn::engine::Screen::width()) {
-        const Halvorn::engine::Texture2D shot =
-            shrinkToWidth(Halvorn::engine::ScreenCapture::CaptureScreenshotAsTexture(), width);
-        const std::filesystem::path path = Halvorn::engine::ScreenCapture::ResolvePath(name);
+    if (width > 0 && width < engine::Screen::width()) {
+        const engine::Texture2D shot =
+            shrinkToWidth(engine::ScreenCapture::CaptureScreenshotAsTexture(), width);
+        const std::filesystem::path path = engine::ScreenCapture::ResolvePath(name);
         std::error_code ec;
         if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-        written = Halvorn::engine::ImageConversion::WritePNGFile(shot, path);
+        written = engine::ImageConversion::WritePNGFile(shot, path);
         if (!written)
-            Halvorn::engine::Debug::LogError("Screenshot couldn't be saved to '" + path.string() +
-                                             "'");
+            engine::Debug::LogError("Screenshot couldn't be saved to '" + path.string() + "'");
     } else {
-        written = Halvorn::engine::ScreenCapture::CaptureScreenshot(name);
+        written = engine::ScreenCapture::CaptureScreenshot(name);
     }
     if (written) {
         ++screenshots_;
         transcript_.Add(Kind::World,
-                        "screenshot " + Halvorn::engine::ScreenCapture::ResolvePath(name).string());
+                        "screenshot " + engine::ScreenCapture::ResolvePath(name).string());
     }
 }
 
 void Simulation::Step() {
     const float dt = scenario_.frameSeconds;
-    applyDueEvents(Halvorn::engine::Time::time() + dt + 1e-9);
+    applyDueEvents(engine::Time::time() + dt + 1e-9);
     if (recorder_) recorder_->BeginFrame(dt);
     player_.Step(dt);
     if (recorder_) recorder_->EndFrame();
@@ -666,14 +657,14 @@ void Simulation::Step() {
     else
         apScreenTexts_.Look();
     for (; nextNamedShot_ < scenario_.screenshots.size() &&
-           scenario_.screenshots[nextNamedShot_].time <= Halvorn::engine::Time::time() + 1e-9;
+           scenario_.screenshots[nextNamedShot_].time <= engine::Time::time() + 1e-9;
          ++nextNamedShot_)
         if (!options_.screenshotFolder.empty())
             takeScreenshot(scenario_.screenshots[nextNamedShot_].name + ".png");
     if (!options_.screenshotFolder.empty() && options_.screenshotEvery > 0.0 &&
-        Halvorn::engine::Time::time() + 1e-9 >= nextScreenshot_) {
+        engine::Time::time() + 1e-9 >= nextScreenshot_) {
         takeScreenshot();
-        while (nextScreenshot_ <= Halvorn::engine::Time::time() + 1e-9)
+        while (nextScreenshot_ <= engine::Time::time() + 1e-9)
             nextScreenshot_ += options_.screenshotEvery;
     }
 }
@@ -681,13 +672,13 @@ void Simulation::Step() {
 void Simulation::notePlacedPanels() {
     std::erase_if(placedPanels_, [](const auto& panel) { return panel.get() == nullptr; });
     for (VazizuvIR::DeviceUIManager* panel :
-         Halvorn::engine::GameObject::FindObjectsOfType<VazizuvIR::DeviceUIManager>()) {
+         engine::GameObject::FindObjectsOfType<VazizuvIR::DeviceUIManager>()) {
         if (!panel->deviceMacAddr) continue;
         const bool noted = std::any_of(placedPanels_.begin(), placedPanels_.end(),
                                        [&](const auto& seen) { return seen.get() == panel; });
         if (noted) continue;
         placedPanels_.emplace_back(panel);
-        const Halvorn::engine::Vector3 p = panel->transform().position();
+        const engine::Vector3 p = panel->transform().position();
         ++panelsPlaced_;
         // A model without a port layout gets a panel that names it and lists the device only.
         const std::string unsupported = panel->initiated
@@ -702,29 +693,27 @@ void Simulation::notePlacedPanels() {
 }
 
 bool Simulation::Done() const {
-    return Halvorn::engine::Time::time() + 1e-9 >= endTime() ||
-           Halvorn::engine::Application::quitRequested() ||
-           Halvorn::engine::Application::unloadRequested() || hostLeft_;
+    return engine::Time::time() + 1e-9 >= endTime() || engine::Application::quitRequested() ||
+           engine::Application::unloadRequested() || hostLeft_;
 }
 
 void Simulation::TypeIntoFocusedField(const std::string& text) {
-    type(Scenario::Typing{Halvorn::engine::Time::time(), text, {}});
+    type(Scenario::Typing{engine::Time::time(), text, {}});
 }
 
 bool Simulation::BackspaceInFocusedField() {
-    for (Halvorn::engine::InputField* field :
-         Halvorn::engine::GameObject::FindObjectsOfType<Halvorn::engine::InputField>())
+    for (engine::InputField* field : engine::GameObject::FindObjectsOfType<engine::InputField>())
         if (field->isFocused()) return field->Backspace();
     return false;
 }
 
-void Simulation::SetCameraPose(const Halvorn::engine::Pose& pose) {
+void Simulation::SetCameraPose(const engine::Pose& pose) {
     if (!manualPose_) transcript_.Add(Kind::World, "the user walks the camera");
     manualPose_ = pose;
 }
 
-Halvorn::engine::Pose Simulation::cameraPose() const {
-    return manualPose_ ? *manualPose_ : path_.Evaluate(Halvorn::engine::Time::time());
+engine::Pose Simulation::cameraPose() const {
+    return manualPose_ ? *manualPose_ : path_.Evaluate(engine::Time::time());
 }
 
 std::string Simulation::Run() {
@@ -735,11 +724,10 @@ std::string Simulation::Run() {
 std::string Simulation::Stop() {
     std::string why = "time is up";
     if (hostLeft_) why = "the host left AR";
-    if (Halvorn::engine::Application::quitRequested()) why = "the module asked to quit";
-    if (Halvorn::engine::Application::unloadRequested()) why = "the module asked to unload";
+    if (engine::Application::quitRequested()) why = "the module asked to quit";
+    if (engine::Application::unloadRequested()) why = "the module asked to unload";
     transcript_.Add(Kind::Note, fmt::format("stopped: {} after {:.3f} s, {} frames", why,
-                                            Halvorn::engine::Time::time(),
-                                            Halvorn::engine::Time::frameCount()));
+                                            engine::Time::time(), engine::Time::frameCount()));
     if (recorder_) recorder_->End(why);
     return why;
 }

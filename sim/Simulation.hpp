@@ -148,13 +148,13 @@ class Simulation {
     // walking the camera, which the scenario's path then no longer drives.
     void TypeIntoFocusedField(const std::string& text);
     bool BackspaceInFocusedField();
-    void SetCameraPose(const Halvorn::engine::Pose& pose);
+    void SetCameraPose(const engine::Pose& pose);
     // Where the camera is now: the manual pose once set, else the path's pose at this time.
-    Halvorn::engine::Pose cameraPose() const;
+    engine::Pose cameraPose() const;
 
     const Scenario& scenario() const { return scenario_; }
     Transcript& transcript() { return transcript_; }
-    Halvorn::engine::Player& player() { return player_; }
+    engine::Player& player() { return player_; }
     ScriptedHost& host() { return *host_; }
     SimWorld& world() { return *world_; }
     SimWorldTracking& worldTracking() { return *tracking_; }
@@ -163,7 +163,7 @@ class Simulation {
     // The vision backend when the scenario asks for it, else null.
     vision::VisionImageTracking* visionTracking() { return vision_.get(); }
     // The last camera frame (width * height, first row the top); empty before the first.
-    const std::vector<Halvorn::engine::Color32>& lastFrame() const;
+    const std::vector<engine::Color32>& lastFrame() const;
     int frameWidth() const { return imageWidth_; }
     int frameHeight() const { return imageHeight_; }
     int screenshotsWritten() const { return screenshots_; }
@@ -175,7 +175,7 @@ class Simulation {
     void type(const Scenario::Typing& typing);
     // Named NAME (a scenario's named moment), else after the scenario and a running number.
     void takeScreenshot(std::string name = {});
-    void renderScreen(Halvorn::engine::Texture2D& screen);
+    void renderScreen(engine::Texture2D& screen);
     void applyPairing();
     // How far the access-point content stands from the access point; none without content.
     std::optional<float> contentDistance() const;
@@ -186,10 +186,10 @@ class Simulation {
     // Notes each device panel once it carries its device, with where it stands in the world.
     void notePlacedPanels();
     // How far, in pixels, the picture moved over the shutter time before `now`.
-    Halvorn::engine::Vector2 motionOverShutter(double now, const Halvorn::engine::Pose& pose) const;
+    engine::Vector2 motionOverShutter(double now, const engine::Pose& pose) const;
 
     // Constructed first: the player resets the engine's process state.
-    Halvorn::engine::Player player_;
+    engine::Player player_;
     Scenario scenario_;
     Options options_;
     Transcript transcript_;
@@ -199,7 +199,7 @@ class Simulation {
     std::shared_ptr<CountingCameraFrames> frames_;
     std::shared_ptr<SimFeaturePoints> points_;
     std::shared_ptr<SimRaycasts> raycasts_;
-    std::shared_ptr<Halvorn::engine::SceneAnchors> anchors_;
+    std::shared_ptr<engine::SceneAnchors> anchors_;
     std::shared_ptr<SimImageTracking> images_;
     std::shared_ptr<vision::VisionImageTracking> vision_;
     std::unique_ptr<CameraEffects> effects_;
@@ -208,7 +208,7 @@ class Simulation {
     std::unique_ptr<Recorders> recorders_;
     std::unique_ptr<ScriptedHost> host_;
     std::unique_ptr<FeedRecorder> recorder_;
-    Halvorn::engine::Debug::Sink previousSink_;
+    engine::Debug::Sink previousSink_;
     bool sinkInstalled_ = false;
     bool started_ = false;
     bool ended_ = false;
@@ -221,20 +221,20 @@ class Simulation {
 
     int imageWidth_ = 0, imageHeight_ = 0;
     // The last camera picture drawn (pictures are drawn when somebody acquires them).
-    std::shared_ptr<const std::vector<Halvorn::engine::Color32>> frame_;
+    std::shared_ptr<const std::vector<engine::Color32>> frame_;
     // The phone's screen: the camera picture at its resolution and the UI drawn over it.
-    std::vector<Halvorn::engine::Color32> screenPixels_;
+    std::vector<engine::Color32> screenPixels_;
     std::unique_ptr<Render::CairoUIRenderer> renderer_;
-    std::unique_ptr<Halvorn::engine::UIRenderPass> uiPass_;
+    std::unique_ptr<engine::UIRenderPass> uiPass_;
     double nextCameraFrame_ = 0.0;
     double nextScreenshot_ = 0.0;
     int screenshots_ = 0;
     int panelsPlaced_ = 0;
     Failure failure_ = Failure::None;
-    std::vector<Halvorn::engine::Ref<VazizuvIR::DeviceUIManager>> placedPanels_;
+    std::vector<engine::Ref<VazizuvIR::DeviceUIManager>> placedPanels_;
     DragPlayback drags_;
     size_t nextNamedShot_ = 0;
-    std::optional<Halvorn::engine::Pose> manualPose_;
+    std::optional<engine::Pose> manualPose_;
     RackScreenTexts screenTexts_{transcript_};
     ApScreenTexts apScreenTexts_{transcript_};
     size_t nextTap_ = 0, nextDrag_ = 0, nextTyping_ = 0, nextFocus_ = 0, nextMessage_ = 0;

@@ -105,8 +105,7 @@ bool SteadyScenes::StoredRack(int devices, Scenario& out, std::string& error) {
         R"({{"t":9.0,"aim_device":"{2}","distance":0.3}},)"
         R"({{"t":11.0,"position":[0.0,1.05,-0.3],"look_at":[0.0,1.05,2.2]}}]}})",
         devices, rack, macOf(0));
-    if (!Scenario::Parse(text, Halvorn::engine::AssetPath::Get(), "stored_rack", out, error))
-        return false;
+    if (!Scenario::Parse(text, engine::AssetPath::Get(), "stored_rack", out, error)) return false;
     out.host.deviceList = deviceList(devices);
     out.host.initialRecord = storedRecord(devices);
     out.host.initialPairing = storedPairing(devices);
@@ -115,7 +114,7 @@ bool SteadyScenes::StoredRack(int devices, Scenario& out, std::string& error) {
 
 bool SteadyScenes::AccessPointVisit(Scenario& out, std::string& error) {
     const std::filesystem::path file =
-        std::filesystem::path(Halvorn::engine::AssetPath::Get()) / "scenarios" / "ap_visit.json";
+        std::filesystem::path(engine::AssetPath::Get()) / "scenarios" / "ap_visit.json";
     if (!Scenario::LoadFile(file, out, error)) return false;
     out.taps.clear();
     return true;
@@ -130,9 +129,9 @@ bool SteadyScenes::RunToExperience(Simulation& sim, double maxSeconds, std::stri
         AP_RF_AR::AppManager* ap = AP_RF_AR::AppManager::Instance();
         return ap && ap->CurrentAppState() == AP_RF_AR::AppManager::State::Experience;
     };
-    const double end = Halvorn::engine::Time::time() + maxSeconds;
+    const double end = engine::Time::time() + maxSeconds;
     while (!inExperience()) {
-        if (Halvorn::engine::Time::time() >= end) {
+        if (engine::Time::time() >= end) {
             error =
                 fmt::format("{} did not reach Experience in {} s", sim.scenario().name, maxSeconds);
             return false;
@@ -141,10 +140,10 @@ bool SteadyScenes::RunToExperience(Simulation& sim, double maxSeconds, std::stri
     }
     // The camera's last move ends in the pose it holds.
     const double lastKey = sim.scenario().path.empty() ? 0.0 : sim.scenario().path.back().time;
-    while (Halvorn::engine::Time::time() < lastKey + 0.5) sim.Step();
+    while (engine::Time::time() < lastKey + 0.5) sim.Step();
     sim.HoldStill();
-    const double settled = Halvorn::engine::Time::time() + SettleSeconds;
-    while (Halvorn::engine::Time::time() < settled) sim.player().Step(sim.scenario().frameSeconds);
+    const double settled = engine::Time::time() + SettleSeconds;
+    while (engine::Time::time() < settled) sim.player().Step(sim.scenario().frameSeconds);
     return true;
 }
 

@@ -7,9 +7,9 @@ namespace Halvorn::Sim {
 
 namespace {
 
-using Halvorn::engine::Color32;
-using Halvorn::engine::Vector2;
-using Halvorn::engine::Vector3;
+using engine::Color32;
+using engine::Vector2;
+using engine::Vector3;
 
 Color32 scale(Color32 c, float f) {
     auto s = [f](uint8_t v) {

@@ -40,7 +40,7 @@ struct SurfaceLook {
     bool emissive = false;
     // The access point's status LED ring and logo.
     bool ledOn = false;
-    Halvorn::engine::Color32 accent{};
+    engine::Color32 accent{};
     bool logo = false;
     // Varies the writing and the blocks.
     uint32_t variant = 0;
@@ -51,19 +51,17 @@ class SurfaceShading {
     explicit SurfaceShading(const Scenario::Lighting& lighting);
 
     // True when (a, b) lies inside the outline.
-    static bool Covers(bool disc, float cornerRadius, Halvorn::engine::Vector2 halfSize, float a,
-                       float b);
+    static bool Covers(bool disc, float cornerRadius, engine::Vector2 halfSize, float a, float b);
 
     // The colour seen at (a, b) of a surface with this look and flat colour: `point` is that
     // spot in the world, `normal` the surface's normal, `eye` the camera's position.
-    Halvorn::engine::Color32 Shade(const SurfaceLook& look, Halvorn::engine::Color32 color,
-                                   Halvorn::engine::Vector2 halfSize, float a, float b,
-                                   Halvorn::engine::Vector3 point, Halvorn::engine::Vector3 normal,
-                                   Halvorn::engine::Vector3 eye) const;
+    engine::Color32 Shade(const SurfaceLook& look, engine::Color32 color, engine::Vector2 halfSize,
+                          float a, float b, engine::Vector3 point, engine::Vector3 normal,
+                          engine::Vector3 eye) const;
 
     // The flat drawing without light.
-    static Halvorn::engine::Color32 Pattern(const SurfaceLook& look, Halvorn::engine::Color32 color,
-                                            Halvorn::engine::Vector2 halfSize, float a, float b);
+    static engine::Color32 Pattern(const SurfaceLook& look, engine::Color32 color,
+                                   engine::Vector2 halfSize, float a, float b);
 
   private:
     Scenario::Lighting lighting_;

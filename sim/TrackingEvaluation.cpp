@@ -23,8 +23,8 @@ namespace Halvorn::Sim {
 
 namespace {
 
-using Halvorn::engine::Quaternion;
-using Halvorn::engine::Vector3;
+using engine::Quaternion;
+using engine::Vector3;
 
 constexpr int kDevices = 20;
 constexpr float kFieldOfView = 60.0f;
@@ -38,8 +38,7 @@ Scenario rackScenario(int firstPattern, int width, int height) {
     s.camera.fieldOfView = kFieldOfView;
     s.camera.imageWidth = width;
     s.camera.imageHeight = height;
-    auto plane = [&](Vector3 centre, Vector3 normal, Halvorn::engine::Vector2 size,
-                     Halvorn::engine::Color32 color) {
+    auto plane = [&](Vector3 centre, Vector3 normal, engine::Vector2 size, engine::Color32 color) {
         Scenario::Plane p;
         p.center = centre;
         p.normal = normal;
@@ -77,7 +76,7 @@ float uniform(std::mt19937& gen, float lo, float hi) {
 }
 
 struct View {
-    Halvorn::engine::Pose camera;
+    engine::Pose camera;
     float distance = 0.0f;
 };
 
@@ -119,7 +118,7 @@ Detector makeDetector() {
     const auto library = VazizuvIR::PrebuiltPatternLibrary::Get();
     std::vector<vision::PatternDetector::Entry> entries;
     for (int i = 0; i < library->count(); ++i) {
-        const Halvorn::engine::ReferenceImage& image = (*library)[i];
+        const engine::ReferenceImage& image = (*library)[i];
         entries.push_back(
             {image.guid, image.name, image.size, vision::PatternReference::Build(*image.texture)});
         out.patternOfEntry.push_back(i);
@@ -140,10 +139,9 @@ struct Outcome {
 };
 
 // Renders the view, looks for the patterns and judges every find against the world.
-Outcome judge(SimWorld& world, const Detector& detector, const Halvorn::engine::Pose& camera,
-              int target, float distance, int width, int height, CameraEffects* effects,
-              std::mt19937& gen) {
-    std::vector<Halvorn::engine::Color32> pixels;
+Outcome judge(SimWorld& world, const Detector& detector, const engine::Pose& camera, int target,
+              float distance, int width, int height, CameraEffects* effects, std::mt19937& gen) {
+    std::vector<engine::Color32> pixels;
     world.Render(camera, width, height, pixels);
     if (effects)
         effects->Apply(pixels, width, height,
@@ -155,8 +153,8 @@ Outcome judge(SimWorld& world, const Detector& detector, const Halvorn::engine::
     Outcome o;
     o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     for (const vision::PatternDetection& d : found) {
-        const Halvorn::engine::Pose pose{camera.position + camera.rotation * d.pose.position,
-                                         camera.rotation * d.pose.rotation};
+        const engine::Pose pose{camera.position + camera.rotation * d.pose.position,
+                                camera.rotation * d.pose.rotation};
         int device = -1;
         for (size_t i = 0; i < world.devices().size(); ++i)
             if (Vector3::Distance(world.devices()[i].patternCenter, pose.position) <
@@ -171,7 +169,7 @@ Outcome judge(SimWorld& world, const Detector& detector, const Halvorn::engine::
             ++o.confusions;
         } else if (device == target) {
             o.identified = true;
-            const Halvorn::engine::Pose truth = world.PatternPose(static_cast<size_t>(device));
+            const engine::Pose truth = world.PatternPose(static_cast<size_t>(device));
             o.translation = Vector3::Distance(truth.position, pose.position) / distance;
             o.rotation = Quaternion::Angle(truth.rotation, pose.rotation);
         }
@@ -186,7 +184,7 @@ std::string percent(double v) {
 }  // namespace
 
 TrackingEvaluation::Results TrackingEvaluation::Run(const Options& options, std::ostream& out) {
-    Halvorn::engine::Player player;
+    engine::Player player;
     const int w = options.imageWidth, h = options.imageHeight;
     std::mt19937 gen(options.seed);
     Detector detector = makeDetector();
@@ -281,7 +279,7 @@ TrackingEvaluation::Results TrackingEvaluation::Run(const Options& options, std:
     int emptyFalse = 0, decoyFalse = 0;
     world.SetTrackersShown(false);
     for (int v = 0; v < options.emptyViews; ++v) {
-        Halvorn::engine::Pose camera;
+        engine::Pose camera;
         const size_t device = 1 + gen() % (kDevices - 2);
         if (v % 2 == 0) {
             camera = aim(world, device, uniform(gen, 60.0f, 200.0f), uniform(gen, 0.0f, 45.0f), w,
@@ -340,7 +338,7 @@ TrackingEvaluation::Results TrackingEvaluation::Run(const Options& options, std:
         for (int frame = 0; frame < 240 && recognisedAt != -2.0; ++frame) {
             const double t = frame / 60.0;
             const float travel = static_cast<float>(std::max(0.0, t - 0.5) * 0.15);
-            Halvorn::engine::Pose camera = view.camera;
+            engine::Pose camera = view.camera;
             camera.position = start - d.right * std::min(travel, 0.35f);
             vision::VisionImageTracking::Frame input;
             input.time = t;
@@ -349,12 +347,12 @@ TrackingEvaluation::Results TrackingEvaluation::Run(const Options& options, std:
             input.camera = vision::CameraIntrinsics::FromVerticalFov(kFieldOfView, w, h);
             input.cameraPose = camera;
             if (frame % 2 == 0) {
-                auto pixels = std::make_shared<std::vector<Halvorn::engine::Color32>>();
+                auto pixels = std::make_shared<std::vector<engine::Color32>>();
                 world.Render(camera, w, h, *pixels);
                 input.pixels = pixels;
                 if (firstFull < 0.0) {
                     // The whole pattern inside the picture.
-                    const Halvorn::engine::CameraProjection p = world.Projection(camera, w, h);
+                    const engine::CameraProjection p = world.Projection(camera, w, h);
                     bool inside = true;
                     const float half = d.layout.patternWidth / 2.0f;
                     for (int c = 0; c < 4; ++c) {

@@ -18,8 +18,8 @@ const Transcript::Entry& Transcript::AddDetail(Kind kind, std::string text) {
 const Transcript::Entry& Transcript::add(Kind kind, std::string text,
                                          std::optional<std::string> payload, bool detail) {
     Entry& e = entries_.emplace_back();
-    e.time = Halvorn::engine::Time::time();
-    e.frame = Halvorn::engine::Time::frameCount();
+    e.time = engine::Time::time();
+    e.frame = engine::Time::frameCount();
     e.kind = kind;
     e.text = std::move(text);
     e.payload = std::move(payload);

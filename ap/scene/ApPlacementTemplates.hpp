@@ -22,10 +22,10 @@ class ApPlacementTemplates {
     static constexpr float PanelScale = 0.0005f;
 
     // The proxy: a ProxyAnchor with a cube collider around the anchor, and a hidden debug object.
-    static const Halvorn::engine::Template& Proxy();
+    static const engine::Template& Proxy();
     // The content at the access point: the APAnchor root with the RF visualisation, hidden debug
     // axes and the AP info panel on a world-space canvas that turns to face the camera.
-    static const Halvorn::engine::Template& AnchorContent();
+    static const engine::Template& AnchorContent();
 };
 
 }  // namespace Halvorn::AP_RF_AR

@@ -44,32 +44,32 @@ class ApScene {
     static void Compose();
 
     // The host bridge.
-    static Halvorn::engine::GameObject& AddBridge();
+    static engine::GameObject& AddBridge();
     // The app manager.
-    static Halvorn::engine::GameObject& AddAppShell();
+    static engine::GameObject& AddAppShell();
     // The screen UI, wired into the app manager: the notification banner, the quit button, the
     // place-anchor button (shown in the user-prompt state only) and the cursor.
-    static Halvorn::engine::GameObject& AddScreenUI(AppManager& app);
+    static engine::GameObject& AddScreenUI(AppManager& app);
     // The progress bar of calibration and placement under the screen UI: the fill image with the
     // ProgressLoader, hidden until calibration.
-    static Halvorn::engine::GameObject& AddProgressBar(Halvorn::engine::Transform& parent);
+    static engine::GameObject& AddProgressBar(engine::Transform& parent);
     // The AR camera (the main camera, posed by world tracking) with the stillness watcher.
-    static Halvorn::engine::GameObject& AddARCamera();
+    static engine::GameObject& AddARCamera();
     // The access-point detector on the installed camera frames.
-    static Halvorn::engine::GameObject& AddDetector();
+    static engine::GameObject& AddDetector();
     // The Anchorer with the proxy and content templates placement puts under the anchor.
-    static Halvorn::engine::GameObject& AddAnchorer();
+    static engine::GameObject& AddAnchorer();
     // The stage containers, hidden at the start and wired into the app manager; each stage's
     // components start when the app manager first shows their container.
-    static Halvorn::engine::GameObject& AddCalibrationStage(AppManager& app);
-    static Halvorn::engine::GameObject& AddPlacementStage(AppManager& app);
+    static engine::GameObject& AddCalibrationStage(AppManager& app);
+    static engine::GameObject& AddPlacementStage(AppManager& app);
     // The experience stage holds the AP canvas.
-    static Halvorn::engine::GameObject& AddExperienceStage(AppManager& app);
+    static engine::GameObject& AddExperienceStage(AppManager& app);
     // The AP info panel (hidden until there is an access point to show) under parent.
-    static Halvorn::engine::GameObject& AddAPCanvas(Halvorn::engine::Transform& parent);
+    static engine::GameObject& AddAPCanvas(engine::Transform& parent);
 
     // The content shown at the access point once placed: the RF visualisation with its grow-in.
-    static const Halvorn::engine::Template& ContentTemplate();
+    static const engine::Template& ContentTemplate();
 };
 
 }  // namespace Halvorn::AP_RF_AR

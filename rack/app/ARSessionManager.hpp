@@ -5,11 +5,11 @@
 
 namespace Halvorn::VazizuvIR {
 
-class ARSessionManager : public Halvorn::engine::Component {
+class ARSessionManager : public engine::Component {
   public:
     // The component that runs the scene's AR tracking, wired by the scene. The engine has no AR
     // session component yet, so this is a plain component reference.
-    Halvorn::engine::Component* session = nullptr;
+    engine::Component* session = nullptr;
 };
 
 }  // namespace Halvorn::VazizuvIR

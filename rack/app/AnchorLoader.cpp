@@ -9,15 +9,15 @@
 
 namespace Halvorn::VazizuvIR {
 
-std::vector<Halvorn::engine::Transform*> AnchorLoader::FindDeviceUIGenerateControllers() {
-    std::vector<Halvorn::engine::Transform*> out;
+std::vector<engine::Transform*> AnchorLoader::FindDeviceUIGenerateControllers() {
+    std::vector<engine::Transform*> out;
     for (DeviceUIGenerateController* spawner :
-         Halvorn::engine::GameObject::FindObjectsOfType<DeviceUIGenerateController>())
+         engine::GameObject::FindObjectsOfType<DeviceUIGenerateController>())
         out.push_back(&spawner->transform());
     return out;
 }
 
-void AnchorLoader::AddAnchor(Halvorn::engine::Transform& /*spawner*/) {}
+void AnchorLoader::AddAnchor(engine::Transform& /*spawner*/) {}
 
 void AnchorLoader::Start() {
     if (AppManager* app = AppManager::Instance()) {
@@ -29,12 +29,12 @@ void AnchorLoader::Start() {
 void AnchorLoader::onAppStateChanged(AppManager::AppState /*oldState*/,
                                      AppManager::AppState newState) {
     if (newState != AppManager::AppState::Experience) return;
-    Halvorn::engine::Debug::Log("AnchorLoader adding AR Anchor...");
-    std::vector<Halvorn::engine::Transform*> spawners =
-        findSpawners ? findSpawners() : std::vector<Halvorn::engine::Transform*>{};
+    engine::Debug::Log("AnchorLoader adding AR Anchor...");
+    std::vector<engine::Transform*> spawners =
+        findSpawners ? findSpawners() : std::vector<engine::Transform*>{};
     const size_t count = std::min(spawners.size(), static_cast<size_t>(MaxAnchors));
     for (size_t i = 0; i < count; ++i) {
-        Halvorn::engine::Debug::Log("AnchorLoader adding AR successful");
+        engine::Debug::Log("AnchorLoader adding AR successful");
         AddAnchor(*spawners[i]);
     }
     if (AppManager* app = subscribedTo_.get())

@@ -18,17 +18,17 @@ class AnchorLoader : public AR::Common::Singleton<AnchorLoader> {
   public:
     static constexpr int MaxAnchors = 3;
 
-    using SpawnerLookup = std::function<std::vector<Halvorn::engine::Transform*>()>;
+    using SpawnerLookup = std::function<std::vector<engine::Transform*>()>;
     // Finds the transforms of the scene's device-panel spawners, in scene order. The default is
     // FindDeviceUIGenerateControllers.
     SpawnerLookup findSpawners = &AnchorLoader::FindDeviceUIGenerateControllers;
 
     // The transforms of the scene's device-panel spawners (one on every tracked pattern), in
     // creation order.
-    static std::vector<Halvorn::engine::Transform*> FindDeviceUIGenerateControllers();
+    static std::vector<engine::Transform*> FindDeviceUIGenerateControllers();
 
     // Adds nothing: no anchor is created at the spawner.
-    void AddAnchor(Halvorn::engine::Transform& spawner);
+    void AddAnchor(engine::Transform& spawner);
 
     void Start() override;
     void OnDestroy() override;
@@ -36,7 +36,7 @@ class AnchorLoader : public AR::Common::Singleton<AnchorLoader> {
   private:
     void onAppStateChanged(AppManager::AppState oldState, AppManager::AppState newState);
 
-    Halvorn::engine::Ref<AppManager> subscribedTo_;
+    engine::Ref<AppManager> subscribedTo_;
 };
 
 }  // namespace Halvorn::VazizuvIR

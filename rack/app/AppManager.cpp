@@ -57,22 +57,20 @@ void AppManager::Awake() {
 }
 
 void AppManager::ResetAR() {
-    Halvorn::engine::Debug::Log("ResetAR");
+    engine::Debug::Log("ResetAR");
     if (SpatialRecordManager* records = SpatialRecordManager::Instance())
         records->deleteSpatialRecord();
     else
-        Halvorn::engine::Debug::LogError(
-            "ResetAR found no SpatialRecordManager: the stored rack is kept");
+        engine::Debug::LogError("ResetAR found no SpatialRecordManager: the stored rack is kept");
     ResetARScene();
 }
 
-void AppManager::WaitUntilReadyInstruction::await_suspend(
-    Halvorn::engine::Routine::Handle h) const {
-    Halvorn::engine::WaitUntil wait([] { return IsReady(); });
+void AppManager::WaitUntilReadyInstruction::await_suspend(engine::Routine::Handle h) const {
+    engine::WaitUntil wait([] { return IsReady(); });
     wait.await_suspend(h);
 }
 
-Halvorn::engine::Routine AppManager::WaitUntilReady() {
+engine::Routine AppManager::WaitUntilReady() {
     co_await waitUntilReadyInstruction;
 }
 
@@ -95,10 +93,10 @@ void AppManager::Start() {
     StartRoutine(startUp());
 }
 
-Halvorn::engine::Routine AppManager::startUp() {
-    Halvorn::engine::Debug::LogFormat("Launching AR client version {0}", Version::ARClientVersion);
-    Halvorn::engine::Application::SetTargetFrameRate(60);
-    Halvorn::engine::Screen::SetSleepTimeout(Halvorn::engine::Screen::NeverSleep);
+engine::Routine AppManager::startUp() {
+    engine::Debug::LogFormat("Launching AR client version {0}", Version::ARClientVersion);
+    engine::Application::SetTargetFrameRate(60);
+    engine::Screen::SetSleepTimeout(engine::Screen::NeverSleep);
     AR::Common::Analytics::Start(Version::ARClientVersion,
                                  AR::Common::Analytics::AnalyticsType::VazizuvIR);
     OnAppStateChanged.Subscribe(this, &AppManager::logStateChange);
@@ -107,27 +105,27 @@ Halvorn::engine::Routine AppManager::startUp() {
         bridge->OnSDNDataUpdate.Subscribe(this, &AppManager::InitialDeviceDataReceived);
         bridge->OnResetAR.Subscribe(&AppManager::ResetARScene);
     } else {
-        Halvorn::engine::Debug::LogError("AppManager found no host bridge in the scene");
+        engine::Debug::LogError("AppManager found no host bridge in the scene");
     }
 
-    co_await Halvorn::engine::NextFrame{};
+    co_await engine::NextFrame{};
 
     SetCurrentAppState(AppState::FetchingDeviceList);
     SetIsReady(true);
 
-    co_await Halvorn::engine::WaitUntil([this] { return receivedInitialDeviceData_; });
+    co_await engine::WaitUntil([this] { return receivedInitialDeviceData_; });
 
     ShowRackTrackers();
     SetCurrentAppState(AppState::Calibration_CountFeaturePoints);
 }
 
 void AppManager::logStateChange(AppState oldState, AppState newState) {
-    Halvorn::engine::Debug::LogFormat("Switched AppState from {0} to: {1}", AppStateName(oldState),
-                                      AppStateName(newState));
+    engine::Debug::LogFormat("Switched AppState from {0} to: {1}", AppStateName(oldState),
+                             AppStateName(newState));
 }
 
 void AppManager::InitialDeviceDataReceived(const std::string& data) {
-    Halvorn::engine::Debug::Log(data);
+    engine::Debug::Log(data);
     receivedInitialDeviceData_ = true;
     if (NativeComManagerBase* bridge = NativeComManagerBase::Instance())
         bridge->OnSDNDataUpdate.Unsubscribe(this, &AppManager::InitialDeviceDataReceived);

@@ -46,7 +46,7 @@ class AppManager : public AppManagerBase {
     // Deletes the stored rack and reloads the scene.
     static void ResetAR();
     // Waits until IsReady().
-    static Halvorn::engine::Routine WaitUntilReady();
+    static engine::Routine WaitUntilReady();
     // "show_trackers" upstream; skipped without a bridge.
     static void ShowRackTrackers();
 
@@ -63,7 +63,7 @@ class AppManager : public AppManagerBase {
     // A reusable wait that holds until IsReady() is true.
     struct WaitUntilReadyInstruction {
         bool await_ready() const noexcept { return IsReady(); }
-        void await_suspend(Halvorn::engine::Routine::Handle h) const;
+        void await_suspend(engine::Routine::Handle h) const;
         void await_resume() const noexcept {}
     };
 
@@ -74,11 +74,11 @@ class AppManager : public AppManagerBase {
     AR::Common::NativeComManagerBase* bridge() const;
     static void SetIsReady(bool ready);
 
-    Halvorn::engine::Routine startUp();
+    engine::Routine startUp();
     void logStateChange(AppState oldState, AppState newState);
 
     bool receivedInitialDeviceData_ = false;
-    Halvorn::engine::Ref<AR::Common::NativeComManagerBase> bridge_;
+    engine::Ref<AR::Common::NativeComManagerBase> bridge_;
     std::unique_ptr<class SpriteLoader> _spriteLoader;
 
     static const WaitUntilReadyInstruction waitUntilReadyInstruction;

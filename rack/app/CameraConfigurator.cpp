@@ -9,7 +9,7 @@ void CameraConfigurator::Start() {
     StartRoutine(configure());
 }
 
-Halvorn::engine::Routine CameraConfigurator::configure() {
+engine::Routine CameraConfigurator::configure() {
     if (!DeviceInfo::CheckIfCurrentDeviceIs(devicesToCheck)) co_return;
     co_await Global::WaitForEndOfFrame;
     co_await Global::WaitForEndOfFrame;

@@ -10,14 +10,14 @@
 
 namespace Halvorn::VazizuvIR {
 
-class CameraConfigurator : public Halvorn::engine::Component {
+class CameraConfigurator : public engine::Component {
   public:
     std::vector<std::string> devicesToCheck{"iPhone14,7", "iPhone14,8", "iPhone15,2", "iPhone15,3"};
 
     void Start() override;
 
   private:
-    Halvorn::engine::Routine configure();
+    engine::Routine configure();
 };
 
 }  // namespace Halvorn::VazizuvIR

@@ -20,7 +20,7 @@ bool parseDecimal(const std::string& text, int& value) {
 }
 }  // namespace
 
-std::vector<Halvorn::engine::ConsoleCommand> Console::RegistrableCommands() {
+std::vector<engine::ConsoleCommand> Console::RegistrableCommands() {
     return {
         {"version", "Outputs game version",
          [this](const std::vector<std::string>& args) { VersionAction(args); }},
@@ -30,24 +30,23 @@ std::vector<Halvorn::engine::ConsoleCommand> Console::RegistrableCommands() {
 }
 
 void Console::VersionAction(const std::vector<std::string>& /*args*/) {
-    Halvorn::engine::DeveloperConsole::Log(
-        fmt::format("version: {0}", Halvorn::engine::Application::version()));
+    engine::DeveloperConsole::Log(fmt::format("version: {0}", engine::Application::version()));
 }
 
 void Console::SwitchStateAction(const std::vector<std::string>& args) {
     if (args.empty() || args.front().empty()) {
-        Halvorn::engine::DeveloperConsole::LogError("missing parameter");
+        engine::DeveloperConsole::LogError("missing parameter");
         return;
     }
     int n = 0;
     if (!parseDecimal(args.front(), n) || n < 1 || n > 4) {
-        Halvorn::engine::DeveloperConsole::LogError("param1 should be [1-4]");
+        engine::DeveloperConsole::LogError("param1 should be [1-4]");
         return;
     }
     const auto state = static_cast<AppManager::AppState>(n + 1);
     AppManager::SetCurrentAppState(state);
-    Halvorn::engine::DeveloperConsole::Log("Updated App State to " +
-                                           std::string(AppManager::AppStateName(state)));
+    engine::DeveloperConsole::Log("Updated App State to " +
+                                  std::string(AppManager::AppStateName(state)));
 }
 
 }  // namespace Halvorn::VazizuvIR

@@ -8,9 +8,9 @@
 
 namespace Halvorn::VazizuvIR {
 
-class Console : public Halvorn::engine::ConsoleCommandProvider {
+class Console : public engine::ConsoleCommandProvider {
   public:
-    std::vector<Halvorn::engine::ConsoleCommand> RegistrableCommands() override;
+    std::vector<engine::ConsoleCommand> RegistrableCommands() override;
 
     // Writes the application package's version.
     void VersionAction(const std::vector<std::string>& args);

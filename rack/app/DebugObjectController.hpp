@@ -6,7 +6,7 @@
 
 namespace Halvorn::VazizuvIR {
 
-class DebugObjectController : public Halvorn::engine::Component {
+class DebugObjectController : public engine::Component {
   public:
     void Awake() override;
 };

@@ -6,8 +6,7 @@
 namespace Halvorn::VazizuvIR {
 
 void ScreenShotManager::Update() {
-    if (Halvorn::engine::Input::GetPrimaryPointerDown())
-        Halvorn::engine::ScreenCapture::CaptureScreenshot(FileName);
+    if (engine::Input::GetPrimaryPointerDown()) engine::ScreenCapture::CaptureScreenshot(FileName);
 }
 
 }  // namespace Halvorn::VazizuvIR

@@ -8,7 +8,7 @@
 
 namespace Halvorn::VazizuvIR {
 
-class ScreenShotManager : public Halvorn::engine::Component {
+class ScreenShotManager : public engine::Component {
   public:
     static constexpr std::string_view FileName = "Screenshot_FERROX_iOS_AR.png";
 

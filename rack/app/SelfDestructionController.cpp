@@ -6,14 +6,14 @@ namespace Halvorn::VazizuvIR {
 
 void SelfDestructionController::Start() {
     if (timeoutInSeconds <= 0.0f)
-        Halvorn::engine::Object::Destroy(&gameObject());
+        engine::Object::Destroy(&gameObject());
     else
         StartRoutine(destroyLater(timeoutInSeconds));
 }
 
-Halvorn::engine::Routine SelfDestructionController::destroyLater(float seconds) {
-    co_await Halvorn::engine::WaitForSeconds(seconds);
-    Halvorn::engine::Object::Destroy(&gameObject());
+engine::Routine SelfDestructionController::destroyLater(float seconds) {
+    co_await engine::WaitForSeconds(seconds);
+    engine::Object::Destroy(&gameObject());
 }
 
 }  // namespace Halvorn::VazizuvIR

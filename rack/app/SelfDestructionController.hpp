@@ -7,14 +7,14 @@
 
 namespace Halvorn::VazizuvIR {
 
-class SelfDestructionController : public Halvorn::engine::Component {
+class SelfDestructionController : public engine::Component {
   public:
     float timeoutInSeconds = 0.0f;
 
     void Start() override;
 
   private:
-    Halvorn::engine::Routine destroyLater(float seconds);
+    engine::Routine destroyLater(float seconds);
 };
 
 }  // namespace Halvorn::VazizuvIR

@@ -5,6 +5,6 @@
 
 namespace Halvorn::VazizuvIR {
 
-class UserPrefsManager : public Halvorn::engine::Component {};
+class UserPrefsManager : public engine::Component {};
 
 }  // namespace Halvorn::VazizuvIR

@@ -39,20 +39,20 @@ void AppManagerBase::SetCurrentAppState(AppState value) {
     self->OnAppStateChanged.Raise(old, value);
 }
 
-Halvorn::engine::Camera* AppManagerBase::Camera() {
+engine::Camera* AppManagerBase::Camera() {
     AppManagerBase* self = Instance();
     if (!self) return nullptr;
-    if (!self->_camera) self->_camera = Halvorn::engine::Camera::main();
+    if (!self->_camera) self->_camera = engine::Camera::main();
     return self->_camera.get();
 }
 
-Halvorn::engine::Vector2 AppManagerBase::MidScreenPoint() {
-    return {static_cast<float>(Halvorn::engine::Screen::width()) * 0.5f,
-            static_cast<float>(Halvorn::engine::Screen::height()) * 0.5f};
+engine::Vector2 AppManagerBase::MidScreenPoint() {
+    return {static_cast<float>(engine::Screen::width()) * 0.5f,
+            static_cast<float>(engine::Screen::height()) * 0.5f};
 }
 
 void AppManagerBase::ResetARScene() {
-    Halvorn::engine::SceneManager::LoadScene(std::string(SceneName));
+    engine::SceneManager::LoadScene(std::string(SceneName));
 }
 
 }  // namespace Halvorn::VazizuvIR

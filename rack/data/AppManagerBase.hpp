@@ -40,7 +40,7 @@ class AppManagerBase : public AR::Common::Singleton<AppManagerBase> {
     static constexpr std::string_view SceneName = "VazizuvIRScene";
 
     // Every state change, with the previous and the new state, raised synchronously.
-    Halvorn::engine::Event<AppState, AppState> OnAppStateChanged;
+    engine::Event<AppState, AppState> OnAppStateChanged;
 
     // The instance's state, or None when there is no instance.
     static AppState CurrentAppState();
@@ -50,9 +50,9 @@ class AppManagerBase : public AR::Common::Singleton<AppManagerBase> {
 
     // The scene's main camera, looked up on first use and again after it was destroyed; null
     // without an instance or without a main camera.
-    static Halvorn::engine::Camera* Camera();
+    static engine::Camera* Camera();
     // The centre of the screen in pixels.
-    static Halvorn::engine::Vector2 MidScreenPoint();
+    static engine::Vector2 MidScreenPoint();
 
     // The verbose log channel: writes nothing.
     static void LogVerbose(std::string_view) {}
@@ -67,7 +67,7 @@ class AppManagerBase : public AR::Common::Singleton<AppManagerBase> {
 
   private:
     AppState currentAppState_ = AppState::None;
-    Halvorn::engine::Ref<Halvorn::engine::Camera> _camera;
+    engine::Ref<engine::Camera> _camera;
 };
 
 }  // namespace Halvorn::VazizuvIR

@@ -19,13 +19,13 @@ namespace Halvorn::VazizuvIR {
 struct ConfigedDevicePortSets {
     std::string modelName;
     int32_t portCountPerSet = 0;
-    std::vector<Halvorn::engine::Transform*> portSetsTrans;
-    Halvorn::engine::Template portSetTemplate;
-    Halvorn::engine::Template portUITemplate;
+    std::vector<engine::Transform*> portSetsTrans;
+    engine::Template portSetTemplate;
+    engine::Template portUITemplate;
     int32_t spfPortCountPerSet = 0;
-    std::vector<Halvorn::engine::Transform*> spfPortSetsTrans;
-    Halvorn::engine::Template spfPortSetTemplate;
-    Halvorn::engine::Template spfPortUITemplate;
+    std::vector<engine::Transform*> spfPortSetsTrans;
+    engine::Template spfPortSetTemplate;
+    engine::Template spfPortUITemplate;
 
     // modelName = the configurator's modelSKU.
     explicit ConfigedDevicePortSets(

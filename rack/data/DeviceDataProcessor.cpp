@@ -44,15 +44,14 @@ std::optional<std::string> DeviceDataProcessor::findMacBySeed(
 std::shared_ptr<const DeviceData> DeviceDataProcessor::pickDeviceBySeed(
     const std::optional<std::string>& seed) const {
     if (trackerMacPair && !trackerMacPair->empty()) return pickDeviceByMac(findMacBySeed(seed));
-    Halvorn::engine::Debug::LogWarning(
-        "trackerMacPair null. please launch prepareMacTrackerPair first");
+    engine::Debug::LogWarning("trackerMacPair null. please launch prepareMacTrackerPair first");
     return nullptr;
 }
 
 std::shared_ptr<const DeviceData> DeviceDataProcessor::pickDeviceByMac(
     const std::optional<std::string>& mac) const {
-    Halvorn::engine::Debug::Log(fmt::format(
-        "detectedDevices: {}", detectedDevices ? DeviceArrayTypeName : std::string_view{}));
+    engine::Debug::Log(fmt::format("detectedDevices: {}",
+                                   detectedDevices ? DeviceArrayTypeName : std::string_view{}));
     if (!detectedDevices || !mac) return nullptr;
     for (const auto& device : *detectedDevices)
         if (device && device->mac == mac) return device;
@@ -81,7 +80,7 @@ std::optional<std::string> DeviceDataProcessor::prepareMacTrackerPair(
     TrackerMacTable pairs;
     for (const auto& device : *devicesData) {
         if (!device) continue;
-        const int pick = Halvorn::engine::Random::Range(0, static_cast<int>(freeNumbers.size()));
+        const int pick = engine::Random::Range(0, static_cast<int>(freeNumbers.size()));
         const int number = freeNumbers[static_cast<size_t>(pick)];
         freeNumbers.erase(freeNumbers.begin() + pick);
         pairs.insert_or_assign(TrackerSeedOf(number), device->mac.value_or(""));

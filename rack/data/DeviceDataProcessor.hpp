@@ -23,7 +23,7 @@ class DeviceDataProcessor {
     static constexpr std::string_view DeviceArrayTypeName = "Halvorn.VazizuvIR.DeviceData[]";
 
     // Raised after a parse that changed the device count (see parseDevices).
-    Halvorn::engine::Event<> OnDeviceDataChanged;
+    engine::Event<> OnDeviceDataChanged;
     // The devices of the latest parsed list that have a MAC, in list order; none before the first
     // list and after a list that could not be read.
     std::optional<DeviceList> detectedDevices;

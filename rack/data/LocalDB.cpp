@@ -58,7 +58,7 @@ void LocalDB::Start() {
     if (NativeComManagerBase* bridge = NativeComManagerBase::Instance())
         bridge->OnSDNDataUpdate.Subscribe(this, &LocalDB::reloadDB);
     else
-        Halvorn::engine::Debug::LogError("LocalDB found no host bridge in the scene");
+        engine::Debug::LogError("LocalDB found no host bridge in the scene");
 }
 
 void LocalDB::OnDestroy() {
@@ -77,7 +77,7 @@ void LocalDB::onAppStateChanged(AppManagerBase::AppState, AppManagerBase::AppSta
                 app->OnAppStateChanged.Unsubscribe(this, &LocalDB::onAppStateChanged);
             if (SupportedDeviceManager* models = SupportedDeviceManager::Instance())
                 models->mountDeviceTable();
-            Halvorn::engine::Debug::Log("---- Fetch for device list ----");
+            engine::Debug::Log("---- Fetch for device list ----");
             requestDeviceList();
             break;
         case AppManagerBase::AppState::Experience:
@@ -91,8 +91,7 @@ void LocalDB::onAppStateChanged(AppManagerBase::AppState, AppManagerBase::AppSta
 void LocalDB::requestDeviceList() {
     NativeComManagerBase* bridge = NativeComManagerBase::Instance();
     if (!bridge) {
-        Halvorn::engine::Debug::LogError(
-            "LocalDB found no host bridge: the device list is not asked for");
+        engine::Debug::LogError("LocalDB found no host bridge: the device list is not asked for");
         return;
     }
     std::string payload = "[]";
@@ -101,7 +100,7 @@ void LocalDB::requestDeviceList() {
         models->mountDeviceTable();
         payload = models->deviceFilterJson;
     } else {
-        Halvorn::engine::Debug::LogError(
+        engine::Debug::LogError(
             "LocalDB found no SupportedDeviceManager: the device list is asked for with no "
             "supported model");
     }
@@ -112,13 +111,12 @@ void LocalDB::reloadDB(const std::string& deviceListJson) {
     deviceListArriving.Raise();
     DeviceDataProcessor* index = processor();
     if (!index) {
-        Halvorn::engine::Debug::LogError(
-            "LocalDB has no device index: the device list is not read");
+        engine::Debug::LogError("LocalDB has no device index: the device list is not read");
         return;
     }
     index->parseDevices(deviceListJson);
     const DeviceList devices = index->DetectedDevices();
-    Halvorn::engine::Debug::LogFormat("---- Detected device length: {0} ----", devices.size());
+    engine::Debug::LogFormat("---- Detected device length: {0} ----", devices.size());
     devicesReloaded.Raise(devices);
 }
 
@@ -141,10 +139,10 @@ void LocalDB::pollDeviceListPeriodically() {
     pollRoutine_ = StartRoutine(PollDeviceListRoutine());
 }
 
-Halvorn::engine::Routine LocalDB::PollDeviceListRoutine() {
-    co_await Halvorn::engine::WaitForSeconds(5.0f);
+engine::Routine LocalDB::PollDeviceListRoutine() {
+    co_await engine::WaitForSeconds(5.0f);
     for (;;) {
-        co_await Halvorn::engine::WaitForSeconds(static_cast<float>(DeviceListPollInterval));
+        co_await engine::WaitForSeconds(static_cast<float>(DeviceListPollInterval));
         requestDeviceList();
     }
 }

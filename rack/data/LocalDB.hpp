@@ -65,8 +65,8 @@ class LocalDB : public AR::Common::Singleton<LocalDB> {
 
     // What LocalDB tells the parts above it, as events they subscribe to when they wake and leave
     // when they go.
-    static inline Halvorn::engine::Event<> deviceListArriving;
-    static inline Halvorn::engine::Event<const DeviceList&> devicesReloaded;
+    static inline engine::Event<> deviceListArriving;
+    static inline engine::Event<const DeviceList&> devicesReloaded;
     // Starts the poll routine: 5 s, then a device-list request every DeviceListPollInterval
     // seconds until this component goes. Does nothing while the routine runs.
     void pollDeviceListPeriodically();
@@ -87,9 +87,9 @@ class LocalDB : public AR::Common::Singleton<LocalDB> {
     static DeviceDataProcessor* processor();
 
     void onAppStateChanged(AppManagerBase::AppState oldState, AppManagerBase::AppState newState);
-    Halvorn::engine::Routine PollDeviceListRoutine();
+    engine::Routine PollDeviceListRoutine();
 
-    Halvorn::engine::RoutineHandle pollRoutine_;
+    engine::RoutineHandle pollRoutine_;
 };
 
 }  // namespace Halvorn::VazizuvIR

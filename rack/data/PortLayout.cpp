@@ -12,25 +12,24 @@ PortUIManager* PortLayout::GetPortAtIndex(int i) const {
     return ports[static_cast<size_t>(i)];
 }
 
-Halvorn::engine::Template PortLayout::MakeTemplate(
+engine::Template PortLayout::MakeTemplate(
     const SupportedDevices::DevicePortSetsConfigurator& configurator,
     PortPanelFactory makePortPanel) {
-    Halvorn::engine::Template t;
+    engine::Template t;
     t.name = configurator.modelSKU + " Ports";
     t.build = [slots = configurator.ports,
-               makePortPanel = std::move(makePortPanel)](Halvorn::engine::GameObject& root) {
+               makePortPanel = std::move(makePortPanel)](engine::GameObject& root) {
         auto* layout = root.AddComponent<PortLayout>();
         layout->slots = slots;
         layout->ports.reserve(slots.size());
         for (const auto& slot : slots) {
             const std::string name =
                 (slot.wan ? "WAN Port " : "Port ") + std::to_string(slot.portNumber);
-            Halvorn::engine::GameObject* port =
-                Halvorn::engine::GameObject::Create(name, &root.transform());
+            engine::GameObject* port = engine::GameObject::Create(name, &root.transform());
             port->transform().SetLocalPosition(
-                Halvorn::engine::Vector3(static_cast<float>(slot.column) * ColumnPitch +
-                                             static_cast<float>(slot.group) * GroupGap,
-                                         -static_cast<float>(slot.row) * RowPitch, 0.0f));
+                engine::Vector3(static_cast<float>(slot.column) * ColumnPitch +
+                                    static_cast<float>(slot.group) * GroupGap,
+                                -static_cast<float>(slot.row) * RowPitch, 0.0f));
             layout->ports.push_back(makePortPanel ? makePortPanel(*port, slot) : nullptr);
         }
     };

@@ -21,7 +21,7 @@ namespace Halvorn::VazizuvIR {
 
 class PortUIManager;
 
-class PortLayout : public Halvorn::engine::Component {
+class PortLayout : public engine::Component {
   public:
     // Set in the template: one port panel per physical port, in port order.
     std::vector<PortUIManager*> ports;
@@ -40,13 +40,13 @@ class PortLayout : public Halvorn::engine::Component {
 
     // Makes the port panel of one port on its object; may give none (the layout then holds none
     // at that index).
-    using PortPanelFactory = std::function<PortUIManager*(Halvorn::engine::GameObject& portObject,
+    using PortPanelFactory = std::function<PortUIManager*(engine::GameObject& portObject,
                                                           const SupportedDevices::PortSlot& slot)>;
 
     // The layout template of one model: a root named after the model's sales code with a
     // PortLayout, and one child per physical port named "Port <number>" (a WAN port
     // "WAN Port <number>") at its row and column.
-    static Halvorn::engine::Template MakeTemplate(
+    static engine::Template MakeTemplate(
         const SupportedDevices::DevicePortSetsConfigurator& configurator,
         PortPanelFactory makePortPanel);
     // Sets every entry's modelPortLayoutTemplate.

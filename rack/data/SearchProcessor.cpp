@@ -34,7 +34,7 @@ std::vector<SearchResult> SearchProcessor::getSearchResult(
                     continue;
                 }
                 if (!port || (!port->client && !port->device && !port->isp)) {
-                    Halvorn::engine::Debug::LogWarning(
+                    engine::Debug::LogWarning(
                         "Invalid connected type neither DEVICE. CLIENT or ISP!");
                     continue;
                 }
@@ -60,7 +60,7 @@ bool SearchProcessor::DeviceContainsFilterSubstring(std::string_view deviceName,
 std::vector<SearchResult> SearchProcessor::getFollowingDevices(int32_t count) {
     std::vector<SearchResult> results;
     if (prependedDeviceCount >= static_cast<int32_t>(filteredDevices.size())) {
-        Halvorn::engine::Debug::Log("No more results to load.");
+        engine::Debug::Log("No more results to load.");
         return results;
     }
     if (count <= 0) return results;
@@ -78,7 +78,7 @@ SearchResult SearchProcessor::getDeviceAsResult(
     if (!device->port_table) return result;
     for (const auto& port : *device->port_table) {
         if (!port || (!port->device && !port->client)) {
-            Halvorn::engine::Debug::LogError("Invalid connected type neither DEVICE nor CLIENT!");
+            engine::Debug::LogError("Invalid connected type neither DEVICE nor CLIENT!");
             continue;
         }
         const RecordText& name = port->device ? port->device->name : port->client->name;

@@ -11,7 +11,7 @@ void SupportedDeviceManager::mountDeviceTable() {
         for (const Configurator* entry : supportedDevices->AllSupportedDevices())
             portConfigsTable.emplace(entry->modelBaseID, entry);
     } else {
-        Halvorn::engine::Debug::LogError(
+        engine::Debug::LogError(
             "SupportedDeviceManager has no SupportedDevices asset: no device model is supported");
     }
     std::optional<std::string> json;

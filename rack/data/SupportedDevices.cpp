@@ -166,7 +166,7 @@ std::shared_ptr<SupportedDevices> SupportedDevices::LoadFile(const std::string& 
         asset = Parse(text.str(), error);
     }
     if (!asset)
-        Halvorn::engine::Debug::LogError(
+        engine::Debug::LogError(
             fmt::format("SupportedDevices asset {} is broken: {}", path, error));
     return asset;
 }

@@ -71,15 +71,13 @@ class SupportedDevices {
         // The sales code.
         std::string modelSKU;
         // Instantiated under a device panel of this model; built from the arrangement.
-        Halvorn::engine::Template modelPortLayoutTemplate;
+        engine::Template modelPortLayoutTemplate;
         // The arrangement as the asset describes it, and expanded (filled when loaded).
         std::vector<PortGroup> portGroups;
         int32_t wanPort = 0;
         std::vector<PortSlot> ports;
 
-        const Halvorn::engine::Template& ModelPortLayoutTemplate() const {
-            return modelPortLayoutTemplate;
-        }
+        const engine::Template& ModelPortLayoutTemplate() const { return modelPortLayoutTemplate; }
         int32_t PortCount() const { return static_cast<int32_t>(ports.size()); }
 
         static constexpr auto JsonFields() {

@@ -51,7 +51,7 @@ std::optional<int> TrackerSeeds::obtainTrackerNumber(std::string_view trackerSee
 std::string TrackerSeeds::ObtainPatchedTrackerSeed(std::string_view trackerSeed) {
     const std::optional<int> trackerNum = obtainTrackerNumber(trackerSeed);
     if (!trackerNum || *trackerNum < 0 || *trackerNum >= static_cast<int>(SeedPool.size())) {
-        Halvorn::engine::Debug::LogError("trackerNum larger than SeedPool bounds");
+        engine::Debug::LogError("trackerNum larger than SeedPool bounds");
         return {};
     }
     return std::string(SeedPool[static_cast<size_t>(*trackerNum)]);

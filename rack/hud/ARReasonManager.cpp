@@ -11,29 +11,28 @@
 namespace Halvorn::VazizuvIR {
 
 void ARReasonManager::OnEnable() {
-    Halvorn::engine::WorldTracking::StateChanged().Subscribe(
-        this, &ARReasonManager::ARSessionOnstateChanged);
+    engine::WorldTracking::StateChanged().Subscribe(this,
+                                                    &ARReasonManager::ARSessionOnstateChanged);
     if (!m_ShowNotTrackingReasons) hideBanner();
 }
 
 void ARReasonManager::OnDisable() {
-    Halvorn::engine::WorldTracking::StateChanged().Unsubscribe(
-        this, &ARReasonManager::ARSessionOnstateChanged);
+    engine::WorldTracking::StateChanged().Unsubscribe(this,
+                                                      &ARReasonManager::ARSessionOnstateChanged);
 }
 
 void ARReasonManager::Update() {
     if (!m_ShowNotTrackingReasons) return;
     if (!m_SessionTracking) {
-        m_CurrentReason = Halvorn::engine::WorldTracking::Instance().notTrackingReason();
+        m_CurrentReason = engine::WorldTracking::Instance().notTrackingReason();
         ShowReason();
     } else if (!m_ReasonDisplayText || m_ReasonDisplayText->gameObject().activeSelf()) {
         hideBanner();
     }
 }
 
-void ARReasonManager::ARSessionOnstateChanged(
-    Halvorn::engine::ARSessionStateChangedEventArgs args) {
-    m_SessionTracking = args.state == Halvorn::engine::ARSessionState::SessionTracking;
+void ARReasonManager::ARSessionOnstateChanged(engine::ARSessionStateChangedEventArgs args) {
+    m_SessionTracking = args.state == engine::ARSessionState::SessionTracking;
 }
 
 void ARReasonManager::ShowReason() {
@@ -42,8 +41,8 @@ void ARReasonManager::ShowReason() {
 }
 
 void ARReasonManager::SetReason() {
-    using Halvorn::engine::NotTrackingReason;
-    const std::shared_ptr<Halvorn::engine::Sprite>* icon = nullptr;
+    using engine::NotTrackingReason;
+    const std::shared_ptr<engine::Sprite>* icon = nullptr;
     std::string_view text;
     switch (m_CurrentReason) {
         case NotTrackingReason::None:
@@ -79,7 +78,7 @@ void ARReasonManager::SetReason() {
     if (m_ReasonIcon) m_ReasonIcon->sprite = *icon;
 }
 
-void ARReasonManager::TestForceShowReason(Halvorn::engine::NotTrackingReason reason) {
+void ARReasonManager::TestForceShowReason(engine::NotTrackingReason reason) {
     m_CurrentReason = reason;
     ShowReason();
 }

@@ -21,7 +21,7 @@ class Text;
 
 namespace Halvorn::VazizuvIR {
 
-class ARReasonManager : public Halvorn::engine::Component {
+class ARReasonManager : public engine::Component {
   public:
     static constexpr std::string_view k_InitRelocalText = "Initializing augmented reality.";
     static constexpr std::string_view k_MotionText = "Try moving at a slower pace.";
@@ -35,60 +35,50 @@ class ARReasonManager : public Halvorn::engine::Component {
     // The banner is in use at all.
     bool m_ShowNotTrackingReasons = true;
     // Set in the scene: the sentence, the banner (shown and hidden as a whole), the icon.
-    Halvorn::engine::Text* m_ReasonDisplayText = nullptr;
-    Halvorn::engine::GameObject* m_ReasonParent = nullptr;
-    Halvorn::engine::Image* m_ReasonIcon = nullptr;
+    engine::Text* m_ReasonDisplayText = nullptr;
+    engine::GameObject* m_ReasonParent = nullptr;
+    engine::Image* m_ReasonIcon = nullptr;
     // Icons, set in the scene.
-    std::shared_ptr<Halvorn::engine::Sprite> m_InitRelocalSprite;
-    std::shared_ptr<Halvorn::engine::Sprite> m_MotionSprite;
-    std::shared_ptr<Halvorn::engine::Sprite> m_LightSprite;
-    std::shared_ptr<Halvorn::engine::Sprite> m_FeaturesSprite;
-    std::shared_ptr<Halvorn::engine::Sprite> m_UnsupportedSprite;
-    std::shared_ptr<Halvorn::engine::Sprite> m_NoneSprite;
+    std::shared_ptr<engine::Sprite> m_InitRelocalSprite;
+    std::shared_ptr<engine::Sprite> m_MotionSprite;
+    std::shared_ptr<engine::Sprite> m_LightSprite;
+    std::shared_ptr<engine::Sprite> m_FeaturesSprite;
+    std::shared_ptr<engine::Sprite> m_UnsupportedSprite;
+    std::shared_ptr<engine::Sprite> m_NoneSprite;
     bool m_LocalizeText = true;
     // The reason shown last.
-    Halvorn::engine::NotTrackingReason m_CurrentReason = Halvorn::engine::NotTrackingReason::None;
+    engine::NotTrackingReason m_CurrentReason = engine::NotTrackingReason::None;
     // World tracking is in its tracking state (as the last state change told).
     bool m_SessionTracking = false;
 
     bool showNotTrackingReasons() const { return m_ShowNotTrackingReasons; }
     void SetShowNotTrackingReasons(bool value) { m_ShowNotTrackingReasons = value; }
-    Halvorn::engine::Text* reasonDisplayText() const { return m_ReasonDisplayText; }
-    void SetReasonDisplayText(Halvorn::engine::Text* value) { m_ReasonDisplayText = value; }
-    Halvorn::engine::GameObject* reasonParent() const { return m_ReasonParent; }
-    void SetReasonParent(Halvorn::engine::GameObject* value) { m_ReasonParent = value; }
-    Halvorn::engine::Image* reasonIcon() const { return m_ReasonIcon; }
-    void SetReasonIcon(Halvorn::engine::Image* value) { m_ReasonIcon = value; }
-    const std::shared_ptr<Halvorn::engine::Sprite>& initRelocalSprite() const {
-        return m_InitRelocalSprite;
-    }
-    void SetInitRelocalSprite(std::shared_ptr<Halvorn::engine::Sprite> value) {
+    engine::Text* reasonDisplayText() const { return m_ReasonDisplayText; }
+    void SetReasonDisplayText(engine::Text* value) { m_ReasonDisplayText = value; }
+    engine::GameObject* reasonParent() const { return m_ReasonParent; }
+    void SetReasonParent(engine::GameObject* value) { m_ReasonParent = value; }
+    engine::Image* reasonIcon() const { return m_ReasonIcon; }
+    void SetReasonIcon(engine::Image* value) { m_ReasonIcon = value; }
+    const std::shared_ptr<engine::Sprite>& initRelocalSprite() const { return m_InitRelocalSprite; }
+    void SetInitRelocalSprite(std::shared_ptr<engine::Sprite> value) {
         m_InitRelocalSprite = std::move(value);
     }
-    const std::shared_ptr<Halvorn::engine::Sprite>& motionSprite() const { return m_MotionSprite; }
-    void SetMotionSprite(std::shared_ptr<Halvorn::engine::Sprite> value) {
+    const std::shared_ptr<engine::Sprite>& motionSprite() const { return m_MotionSprite; }
+    void SetMotionSprite(std::shared_ptr<engine::Sprite> value) {
         m_MotionSprite = std::move(value);
     }
-    const std::shared_ptr<Halvorn::engine::Sprite>& lightSprite() const { return m_LightSprite; }
-    void SetLightSprite(std::shared_ptr<Halvorn::engine::Sprite> value) {
-        m_LightSprite = std::move(value);
-    }
-    const std::shared_ptr<Halvorn::engine::Sprite>& featuresSprite() const {
-        return m_FeaturesSprite;
-    }
-    void SetFeaturesSprite(std::shared_ptr<Halvorn::engine::Sprite> value) {
+    const std::shared_ptr<engine::Sprite>& lightSprite() const { return m_LightSprite; }
+    void SetLightSprite(std::shared_ptr<engine::Sprite> value) { m_LightSprite = std::move(value); }
+    const std::shared_ptr<engine::Sprite>& featuresSprite() const { return m_FeaturesSprite; }
+    void SetFeaturesSprite(std::shared_ptr<engine::Sprite> value) {
         m_FeaturesSprite = std::move(value);
     }
-    const std::shared_ptr<Halvorn::engine::Sprite>& unsupportedSprite() const {
-        return m_UnsupportedSprite;
-    }
-    void SetUnsupportedSprite(std::shared_ptr<Halvorn::engine::Sprite> value) {
+    const std::shared_ptr<engine::Sprite>& unsupportedSprite() const { return m_UnsupportedSprite; }
+    void SetUnsupportedSprite(std::shared_ptr<engine::Sprite> value) {
         m_UnsupportedSprite = std::move(value);
     }
-    const std::shared_ptr<Halvorn::engine::Sprite>& noneSprite() const { return m_NoneSprite; }
-    void SetNoneSprite(std::shared_ptr<Halvorn::engine::Sprite> value) {
-        m_NoneSprite = std::move(value);
-    }
+    const std::shared_ptr<engine::Sprite>& noneSprite() const { return m_NoneSprite; }
+    void SetNoneSprite(std::shared_ptr<engine::Sprite> value) { m_NoneSprite = std::move(value); }
     bool localizeText() const { return m_LocalizeText; }
     void SetLocalizeText(bool value) { m_LocalizeText = value; }
 
@@ -98,10 +88,10 @@ class ARReasonManager : public Halvorn::engine::Component {
     // both as they were.
     void SetReason();
     // World-tracking state changes.
-    void ARSessionOnstateChanged(Halvorn::engine::ARSessionStateChangedEventArgs args);
+    void ARSessionOnstateChanged(engine::ARSessionStateChangedEventArgs args);
     // Developer hook: shows a reason now, whatever the state (the next frame hides it again while
     // tracking).
-    void TestForceShowReason(Halvorn::engine::NotTrackingReason reason);
+    void TestForceShowReason(engine::NotTrackingReason reason);
 
     void OnEnable() override;
     void OnDisable() override;

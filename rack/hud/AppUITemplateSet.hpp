@@ -6,8 +6,8 @@
 namespace Halvorn::VazizuvIR {
 
 struct AppUITemplateSet {
-    Halvorn::engine::Template AppCanvasPreset;
-    Halvorn::engine::Template spatialRecordTemplate;
+    engine::Template AppCanvasPreset;
+    engine::Template spatialRecordTemplate;
 };
 
 }  // namespace Halvorn::VazizuvIR

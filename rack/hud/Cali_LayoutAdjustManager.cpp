@@ -15,30 +15,30 @@ DynamicalCaliUIComps Cali_LayoutAdjustManager::emitUIComps(
 void Cali_LayoutAdjustManager::Start() {
     isStarted = true;
     configLayout();
-    orientationHandler(Halvorn::engine::Screen::orientation());
+    orientationHandler(engine::Screen::orientation());
 }
 
 void Cali_LayoutAdjustManager::OnRectTransformDimensionsChange() {
     if (isStarted && gameObject().activeInHierarchy())
-        orientationHandler(Halvorn::engine::Screen::orientation());
+        orientationHandler(engine::Screen::orientation());
 }
 
 void Cali_LayoutAdjustManager::configLayout() {
     if (notch) return;
     if (statusBarTrans) {
-        const Halvorn::engine::Vector2 size = statusBarTrans->sizeDelta();
-        statusBarTrans->SetSizeDelta(Halvorn::engine::Vector2(size.x, StatusBarHeight));
+        const engine::Vector2 size = statusBarTrans->sizeDelta();
+        statusBarTrans->SetSizeDelta(engine::Vector2(size.x, StatusBarHeight));
     }
     if (appContentTrans) {
-        const Halvorn::engine::Vector2 size = appContentTrans->sizeDelta();
-        appContentTrans->SetSizeDelta(Halvorn::engine::Vector2(size.x, size.y + ContentShift));
-        const Halvorn::engine::Vector2 position = appContentTrans->anchoredPosition();
+        const engine::Vector2 size = appContentTrans->sizeDelta();
+        appContentTrans->SetSizeDelta(engine::Vector2(size.x, size.y + ContentShift));
+        const engine::Vector2 position = appContentTrans->anchoredPosition();
         appContentTrans->SetAnchoredPosition(
-            Halvorn::engine::Vector2(position.x, position.y + ContentShift));
+            engine::Vector2(position.x, position.y + ContentShift));
     }
 }
 
-void Cali_LayoutAdjustManager::orientationHandler(Halvorn::engine::ScreenOrientation o) {
+void Cali_LayoutAdjustManager::orientationHandler(engine::ScreenOrientation o) {
     const OrientationKind kind = Classify(o);
     if (kind == OrientationKind::Other) return;
     const bool landscape = kind == OrientationKind::Landscape;
@@ -46,11 +46,9 @@ void Cali_LayoutAdjustManager::orientationHandler(Halvorn::engine::ScreenOrienta
     layoutFrames.show(landscape);
     const float b = landscape ? LandscapeEdge : PortraitEdge;
     if (caliWindowRectTrans)
-        caliWindowRectTrans->SetOffsetMin(
-            Halvorn::engine::Vector2(caliWindowRectTrans->offsetMin().x, b));
+        caliWindowRectTrans->SetOffsetMin(engine::Vector2(caliWindowRectTrans->offsetMin().x, b));
     if (caliStateRectTrans)
-        caliStateRectTrans->SetOffsetMax(
-            Halvorn::engine::Vector2(caliStateRectTrans->offsetMin().x, b));
+        caliStateRectTrans->SetOffsetMax(engine::Vector2(caliStateRectTrans->offsetMin().x, b));
     if (landscape)
         MoveContent(layoutRootsPortrait, layoutRootsLandscape);
     else
@@ -59,18 +57,18 @@ void Cali_LayoutAdjustManager::orientationHandler(Halvorn::engine::ScreenOrienta
 
 void Cali_LayoutAdjustManager::configLandscapelayoutGrids() {
     if (!landscapeLayoutGrids) return;
-    auto* grid = dynamic_cast<Halvorn::engine::RectTransform*>(landscapeLayoutGrids);
+    auto* grid = dynamic_cast<engine::RectTransform*>(landscapeLayoutGrids);
     if (!grid)
-        grid = landscapeLayoutGrids->gameObject()
-                   .GetComponentInChildren<Halvorn::engine::RectTransform>(true);
+        grid =
+            landscapeLayoutGrids->gameObject().GetComponentInChildren<engine::RectTransform>(true);
     if (!grid) return;
-    const float width = static_cast<float>(Halvorn::engine::Screen::width());
+    const float width = static_cast<float>(engine::Screen::width());
     for (int i = 0; i < grid->childCount(); ++i) {
-        auto* child = dynamic_cast<Halvorn::engine::RectTransform*>(grid->GetChild(i));
+        auto* child = dynamic_cast<engine::RectTransform*>(grid->GetChild(i));
         if (!child) continue;
         const float share =
             child->gameObject().name() == "Center" ? CenterGridShare : SideGridShare;
-        child->SetSizeDelta(Halvorn::engine::Vector2(share * width, child->sizeDelta().y));
+        child->SetSizeDelta(engine::Vector2(share * width, child->sizeDelta().y));
     }
 }
 

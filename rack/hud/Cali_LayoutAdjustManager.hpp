@@ -33,20 +33,20 @@ class Cali_LayoutAdjustManager : public Cali_LayoutAdjustManagerBase {
 
     bool isStarted = false;
     bool notch = false;
-    Halvorn::engine::RectTransform* appCanvasTrans = nullptr;
-    Halvorn::engine::RectTransform* statusBarTrans = nullptr;
-    Halvorn::engine::RectTransform* appContentTrans = nullptr;
+    engine::RectTransform* appCanvasTrans = nullptr;
+    engine::RectTransform* statusBarTrans = nullptr;
+    engine::RectTransform* appContentTrans = nullptr;
     LayoutFrames layoutFrames;
-    Halvorn::engine::Transform* landscapeLayoutGrids = nullptr;
-    std::vector<Halvorn::engine::Transform*> layoutRootsPortrait;
-    std::vector<Halvorn::engine::Transform*> layoutRootsLandscape;
-    Halvorn::engine::RectTransform* caliWindowRectTrans = nullptr;
-    Halvorn::engine::RectTransform* caliStateRectTrans = nullptr;
+    engine::Transform* landscapeLayoutGrids = nullptr;
+    std::vector<engine::Transform*> layoutRootsPortrait;
+    std::vector<engine::Transform*> layoutRootsLandscape;
+    engine::RectTransform* caliWindowRectTrans = nullptr;
+    engine::RectTransform* caliStateRectTrans = nullptr;
 
     DynamicalCaliUIComps emitUIComps(const DeviceScreenFeature& deviceScreenFeature) override;
 
     void configLayout();
-    void orientationHandler(Halvorn::engine::ScreenOrientation o);
+    void orientationHandler(engine::ScreenOrientation o);
     void configLandscapelayoutGrids();
 
     void Start() override;

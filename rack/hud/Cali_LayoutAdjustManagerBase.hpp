@@ -15,8 +15,8 @@ namespace Halvorn::VazizuvIR {
 class Cali_LayoutAdjustManagerBase : public LayoutAdjustManagerBase {
   public:
     DynamicalCaliUIComps uiComps;
-    Halvorn::engine::RectTransform* exitButton = nullptr;
-    Halvorn::engine::RectTransform* descriptionRect = nullptr;
+    engine::RectTransform* exitButton = nullptr;
+    engine::RectTransform* descriptionRect = nullptr;
 
     // The bundle, asked for right after the canvas is created.
     virtual DynamicalCaliUIComps emitUIComps(const DeviceScreenFeature& deviceScreenFeature);

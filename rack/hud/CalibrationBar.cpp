@@ -24,7 +24,7 @@ void CalibrationBar::SliderValue(float value) {
     SplitBarItemsValues(value);
 }
 
-Halvorn::engine::Color CalibrationBar::ColorFromGradient(float value) const {
+engine::Color CalibrationBar::ColorFromGradient(float value) const {
     return gradient.Evaluate(value);
 }
 

@@ -17,11 +17,11 @@ namespace Halvorn::VazizuvIR {
 
 class CalibrationBarItem;
 
-class CalibrationBar : public Halvorn::engine::Component {
+class CalibrationBar : public engine::Component {
   public:
-    Halvorn::engine::Slider* mySlider = nullptr;
+    engine::Slider* mySlider = nullptr;
     // Set in the scene.
-    Halvorn::engine::Gradient gradient;
+    engine::Gradient gradient;
     // The number of items, counted at start-up.
     int numberOfBarItems = 0;
     int numberOfSections = 20;
@@ -32,7 +32,7 @@ class CalibrationBar : public Halvorn::engine::Component {
     void SplitBarItemsValues(float value);
     // A slider's value change: the same as SplitBarItemsValues.
     void SliderValue(float value);
-    Halvorn::engine::Color ColorFromGradient(float value) const;
+    engine::Color ColorFromGradient(float value) const;
 
     void Start() override;
 };

@@ -11,12 +11,12 @@ void CalibrationBarItem::FillAmount(float v) {
     if (bottomImage) bottomImage->SetFillAmount(v);
 }
 
-void CalibrationBarItem::ChangeColorGradient(Halvorn::engine::Color c) {
+void CalibrationBarItem::ChangeColorGradient(engine::Color c) {
     if (topImage) topImage->color = c;
     if (bottomImage) bottomImage->color = c;
 }
 
-void CalibrationBarItem::UpdateValues(float v, Halvorn::engine::Color c) {
+void CalibrationBarItem::UpdateValues(float v, engine::Color c) {
     FillAmount(std::max(v, 0.5f));
     ChangeColorGradient(c);
 }

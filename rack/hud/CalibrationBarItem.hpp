@@ -10,18 +10,18 @@ class Image;
 
 namespace Halvorn::VazizuvIR {
 
-class CalibrationBarItem : public Halvorn::engine::Component {
+class CalibrationBarItem : public engine::Component {
   public:
     // Set in the scene.
-    Halvorn::engine::Image* topImage = nullptr;
-    Halvorn::engine::Image* bottomImage = nullptr;
+    engine::Image* topImage = nullptr;
+    engine::Image* bottomImage = nullptr;
 
     // Both images' fill amount (clamped to 0..1 by the images).
     void FillAmount(float v);
     // Both images' colour.
-    void ChangeColorGradient(Halvorn::engine::Color c);
+    void ChangeColorGradient(engine::Color c);
     // Fill at least half, then the colour.
-    void UpdateValues(float v, Halvorn::engine::Color c);
+    void UpdateValues(float v, engine::Color c);
 };
 
 }  // namespace Halvorn::VazizuvIR

@@ -6,8 +6,8 @@
 namespace Halvorn::VazizuvIR {
 
 struct CalibrationUITemplate {
-    Halvorn::engine::Template iPhone;
-    Halvorn::engine::Template iPad;
+    engine::Template iPhone;
+    engine::Template iPad;
 };
 
 }  // namespace Halvorn::VazizuvIR

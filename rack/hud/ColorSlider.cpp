@@ -7,7 +7,7 @@
 namespace Halvorn::VazizuvIR {
 
 void ColorSlider::SliderValue(float value) {
-    const Halvorn::engine::Color c = ColorFromGradient(value);
+    const engine::Color c = ColorFromGradient(value);
     if (topFill) topFill->color = c;
     if (bottomFill) bottomFill->color = c;
     ChangeFillValue(value);
@@ -19,7 +19,7 @@ void ColorSlider::ChangeFillValue(float value) {
     if (bottomFill) bottomFill->SetFillAmount(fill);
 }
 
-Halvorn::engine::Color ColorSlider::ColorFromGradient(float value) const {
+engine::Color ColorSlider::ColorFromGradient(float value) const {
     return gradient.Evaluate(value);
 }
 

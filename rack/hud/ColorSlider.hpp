@@ -13,19 +13,19 @@ class Slider;
 
 namespace Halvorn::VazizuvIR {
 
-class ColorSlider : public Halvorn::engine::Component {
+class ColorSlider : public engine::Component {
   public:
     int n = 0;
-    Halvorn::engine::Slider* mySlider = nullptr;
+    engine::Slider* mySlider = nullptr;
     // Set in the scene.
-    Halvorn::engine::Gradient gradient;
-    Halvorn::engine::Image* topFill = nullptr;
-    Halvorn::engine::Image* bottomFill = nullptr;
+    engine::Gradient gradient;
+    engine::Image* topFill = nullptr;
+    engine::Image* bottomFill = nullptr;
 
     // A slider's value change: colour, then fill.
     void SliderValue(float value);
     void ChangeFillValue(float value);
-    Halvorn::engine::Color ColorFromGradient(float value) const;
+    engine::Color ColorFromGradient(float value) const;
 };
 
 }  // namespace Halvorn::VazizuvIR

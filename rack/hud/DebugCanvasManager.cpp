@@ -24,18 +24,17 @@ std::string DebugCanvasManager::DistTestResultText(const std::string& trackerNam
                        distance * InchesPerMetre);
 }
 
-Halvorn::engine::GameObject* DebugCanvasManager::appendDistTestResult(
-    std::shared_ptr<Halvorn::engine::Texture2D> trackerTexture, const std::string& trackerName,
+engine::GameObject* DebugCanvasManager::appendDistTestResult(
+    std::shared_ptr<engine::Texture2D> trackerTexture, const std::string& trackerName,
     float distance) {
-    Halvorn::engine::GameObject* line =
-        Halvorn::engine::Instantiate(distTestResultTemplate, distContentTrans);
+    engine::GameObject* line = engine::Instantiate(distTestResultTemplate, distContentTrans);
     if (!line) return nullptr;
     if (line->transform().childCount() > 0) {
         if (auto* picture =
-                line->transform().GetChild(0)->gameObject().GetComponent<Halvorn::engine::Image>())
-            picture->sprite = Halvorn::engine::Sprite::Create(std::move(trackerTexture));
+                line->transform().GetChild(0)->gameObject().GetComponent<engine::Image>())
+            picture->sprite = engine::Sprite::Create(std::move(trackerTexture));
     }
-    if (auto* label = line->GetComponentInChildren<Halvorn::engine::Text>())
+    if (auto* label = line->GetComponentInChildren<engine::Text>())
         label->SetText(DistTestResultText(trackerName, distance));
     return line;
 }

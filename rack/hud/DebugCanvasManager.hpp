@@ -17,19 +17,18 @@ class Transform;
 
 namespace Halvorn::VazizuvIR {
 
-class DebugCanvasManager : public Halvorn::engine::Component {
+class DebugCanvasManager : public engine::Component {
   public:
     // Set in the scene: one result line (a text label, and an image on its first child).
-    Halvorn::engine::Template distTestResultTemplate;
-    Halvorn::engine::Transform* distContentTrans = nullptr;
-    Halvorn::engine::Animator* debugListAnimator = nullptr;
+    engine::Template distTestResultTemplate;
+    engine::Transform* distContentTrans = nullptr;
+    engine::Animator* debugListAnimator = nullptr;
     bool debugFold = true;
 
     // A line under distContentTrans: the whole texture as its picture and
     // "<b>name: </b><color=#00D5FF>inches</color> in" followed by an inch mark. Returns the line.
-    Halvorn::engine::GameObject* appendDistTestResult(
-        std::shared_ptr<Halvorn::engine::Texture2D> trackerTexture, const std::string& trackerName,
-        float distance);
+    engine::GameObject* appendDistTestResult(std::shared_ptr<engine::Texture2D> trackerTexture,
+                                             const std::string& trackerName, float distance);
     // Flips debugFold and hands it to the animator's "fold" parameter.
     void toogleDebugFold();
 

@@ -13,16 +13,16 @@ class Transform;
 namespace Halvorn::VazizuvIR {
 
 struct DynamicalAppUIComps {
-    Halvorn::engine::ScrollRect* detectedScrollRect = nullptr;
+    engine::ScrollRect* detectedScrollRect = nullptr;
     // Parent of the scanned-device entries.
-    Halvorn::engine::Transform* spatialRecordList = nullptr;
-    Halvorn::engine::Text* introTitle = nullptr;
-    Halvorn::engine::Text* introDescription = nullptr;
-    Halvorn::engine::Text* trackingState = nullptr;
-    Halvorn::engine::Button* doneButton = nullptr;
-    Halvorn::engine::Button* cancelButton = nullptr;
-    Halvorn::engine::Image* imageDetectedBorder = nullptr;
-    Halvorn::engine::Image* imageMarkerExample = nullptr;
+    engine::Transform* spatialRecordList = nullptr;
+    engine::Text* introTitle = nullptr;
+    engine::Text* introDescription = nullptr;
+    engine::Text* trackingState = nullptr;
+    engine::Button* doneButton = nullptr;
+    engine::Button* cancelButton = nullptr;
+    engine::Image* imageDetectedBorder = nullptr;
+    engine::Image* imageMarkerExample = nullptr;
 };
 
 }  // namespace Halvorn::VazizuvIR

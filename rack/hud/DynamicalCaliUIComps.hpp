@@ -16,18 +16,18 @@ class CalibrationBar;
 class VideoManager;
 
 struct DynamicalCaliUIComps {
-    Halvorn::engine::Image* windowOutlineDashed = nullptr;
-    Halvorn::engine::Image* windowOutlineFilled = nullptr;
-    std::vector<Halvorn::engine::Image*> caliCirclesDashed;
-    std::vector<Halvorn::engine::Image*> caliCirclesFilled;
+    engine::Image* windowOutlineDashed = nullptr;
+    engine::Image* windowOutlineFilled = nullptr;
+    std::vector<engine::Image*> caliCirclesDashed;
+    std::vector<engine::Image*> caliCirclesFilled;
     // When present it replaces the circles.
     CalibrationBar* calibrationBar = nullptr;
     VideoManager* videoManager = nullptr;
-    Halvorn::engine::Image* calibrationCompletedSign = nullptr;
-    Halvorn::engine::Text* caliTitle = nullptr;
-    Halvorn::engine::Text* caliDescription = nullptr;
-    Halvorn::engine::Text* caliState = nullptr;
-    Halvorn::engine::Button* cancelButton = nullptr;
+    engine::Image* calibrationCompletedSign = nullptr;
+    engine::Text* caliTitle = nullptr;
+    engine::Text* caliDescription = nullptr;
+    engine::Text* caliState = nullptr;
+    engine::Button* cancelButton = nullptr;
 };
 
 }  // namespace Halvorn::VazizuvIR

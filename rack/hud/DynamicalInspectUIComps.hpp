@@ -17,22 +17,22 @@ class InspectModals;
 class RippleBanner;
 
 struct DynamicalInspectUIComps {
-    Halvorn::engine::Button* exitARButton = nullptr;
-    Halvorn::engine::Button* quitARButton = nullptr;
-    Halvorn::engine::Button* settingsButton = nullptr;
+    engine::Button* exitARButton = nullptr;
+    engine::Button* quitARButton = nullptr;
+    engine::Button* settingsButton = nullptr;
     DeviceButton* changeDeviceBtnUp = nullptr;
     DeviceButton* changeDeviceBtnDown = nullptr;
     // The current-device box with the unfolded device's name and IP.
-    Halvorn::engine::GameObject* deviceInfo = nullptr;
-    Halvorn::engine::Text* deviceInfoName = nullptr;
-    Halvorn::engine::Text* deviceInfoIP = nullptr;
+    engine::GameObject* deviceInfo = nullptr;
+    engine::Text* deviceInfoName = nullptr;
+    engine::Text* deviceInfoIP = nullptr;
     InspectModals* inspectModelManager = nullptr;
-    Halvorn::engine::Button* settingsCloseBtn = nullptr;
-    Halvorn::engine::Button* searchOpenBtn = nullptr;
-    Halvorn::engine::Button* searchCloseBtn = nullptr;
-    Halvorn::engine::InputField* searchFilterInput = nullptr;
+    engine::Button* settingsCloseBtn = nullptr;
+    engine::Button* searchOpenBtn = nullptr;
+    engine::Button* searchCloseBtn = nullptr;
+    engine::InputField* searchFilterInput = nullptr;
     // Parent of the search result rows.
-    Halvorn::engine::Transform* searchResultTrans = nullptr;
+    engine::Transform* searchResultTrans = nullptr;
     RippleBanner* rippleEffectUIController = nullptr;
 };
 

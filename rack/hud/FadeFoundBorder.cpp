@@ -9,9 +9,8 @@ namespace Halvorn::VazizuvIR {
 
 void FadeFoundBorder::Start() {
     if (animationCurve.length() == 0) {
-        Halvorn::engine::Debug::Log(
-            "Animation curve not assigned: Create a default animation curve");
-        animationCurve = Halvorn::engine::AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
+        engine::Debug::Log("Animation curve not assigned: Create a default animation curve");
+        animationCurve = engine::AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
     }
 }
 
@@ -23,32 +22,32 @@ void FadeFoundBorder::FadeFoundImageBorder() {
     StartRoutine(fadeInHoldFadeOut());
 }
 
-Halvorn::engine::Routine FadeFoundBorder::fadeInHoldFadeOut() {
+engine::Routine FadeFoundBorder::fadeInHoldFadeOut() {
     co_await FadeCanvas(imageDetectedBorder, Direction::FadeIn, fadingSpeed);
-    co_await Halvorn::engine::WaitForSeconds(fadingSpeed);
+    co_await engine::WaitForSeconds(fadingSpeed);
     StartRoutine(FadeCanvas(imageDetectedBorder, Direction::FadeOut, fadingSpeed));
 }
 
-Halvorn::engine::Routine FadeFoundBorder::FadeCanvas(Halvorn::engine::Image* image,
-                                                     Direction direction, float duration) {
+engine::Routine FadeFoundBorder::FadeCanvas(engine::Image* image, Direction direction,
+                                            float duration) {
     // The border may go with its canvas while the fade runs.
-    const Halvorn::engine::Ref<Halvorn::engine::Image> target(image);
+    const engine::Ref<engine::Image> target(image);
     if (!target) co_return;
-    const double start = Halvorn::engine::Time::time();
+    const double start = engine::Time::time();
     const double end = start + static_cast<double>(duration);
-    const Halvorn::engine::Color rgb = target->color;
+    const engine::Color rgb = target->color;
     if (duration > 0.0f) {
-        while (Halvorn::engine::Time::time() <= end) {
-            float p = static_cast<float>((Halvorn::engine::Time::time() - start) / duration);
+        while (engine::Time::time() <= end) {
+            float p = static_cast<float>((engine::Time::time() - start) / duration);
             if (direction == Direction::FadeOut) p = 1.0f - p;
             if (!target) co_return;
-            target->color = Halvorn::engine::Color(rgb.r, rgb.g, rgb.b, animationCurve.Evaluate(p));
-            co_await Halvorn::engine::WaitForEndOfFrame{};
+            target->color = engine::Color(rgb.r, rgb.g, rgb.b, animationCurve.Evaluate(p));
+            co_await engine::WaitForEndOfFrame{};
         }
     }
     if (!target) co_return;
     target->color =
-        Halvorn::engine::Color(rgb.r, rgb.g, rgb.b, direction == Direction::FadeIn ? 1.0f : 0.0f);
+        engine::Color(rgb.r, rgb.g, rgb.b, direction == Direction::FadeIn ? 1.0f : 0.0f);
 }
 
 }  // namespace Halvorn::VazizuvIR

@@ -16,15 +16,15 @@ class Image;
 
 namespace Halvorn::VazizuvIR {
 
-class FadeFoundBorder : public Halvorn::engine::Component {
+class FadeFoundBorder : public engine::Component {
   public:
     enum class Direction : int32_t { FadeIn = 0, FadeOut = 1 };
 
     // Set in the scene.
-    Halvorn::engine::Image* imageDetectedBorder = nullptr;
-    Halvorn::engine::Canvas* canvas = nullptr;
+    engine::Image* imageDetectedBorder = nullptr;
+    engine::Canvas* canvas = nullptr;
     // 0..1 onto the alpha; without keys an ease-in-out from (0, 0) to (1, 1) is used.
-    Halvorn::engine::AnimationCurve animationCurve;
+    engine::AnimationCurve animationCurve;
     // Seconds of each fade and of the hold between them.
     float fadingSpeed = 0.25f;
 
@@ -32,14 +32,13 @@ class FadeFoundBorder : public Halvorn::engine::Component {
     void FadeFoundImageBorder();
     // Fades the image's alpha along the curve over `duration` seconds, a step at the end of each
     // frame. A duration that is not positive goes straight to the end alpha.
-    Halvorn::engine::Routine FadeCanvas(Halvorn::engine::Image* image, Direction direction,
-                                        float duration);
+    engine::Routine FadeCanvas(engine::Image* image, Direction direction, float duration);
 
     void Start() override;
     void OnDisable() override;
 
   private:
-    Halvorn::engine::Routine fadeInHoldFadeOut();
+    engine::Routine fadeInHoldFadeOut();
 };
 
 }  // namespace Halvorn::VazizuvIR

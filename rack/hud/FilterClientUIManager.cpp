@@ -23,11 +23,10 @@ void FilterClientUIManager::setClientData(const std::string& _nestMac, const std
 }
 
 void FilterClientUIManager::requestLocation() {
-    Halvorn::engine::Debug::Log("FilterClientUIManager requestLocation");
+    engine::Debug::Log("FilterClientUIManager requestLocation");
     RackDevicesManager* rack = RackDevicesManager::Instance();
     if (!rack) {
-        Halvorn::engine::Debug::LogWarning(
-            "No RackDevicesManager in the scene: the client is not located.");
+        engine::Debug::LogWarning("No RackDevicesManager in the scene: the client is not located.");
         return;
     }
     rack->locateClient(clientName, LocateRequest(nestMac, portIdx));

@@ -14,11 +14,10 @@
 
 namespace Halvorn::VazizuvIR {
 
-class FilterClientUIManager : public Halvorn::engine::Component,
-                              public HUDListRows::ClientResultRow {
+class FilterClientUIManager : public engine::Component, public HUDListRows::ClientResultRow {
   public:
-    Halvorn::engine::Ref<Halvorn::engine::Text> title;
-    Halvorn::engine::Ref<Halvorn::engine::Image> image;
+    engine::Ref<engine::Text> title;
+    engine::Ref<engine::Image> image;
     FallbackClientImages fallbackClientImages;
     // MAC of the device the port belongs to.
     std::string nestMac;

@@ -10,10 +10,9 @@
 
 namespace Halvorn::VazizuvIR {
 
-class FilterDeviceTitleUIManager : public Halvorn::engine::Component,
-                                   public HUDListRows::DeviceTitleRow {
+class FilterDeviceTitleUIManager : public engine::Component, public HUDListRows::DeviceTitleRow {
   public:
-    Halvorn::engine::Ref<Halvorn::engine::Text> deviceTitle;
+    engine::Ref<engine::Text> deviceTitle;
 
     void setDeviceTitle(const std::string& title) override {
         if (deviceTitle) deviceTitle->SetText(title);

@@ -9,19 +9,19 @@
 
 namespace Halvorn::VazizuvIR {
 
-class GuidanceTextFields : public Halvorn::engine::Component, public HUDGuidanceTexts {
+class GuidanceTextFields : public engine::Component, public HUDGuidanceTexts {
   public:
-    Halvorn::engine::Ref<Halvorn::engine::Text> caliTitleText;
-    Halvorn::engine::Ref<Halvorn::engine::Text> caliStateText;
-    Halvorn::engine::Ref<Halvorn::engine::Text> introTitleText;
-    Halvorn::engine::Ref<Halvorn::engine::Text> introDescriptionText;
-    Halvorn::engine::Ref<Halvorn::engine::Text> trackingStateText;
+    engine::Ref<engine::Text> caliTitleText;
+    engine::Ref<engine::Text> caliStateText;
+    engine::Ref<engine::Text> introTitleText;
+    engine::Ref<engine::Text> introDescriptionText;
+    engine::Ref<engine::Text> trackingStateText;
 
-    Halvorn::engine::Text* caliTitle() const override { return caliTitleText.get(); }
-    Halvorn::engine::Text* caliState() const override { return caliStateText.get(); }
-    Halvorn::engine::Text* introTitle() const override { return introTitleText.get(); }
-    Halvorn::engine::Text* introDescription() const override { return introDescriptionText.get(); }
-    Halvorn::engine::Text* trackingState() const override { return trackingStateText.get(); }
+    engine::Text* caliTitle() const override { return caliTitleText.get(); }
+    engine::Text* caliState() const override { return caliStateText.get(); }
+    engine::Text* introTitle() const override { return introTitleText.get(); }
+    engine::Text* introDescription() const override { return introDescriptionText.get(); }
+    engine::Text* trackingState() const override { return trackingStateText.get(); }
 };
 
 }  // namespace Halvorn::VazizuvIR

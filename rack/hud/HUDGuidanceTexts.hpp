@@ -17,11 +17,11 @@ class HUDGuidanceTexts {
   public:
     virtual ~HUDGuidanceTexts() = default;
 
-    virtual Halvorn::engine::Text* caliTitle() const = 0;
-    virtual Halvorn::engine::Text* caliState() const = 0;
-    virtual Halvorn::engine::Text* introTitle() const = 0;
-    virtual Halvorn::engine::Text* introDescription() const = 0;
-    virtual Halvorn::engine::Text* trackingState() const = 0;
+    virtual engine::Text* caliTitle() const = 0;
+    virtual engine::Text* caliState() const = 0;
+    virtual engine::Text* introTitle() const = 0;
+    virtual engine::Text* introDescription() const = 0;
+    virtual engine::Text* trackingState() const = 0;
 };
 
 }  // namespace Halvorn::VazizuvIR

@@ -35,63 +35,59 @@ namespace Halvorn::VazizuvIR {
 
 namespace {
 
-using Halvorn::engine::Vector2;
+using engine::Vector2;
 
 // The accent colour of the HUD, and the record panel's base in a tablet's landscape layout.
-constexpr Halvorn::engine::Color Accent(0.0f, 0.835f, 1.0f, 1.0f);
-constexpr Halvorn::engine::Color RecordPanelBase(0.11f, 0.13f, 0.16f, 0.92f);
-constexpr Halvorn::engine::Color DefaultTint(1.0f, 1.0f, 1.0f, 0.0f);
+constexpr engine::Color Accent(0.0f, 0.835f, 1.0f, 1.0f);
+constexpr engine::Color RecordPanelBase(0.11f, 0.13f, 0.16f, 0.92f);
+constexpr engine::Color DefaultTint(1.0f, 1.0f, 1.0f, 0.0f);
 // Status bar height as the canvases come (the layout managers grow it on phones without a notch).
 constexpr float InitialStatusBarHeight = 44.0f;
 
-using UI = Halvorn::engine::UIBuilder;
+using UI = engine::UIBuilder;
 
-Halvorn::engine::Button* button(std::string_view name, Halvorn::engine::Transform& parent,
-                                std::string caption) {
-    Halvorn::engine::Button* b = UI::TextButton(name, parent, std::move(caption), 16);
+engine::Button* button(std::string_view name, engine::Transform& parent, std::string caption) {
+    engine::Button* b = UI::TextButton(name, parent, std::move(caption), 16);
     // Dark captions on the white faces.
-    if (auto* text = b->gameObject().GetComponentInChildren<Halvorn::engine::Text>())
-        text->color = Halvorn::engine::Color(0.196f, 0.196f, 0.196f, 1.0f);
+    if (auto* text = b->gameObject().GetComponentInChildren<engine::Text>())
+        text->color = engine::Color(0.196f, 0.196f, 0.196f, 1.0f);
     return b;
 }
 
 // A band across the parent between two heights (0 bottom, 1 top), inset at the sides.
-Halvorn::engine::RectTransform& band(Halvorn::engine::GameObject& object, float bottom, float top,
-                                     float inset = 40.0f) {
-    Halvorn::engine::RectTransform& rect =
-        UI::Stretch(object, Vector2(0.0f, bottom), Vector2(1.0f, top));
+engine::RectTransform& band(engine::GameObject& object, float bottom, float top,
+                            float inset = 40.0f) {
+    engine::RectTransform& rect = UI::Stretch(object, Vector2(0.0f, bottom), Vector2(1.0f, top));
     rect.SetSizeDelta(Vector2(-2.0f * inset, 0.0f));
     return rect;
 }
 
 // The cancel or back button in the upper-left corner of its slot.
-void cornerButton(Halvorn::engine::Button& button) {
+void cornerButton(engine::Button& button) {
     UI::Place(button.gameObject(), Vector2(0.0f, 1.0f), Vector2(140.0f, -40.0f),
               Vector2(220.0f, 90.0f));
 }
 
 // A change-device button: its button, image and caption switch together.
-DeviceButton* deviceButton(std::string_view name, Halvorn::engine::Transform& parent,
-                           std::string caption) {
-    Halvorn::engine::Button* b = button(name, parent, std::move(caption));
+DeviceButton* deviceButton(std::string_view name, engine::Transform& parent, std::string caption) {
+    engine::Button* b = button(name, parent, std::move(caption));
     auto* device = b->gameObject().AddComponent<DeviceButton>();
     device->interactionButton = b;
-    device->graphicComponents =
-        b->gameObject().GetComponentsInChildren<Halvorn::engine::Graphic>(true);
+    device->graphicComponents = b->gameObject().GetComponentsInChildren<engine::Graphic>(true);
     return device;
 }
 
-Halvorn::engine::Image* image(std::string_view name, Halvorn::engine::Transform& parent,
-                              Halvorn::engine::Color colour = Halvorn::engine::Color::white()) {
-    auto* i = UI::Element(name, parent)->AddComponent<Halvorn::engine::Image>();
+engine::Image* image(std::string_view name, engine::Transform& parent,
+                     engine::Color colour = engine::Color::white()) {
+    auto* i = UI::Element(name, parent)->AddComponent<engine::Image>();
     i->color = colour;
     return i;
 }
 
-Halvorn::engine::Image* radialFill(std::string_view name, Halvorn::engine::Transform& parent) {
-    Halvorn::engine::Image* i = image(name, parent, Accent);
-    i->type = Halvorn::engine::Image::Type::Filled;
-    i->fillMethod = Halvorn::engine::Image::FillMethod::Radial360;
+engine::Image* radialFill(std::string_view name, engine::Transform& parent) {
+    engine::Image* i = image(name, parent, Accent);
+    i->type = engine::Image::Type::Filled;
+    i->fillMethod = engine::Image::FillMethod::Radial360;
     i->SetFillAmount(0.0f);
     return i;
 }
@@ -99,67 +95,64 @@ Halvorn::engine::Image* radialFill(std::string_view name, Halvorn::engine::Trans
 // The screens are laid out in screen pixels and their font sizes are in points.
 constexpr float PixelsPerPoint = 2.5f;
 
-Halvorn::engine::GameObject* canvasRoot(Halvorn::engine::GameObject& root) {
-    root.AddComponent<Halvorn::engine::Canvas>()->fontSizeScale = PixelsPerPoint;
+engine::GameObject* canvasRoot(engine::GameObject& root) {
+    root.AddComponent<engine::Canvas>()->fontSizeScale = PixelsPerPoint;
     return &root;
 }
 
 // A white frame three pixels wide around a clear centre, drawn sliced so that it keeps its
 // width at any size.
-std::shared_ptr<Halvorn::engine::Sprite> frameSprite() {
-    static const std::shared_ptr<Halvorn::engine::Sprite> sprite = [] {
-        auto texture = std::make_shared<Halvorn::engine::Texture2D>(16, 16);
-        texture->Fill(Halvorn::engine::Color32{255, 255, 255, 0});
+std::shared_ptr<engine::Sprite> frameSprite() {
+    static const std::shared_ptr<engine::Sprite> sprite = [] {
+        auto texture = std::make_shared<engine::Texture2D>(16, 16);
+        texture->Fill(engine::Color32{255, 255, 255, 0});
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
                 if (x < 3 || y < 3 || x > 12 || y > 12)
-                    texture->SetPixel32(x, y, Halvorn::engine::Color32{255, 255, 255, 255});
+                    texture->SetPixel32(x, y, engine::Color32{255, 255, 255, 255});
         texture->name = "Frame";
-        std::shared_ptr<Halvorn::engine::Sprite> s = Halvorn::engine::Sprite::Create(texture);
+        std::shared_ptr<engine::Sprite> s = engine::Sprite::Create(texture);
         s->name = "Frame";
-        s->SetBorder(Halvorn::engine::Vector4(4.0f, 4.0f, 4.0f, 4.0f));
+        s->SetBorder(engine::Vector4(4.0f, 4.0f, 4.0f, 4.0f));
         return s;
     }();
     return sprite;
 }
 
 // A white disc with a soft edge.
-std::shared_ptr<Halvorn::engine::Sprite> discSprite() {
-    static const std::shared_ptr<Halvorn::engine::Sprite> sprite = [] {
+std::shared_ptr<engine::Sprite> discSprite() {
+    static const std::shared_ptr<engine::Sprite> sprite = [] {
         constexpr int side = 64;
-        auto texture = std::make_shared<Halvorn::engine::Texture2D>(side, side);
+        auto texture = std::make_shared<engine::Texture2D>(side, side);
         for (int y = 0; y < side; ++y)
             for (int x = 0; x < side; ++x) {
                 const float dx = static_cast<float>(x) + 0.5f - side / 2.0f;
                 const float dy = static_cast<float>(y) + 0.5f - side / 2.0f;
                 const float edge = side / 2.0f - std::sqrt(dx * dx + dy * dy);
                 const float a = edge >= 1.0f ? 1.0f : (edge <= 0.0f ? 0.0f : edge);
-                texture->SetPixel32(x, y,
-                                    Halvorn::engine::Color32{
-                                        255, 255, 255, static_cast<uint8_t>(a * 255.0f + 0.5f)});
+                texture->SetPixel32(
+                    x, y, engine::Color32{255, 255, 255, static_cast<uint8_t>(a * 255.0f + 0.5f)});
             }
         texture->name = "Disc";
-        std::shared_ptr<Halvorn::engine::Sprite> s = Halvorn::engine::Sprite::Create(texture);
+        std::shared_ptr<engine::Sprite> s = engine::Sprite::Create(texture);
         s->name = "Disc";
         return s;
     }();
     return sprite;
 }
 
-Halvorn::engine::Image* frame(Halvorn::engine::Image* image) {
+engine::Image* frame(engine::Image* image) {
     image->sprite = frameSprite();
-    image->type = Halvorn::engine::Image::Type::Sliced;
+    image->type = engine::Image::Type::Sliced;
     image->fillCenter = false;
     image->raycastTarget = false;
     return image;
 }
 
-Halvorn::engine::RectTransform* statusBar(Halvorn::engine::GameObject& root) {
-    Halvorn::engine::GameObject* bar =
-        UI::Element(HUDScreenTemplates::StatusBarName, root.transform());
-    bar->AddComponent<Halvorn::engine::Image>()->color =
-        Halvorn::engine::Color(0.0f, 0.0f, 0.0f, 0.6f);
-    Halvorn::engine::RectTransform& rect = UI::RectOf(*bar);
+engine::RectTransform* statusBar(engine::GameObject& root) {
+    engine::GameObject* bar = UI::Element(HUDScreenTemplates::StatusBarName, root.transform());
+    bar->AddComponent<engine::Image>()->color = engine::Color(0.0f, 0.0f, 0.0f, 0.6f);
+    engine::RectTransform& rect = UI::RectOf(*bar);
     rect.SetAnchorMin(Vector2(0.0f, 1.0f));
     rect.SetAnchorMax(Vector2(1.0f, 1.0f));
     rect.SetPivot(Vector2(0.5f, 1.0f));
@@ -172,28 +165,26 @@ Halvorn::engine::RectTransform* statusBar(Halvorn::engine::GameObject& root) {
 // its slots, the landscape frame lines them up left to right.
 struct Frames {
     LayoutFrames frames;
-    std::vector<Halvorn::engine::Transform*> portrait;
-    std::vector<Halvorn::engine::Transform*> landscape;
-    Halvorn::engine::Transform* landscapeGrid = nullptr;
+    std::vector<engine::Transform*> portrait;
+    std::vector<engine::Transform*> landscape;
+    engine::Transform* landscapeGrid = nullptr;
 };
 
-Frames frames(Halvorn::engine::Transform& parent, const std::vector<std::string_view>& slotNames) {
+Frames frames(engine::Transform& parent, const std::vector<std::string_view>& slotNames) {
     Frames out;
-    Halvorn::engine::GameObject* portrait =
-        UI::Element(HUDScreenTemplates::PortraitFrameName, parent);
+    engine::GameObject* portrait = UI::Element(HUDScreenTemplates::PortraitFrameName, parent);
     UI::Stretch(*portrait);
-    Halvorn::engine::GameObject* landscape =
-        UI::Element(HUDScreenTemplates::LandscapeFrameName, parent);
+    engine::GameObject* landscape = UI::Element(HUDScreenTemplates::LandscapeFrameName, parent);
     UI::Stretch(*landscape);
-    Halvorn::engine::GameObject* grid = UI::Element("Landscape Grids", landscape->transform());
+    engine::GameObject* grid = UI::Element("Landscape Grids", landscape->transform());
     UI::Stretch(*grid);
     const float n = static_cast<float>(slotNames.size());
     for (size_t i = 0; i < slotNames.size(); ++i) {
         const float k = static_cast<float>(i);
-        Halvorn::engine::GameObject* p = UI::Element(slotNames[i], portrait->transform());
+        engine::GameObject* p = UI::Element(slotNames[i], portrait->transform());
         UI::Stretch(*p, Vector2(0.0f, 1.0f - (k + 1.0f) / n), Vector2(1.0f, 1.0f - k / n));
         out.portrait.push_back(&p->transform());
-        Halvorn::engine::GameObject* l = UI::Element(slotNames[i], grid->transform());
+        engine::GameObject* l = UI::Element(slotNames[i], grid->transform());
         UI::Place(*l, Vector2((k + 0.5f) / n, 0.5f), Vector2(0.0f, 0.0f), Vector2(300.0f, 600.0f));
         out.landscape.push_back(&l->transform());
     }
@@ -203,22 +194,21 @@ Frames frames(Halvorn::engine::Transform& parent, const std::vector<std::string_
     return out;
 }
 
-void video(Halvorn::engine::Transform& parent, DynamicalCaliUIComps& comps) {
-    Halvorn::engine::GameObject* clip =
-        Halvorn::engine::Instantiate(HUDWidgetTemplates::CalibrationVideo(), &parent);
+void video(engine::Transform& parent, DynamicalCaliUIComps& comps) {
+    engine::GameObject* clip = engine::Instantiate(HUDWidgetTemplates::CalibrationVideo(), &parent);
     UI::Place(*clip, Vector2(0.5f, 0.5f), Vector2(0.0f, 0.0f), Vector2(320.0f, 320.0f));
     comps.videoManager = clip->GetComponent<VideoManager>();
 }
 
 // ---- Calibration ----
 
-void buildPhoneCalibration(Halvorn::engine::GameObject& root) {
+void buildPhoneCalibration(engine::GameObject& root) {
     canvasRoot(root);
     auto* manager = root.AddComponent<Cali_LayoutAdjustManager>();
     manager->appCanvasTrans = &UI::RectOf(root);
     manager->statusBarTrans = statusBar(root);
-    Halvorn::engine::GameObject* content = UI::Element("App Content", root.transform());
-    Halvorn::engine::RectTransform& contentRect = UI::Stretch(*content);
+    engine::GameObject* content = UI::Element("App Content", root.transform());
+    engine::RectTransform& contentRect = UI::Stretch(*content);
     contentRect.SetSizeDelta(Vector2(0.0f, -InitialStatusBarHeight - 72.0f));
     contentRect.SetAnchoredPosition(Vector2(0.0f, -InitialStatusBarHeight / 2.0f - 36.0f));
     manager->appContentTrans = &contentRect;
@@ -231,7 +221,7 @@ void buildPhoneCalibration(Halvorn::engine::GameObject& root) {
 
     DynamicalCaliUIComps& comps = manager->uiComps;
     // First slot: title, description and the back button.
-    Halvorn::engine::Transform& top = *f.portrait[0];
+    engine::Transform& top = *f.portrait[0];
     comps.caliTitle = UI::Label("Cali Title", top, 28);
     band(comps.caliTitle->gameObject(), 0.5f, 0.8f);
     comps.caliDescription = UI::Label("Cali Description", top, 16);
@@ -239,32 +229,30 @@ void buildPhoneCalibration(Halvorn::engine::GameObject& root) {
     manager->descriptionRect = comps.caliDescription->rectTransform();
     comps.cancelButton = button(HUDScreenTemplates::CancelButtonName, top, "Back");
     cornerButton(*comps.cancelButton);
-    manager->exitButton =
-        dynamic_cast<Halvorn::engine::RectTransform*>(&comps.cancelButton->transform());
+    manager->exitButton = dynamic_cast<engine::RectTransform*>(&comps.cancelButton->transform());
 
     // Second slot: the calibration window with its outline, circles and video.
-    Halvorn::engine::Transform& middle = *f.portrait[1];
+    engine::Transform& middle = *f.portrait[1];
     // The window and the state line sit inside holders, which are what moves between slots.
-    Halvorn::engine::GameObject* windowHolder = UI::Element("Cali Window Holder", middle);
+    engine::GameObject* windowHolder = UI::Element("Cali Window Holder", middle);
     UI::Stretch(*windowHolder);
-    Halvorn::engine::GameObject* window =
+    engine::GameObject* window =
         UI::Element(HUDScreenTemplates::ScanWindowName, windowHolder->transform());
     manager->caliWindowRectTrans = &UI::Stretch(*window);
-    comps.windowOutlineDashed = image("Outline Dashed", window->transform(),
-                                      Halvorn::engine::Color(1.0f, 1.0f, 1.0f, 0.5f));
+    comps.windowOutlineDashed =
+        image("Outline Dashed", window->transform(), engine::Color(1.0f, 1.0f, 1.0f, 0.5f));
     UI::Stretch(frame(comps.windowOutlineDashed)->gameObject());
     comps.windowOutlineFilled = radialFill("Outline Filled", window->transform());
     UI::Stretch(frame(comps.windowOutlineFilled)->gameObject());
     for (int i = 0; i < 3; ++i) {
         // Three progress circles in a row along the window's lower edge.
         const Vector2 at(-150.0f + 150.0f * static_cast<float>(i), 110.0f);
-        Halvorn::engine::Image* dashed =
-            image("Circle Dashed " + std::to_string(i), window->transform(),
-                  Halvorn::engine::Color(1.0f, 1.0f, 1.0f, 0.35f));
+        engine::Image* dashed = image("Circle Dashed " + std::to_string(i), window->transform(),
+                                      engine::Color(1.0f, 1.0f, 1.0f, 0.35f));
         dashed->sprite = discSprite();
         UI::Place(dashed->gameObject(), Vector2(0.5f, 0.0f), at, Vector2(100.0f, 100.0f));
         comps.caliCirclesDashed.push_back(dashed);
-        Halvorn::engine::Image* filled =
+        engine::Image* filled =
             radialFill("Circle Filled " + std::to_string(i), window->transform());
         filled->sprite = discSprite();
         UI::Place(filled->gameObject(), Vector2(0.5f, 0.0f), at, Vector2(100.0f, 100.0f));
@@ -277,42 +265,40 @@ void buildPhoneCalibration(Halvorn::engine::GameObject& root) {
               Vector2(0.0f, 0.0f), Vector2(200.0f, 200.0f));
 
     // Third slot: the state line.
-    Halvorn::engine::Transform& bottom = *f.portrait[2];
-    Halvorn::engine::GameObject* stateHolder = UI::Element("Cali State Holder", bottom);
+    engine::Transform& bottom = *f.portrait[2];
+    engine::GameObject* stateHolder = UI::Element("Cali State Holder", bottom);
     UI::Stretch(*stateHolder);
-    Halvorn::engine::GameObject* state = UI::Element("Cali State", stateHolder->transform());
+    engine::GameObject* state = UI::Element("Cali State", stateHolder->transform());
     manager->caliStateRectTrans = &UI::Stretch(*state, Vector2(0.0f, 0.0f), Vector2(1.0f, 0.0f));
     comps.caliState = UI::Label("Cali State Text", state->transform(), 16);
     UI::Place(comps.caliState->gameObject(), Vector2(0.5f, 0.0f), Vector2(0.0f, 120.0f),
               Vector2(1000.0f, 160.0f));
 }
 
-void buildTabletCalibration(Halvorn::engine::GameObject& root) {
+void buildTabletCalibration(engine::GameObject& root) {
     canvasRoot(root);
     auto* manager = root.AddComponent<Cali_LayoutAdjustManager_iPad>();
     DynamicalCaliUIComps& comps = manager->uiComps;
-    Halvorn::engine::GameObject* header = UI::Element("Header", root.transform());
+    engine::GameObject* header = UI::Element("Header", root.transform());
     UI::Stretch(*header, Vector2(0.0f, 0.8f), Vector2(1.0f, 1.0f));
     comps.caliTitle = UI::Label("Cali Title", header->transform(), 36);
     comps.caliDescription = UI::Label("Cali Description", header->transform(), 20);
     manager->descriptionRect = comps.caliDescription->rectTransform();
     comps.cancelButton = button(HUDScreenTemplates::CancelButtonName, header->transform(), "Back");
-    manager->exitButton =
-        dynamic_cast<Halvorn::engine::RectTransform*>(&comps.cancelButton->transform());
+    manager->exitButton = dynamic_cast<engine::RectTransform*>(&comps.cancelButton->transform());
 
-    Halvorn::engine::GameObject* window =
-        UI::Element(HUDScreenTemplates::ScanWindowName, root.transform());
+    engine::GameObject* window = UI::Element(HUDScreenTemplates::ScanWindowName, root.transform());
     UI::Stretch(*window, Vector2(0.2f, 0.25f), Vector2(0.8f, 0.8f));
-    comps.windowOutlineDashed = image("Outline Dashed", window->transform(),
-                                      Halvorn::engine::Color(1.0f, 1.0f, 1.0f, 0.5f));
+    comps.windowOutlineDashed =
+        image("Outline Dashed", window->transform(), engine::Color(1.0f, 1.0f, 1.0f, 0.5f));
     comps.windowOutlineFilled = radialFill("Outline Filled", window->transform());
     video(window->transform(), comps);
     comps.calibrationCompletedSign = image("Completed Sign", window->transform(), Accent);
 
-    Halvorn::engine::GameObject* footer = UI::Element("Footer", root.transform());
+    engine::GameObject* footer = UI::Element("Footer", root.transform());
     UI::Stretch(*footer, Vector2(0.0f, 0.0f), Vector2(1.0f, 0.25f));
-    Halvorn::engine::GameObject* bar = Halvorn::engine::Instantiate(
-        HUDWidgetTemplates::CalibrationBarWidget(), &footer->transform());
+    engine::GameObject* bar =
+        engine::Instantiate(HUDWidgetTemplates::CalibrationBarWidget(), &footer->transform());
     comps.calibrationBar = bar->GetComponent<CalibrationBar>();
     comps.caliState = UI::Label("Cali State Text", footer->transform(), 20);
 }
@@ -321,32 +307,31 @@ void buildTabletCalibration(Halvorn::engine::GameObject& root) {
 
 // The scan window with the example pattern and the found border; the outline is what the scan
 // window centre is taken from.
-void scanWindow(Halvorn::engine::Transform& parent, Halvorn::engine::GameObject& root, Vector2 size,
+void scanWindow(engine::Transform& parent, engine::GameObject& root, Vector2 size,
                 DynamicalAppUIComps& comps, std::optional<ScanWindowPositionManager>& position) {
-    Halvorn::engine::GameObject* window = UI::Element(HUDScreenTemplates::ScanWindowName, parent);
-    Halvorn::engine::RectTransform& outline =
+    engine::GameObject* window = UI::Element(HUDScreenTemplates::ScanWindowName, parent);
+    engine::RectTransform& outline =
         UI::Place(*window, Vector2(0.5f, 0.5f), Vector2(0.0f, 0.0f), size);
-    UI::Stretch(
-        frame(image("Outline", window->transform(), Halvorn::engine::Color(1.0f, 1.0f, 1.0f, 0.8f)))
-            ->gameObject());
-    comps.imageMarkerExample = image("Marker Example", window->transform(),
-                                     Halvorn::engine::Color(1.0f, 1.0f, 1.0f, 0.25f));
+    UI::Stretch(frame(image("Outline", window->transform(), engine::Color(1.0f, 1.0f, 1.0f, 0.8f)))
+                    ->gameObject());
+    comps.imageMarkerExample =
+        image("Marker Example", window->transform(), engine::Color(1.0f, 1.0f, 1.0f, 0.25f));
     UI::Place(comps.imageMarkerExample->gameObject(), Vector2(0.5f, 0.5f), Vector2(0.0f, 0.0f),
               size * 0.4f);
-    Halvorn::engine::GameObject* border =
-        Halvorn::engine::Instantiate(HUDWidgetTemplates::FoundBorder(), &window->transform());
+    engine::GameObject* border =
+        engine::Instantiate(HUDWidgetTemplates::FoundBorder(), &window->transform());
     UI::Stretch(*border);
-    comps.imageDetectedBorder = border->GetComponentInChildren<Halvorn::engine::Image>(true);
-    position = ScanWindowPositionManager{&outline, root.GetComponent<Halvorn::engine::Canvas>()};
+    comps.imageDetectedBorder = border->GetComponentInChildren<engine::Image>(true);
+    position = ScanWindowPositionManager{&outline, root.GetComponent<engine::Canvas>()};
 }
 
-void scannedList(Halvorn::engine::Transform& parent, DynamicalAppUIComps& comps) {
-    Halvorn::engine::GameObject* view = UI::Element("Detected Devices", parent);
+void scannedList(engine::Transform& parent, DynamicalAppUIComps& comps) {
+    engine::GameObject* view = UI::Element("Detected Devices", parent);
     UI::Stretch(*view);
-    auto* scroll = view->AddComponent<Halvorn::engine::ScrollRect>();
+    auto* scroll = view->AddComponent<engine::ScrollRect>();
     scroll->horizontal = false;
-    Halvorn::engine::GameObject* content = UI::Element("Spatial Record List", view->transform());
-    Halvorn::engine::RectTransform& contentRect = UI::RectOf(*content);
+    engine::GameObject* content = UI::Element("Spatial Record List", view->transform());
+    engine::RectTransform& contentRect = UI::RectOf(*content);
     contentRect.SetAnchorMin(Vector2(0.0f, 1.0f));
     contentRect.SetAnchorMax(Vector2(0.0f, 1.0f));
     contentRect.SetPivot(Vector2(0.0f, 1.0f));
@@ -355,7 +340,7 @@ void scannedList(Halvorn::engine::Transform& parent, DynamicalAppUIComps& comps)
     comps.spatialRecordList = &content->transform();
 }
 
-void setupTexts(Halvorn::engine::Transform& parent, DynamicalAppUIComps& comps, int titleSize) {
+void setupTexts(engine::Transform& parent, DynamicalAppUIComps& comps, int titleSize) {
     comps.introTitle = UI::Label("Intro Title", parent, titleSize);
     band(comps.introTitle->gameObject(), 0.55f, 0.85f);
     comps.introDescription = UI::Label("Intro Description", parent, titleSize / 2 + 2);
@@ -364,7 +349,7 @@ void setupTexts(Halvorn::engine::Transform& parent, DynamicalAppUIComps& comps, 
     band(comps.trackingState->gameObject(), 0.0f, 0.2f);
 }
 
-void buildPhoneSetup(Halvorn::engine::GameObject& root) {
+void buildPhoneSetup(engine::GameObject& root) {
     canvasRoot(root);
     auto* manager = root.AddComponent<Setup_LayoutAdjustManager>();
     manager->appCanvasTrans = &UI::RectOf(root);
@@ -380,7 +365,7 @@ void buildPhoneSetup(Halvorn::engine::GameObject& root) {
     cornerButton(*comps.cancelButton);
     scanWindow(*f.portrait[1], root, Vector2(560.0f, 560.0f), comps,
                manager->scanWindowPositionManager);
-    Halvorn::engine::GameObject* devices = UI::Element("Detected Device", *f.portrait[2]);
+    engine::GameObject* devices = UI::Element("Detected Device", *f.portrait[2]);
     manager->detectedDeviceTrans = &UI::Stretch(*devices);
     scannedList(devices->transform(), comps);
     comps.doneButton = button(HUDScreenTemplates::DoneButtonName, *f.portrait[2], "Done");
@@ -388,7 +373,7 @@ void buildPhoneSetup(Halvorn::engine::GameObject& root) {
               Vector2(400.0f, 120.0f));
 }
 
-void buildTabletSetup(Halvorn::engine::GameObject& root) {
+void buildTabletSetup(engine::GameObject& root) {
     canvasRoot(root);
     auto* manager = root.AddComponent<Setup_LayoutAdjustManager_iPad>();
     manager->statusBarTrans = statusBar(root);
@@ -400,14 +385,14 @@ void buildTabletSetup(Halvorn::engine::GameObject& root) {
     manager->layoutRootsLandscape = f.landscape;
 
     DynamicalAppUIComps& comps = manager->uiComps;
-    Halvorn::engine::GameObject* scan = UI::Element("Scan Panel Content", *f.portrait[0]);
+    engine::GameObject* scan = UI::Element("Scan Panel Content", *f.portrait[0]);
     manager->scanPanelTrans = &UI::Stretch(*scan);
     setupTexts(scan->transform(), comps, 36);
     comps.cancelButton = button(HUDScreenTemplates::CancelButtonName, scan->transform(), "Cancel");
     scanWindow(scan->transform(), root, Vector2(400.0f, 400.0f), comps,
                manager->scanWindowPositionManager);
 
-    Halvorn::engine::GameObject* record = UI::Element("Record Panel Content", *f.portrait[1]);
+    engine::GameObject* record = UI::Element("Record Panel Content", *f.portrait[1]);
     manager->recordPanelTrans = &UI::Stretch(*record);
     manager->navRecordPanelBaseImage = image("Record Panel Base", record->transform(), DefaultTint);
     scannedList(record->transform(), comps);
@@ -416,27 +401,26 @@ void buildTabletSetup(Halvorn::engine::GameObject& root) {
 
 // ---- Inspection ----
 
-void buildInspection(Halvorn::engine::GameObject& root, bool tablet) {
+void buildInspection(engine::GameObject& root, bool tablet) {
     canvasRoot(root);
     auto* manager = root.AddComponent<Inspect_LayoutAdjustManager>();
     DynamicalInspectUIComps& comps = manager->uiComps;
-    Halvorn::engine::RectTransform* bar = statusBar(root);
+    engine::RectTransform* bar = statusBar(root);
     manager->inspectOrientationManager = {nullptr, manager, &bar->gameObject()};
 
     const float scale = tablet ? 1.5f : 1.0f;
-    Halvorn::engine::GameObject* window =
-        UI::Element(HUDScreenTemplates::ScanWindowName, root.transform());
-    Halvorn::engine::RectTransform& outline = UI::Place(
-        *window, Vector2(0.5f, 0.5f), Vector2(0.0f, 0.0f), Vector2(280.0f * scale, 280.0f * scale));
-    image("Outline", window->transform(), Halvorn::engine::Color(1.0f, 1.0f, 1.0f, 0.4f));
+    engine::GameObject* window = UI::Element(HUDScreenTemplates::ScanWindowName, root.transform());
+    engine::RectTransform& outline = UI::Place(*window, Vector2(0.5f, 0.5f), Vector2(0.0f, 0.0f),
+                                               Vector2(280.0f * scale, 280.0f * scale));
+    image("Outline", window->transform(), engine::Color(1.0f, 1.0f, 1.0f, 0.4f));
     manager->scanWindowPositionManager =
-        ScanWindowPositionManager{&outline, root.GetComponent<Halvorn::engine::Canvas>()};
+        ScanWindowPositionManager{&outline, root.GetComponent<engine::Canvas>()};
 
     // The plain view.
-    Halvorn::engine::GameObject* plain =
+    engine::GameObject* plain =
         UI::Element(HUDScreenTemplates::InspectUIContainerName, root.transform());
     UI::Stretch(*plain);
-    Halvorn::engine::GameObject* info = UI::Element("Device Info", plain->transform());
+    engine::GameObject* info = UI::Element("Device Info", plain->transform());
     UI::Place(*info, Vector2(0.5f, 0.0f), Vector2(0.0f, 200.0f * scale),
               Vector2(900.0f * scale, 200.0f * scale));
     comps.deviceInfo = info;
@@ -469,15 +453,15 @@ void buildInspection(Halvorn::engine::GameObject& root, bool tablet) {
     ModalTemplates::BuildInspectFlow(root, *plain, manager, comps, tablet);
 }
 
-Halvorn::engine::Template row(std::string name, std::string_view labelName, bool withPicture,
-                              std::string text = {}) {
+engine::Template row(std::string name, std::string_view labelName, bool withPicture,
+                     std::string text = {}) {
     return {std::move(name),
-            [labelName, withPicture, text](Halvorn::engine::GameObject& root) {
+            [labelName, withPicture, text](engine::GameObject& root) {
                 UI::Place(root, Vector2(0.0f, 1.0f), Vector2(0.0f, 0.0f), Vector2(600.0f, 72.0f));
                 UI::Stretch(UI::Label(labelName, root.transform(), 18, text)->gameObject());
                 if (withPicture) {
                     image("Picture", root.transform());
-                    root.AddComponent<Halvorn::engine::Button>();
+                    root.AddComponent<engine::Button>();
                 }
             },
             true};
@@ -485,7 +469,7 @@ Halvorn::engine::Template row(std::string name, std::string_view labelName, bool
 
 }  // namespace
 
-Halvorn::engine::Template HUDScreenTemplates::CalibrationCanvas(bool tablet) {
+engine::Template HUDScreenTemplates::CalibrationCanvas(bool tablet) {
     return {std::string(CalibrationCanvasName),
             tablet ? &buildTabletCalibration : &buildPhoneCalibration, true};
 }
@@ -494,7 +478,7 @@ CalibrationUITemplate HUDScreenTemplates::CalibrationTemplates() {
     return {CalibrationCanvas(false), CalibrationCanvas(true)};
 }
 
-Halvorn::engine::Template HUDScreenTemplates::SetupCanvas(bool tablet) {
+engine::Template HUDScreenTemplates::SetupCanvas(bool tablet) {
     return {std::string(SetupCanvasName), tablet ? &buildTabletSetup : &buildPhoneSetup, true};
 }
 
@@ -503,12 +487,12 @@ AppUITemplateSets HUDScreenTemplates::AppTemplates(const FallbackClientImages& f
             {SetupCanvas(true), ModalTemplates::ScannedDeviceEntry(fallbacks)}};
 }
 
-Halvorn::engine::Template HUDScreenTemplates::InspectCanvas(bool tablet) {
+engine::Template HUDScreenTemplates::InspectCanvas(bool tablet) {
     return {std::string(InspectCanvasName),
-            [tablet](Halvorn::engine::GameObject& root) { buildInspection(root, tablet); }, true};
+            [tablet](engine::GameObject& root) { buildInspection(root, tablet); }, true};
 }
 
-Halvorn::engine::Template HUDScreenTemplates::NoResultRow() {
+engine::Template HUDScreenTemplates::NoResultRow() {
     return row("No Result Row", "Message", false, "No results found");
 }
 
@@ -520,13 +504,13 @@ InspectUITemplateSets HUDScreenTemplates::InspectTemplates(const FallbackClientI
     return {phone, tablet};
 }
 
-Halvorn::engine::Template HUDScreenTemplates::TintBoxTemplate() {
+engine::Template HUDScreenTemplates::TintBoxTemplate() {
     return {std::string(TintBoxName),
-            [](Halvorn::engine::GameObject& root) {
-                root.AddComponent<Halvorn::engine::Canvas>()->sortingOrder = -100;
+            [](engine::GameObject& root) {
+                root.AddComponent<engine::Canvas>()->sortingOrder = -100;
                 root.AddComponent<TintBox>();
-                auto* tint = root.AddComponent<Halvorn::engine::Image>();
-                tint->color = Halvorn::engine::Color(0.0f, 0.0f, 0.0f, 0.35f);
+                auto* tint = root.AddComponent<engine::Image>();
+                tint->color = engine::Color(0.0f, 0.0f, 0.0f, 0.35f);
                 tint->raycastTarget = false;
                 tint->SetEnabled(false);
             },

@@ -29,25 +29,25 @@ class HUDScreenTemplates {
 
     // Calibration: the phone canvas shows progress on the window outline and three circles, the
     // tablet canvas on a calibration bar; both play the calibration video.
-    static Halvorn::engine::Template CalibrationCanvas(bool tablet);
+    static engine::Template CalibrationCanvas(bool tablet);
     static CalibrationUITemplate CalibrationTemplates();
 
     // Set-up: scan window with the example pattern and the found border, guidance texts, the list
     // of scanned devices and the done and cancel buttons.
-    static Halvorn::engine::Template SetupCanvas(bool tablet);
+    static engine::Template SetupCanvas(bool tablet);
     // With the scanned-device entry of the modal templates.
     static AppUITemplateSets AppTemplates(const FallbackClientImages& fallbacks = {});
 
     // Inspection: the plain view (current device, change-device buttons, settings, search, quit)
     // and, from the modal templates, the modal layer ("Settings", "Filter" with the search field
     // and results), the flow switch and the ripple banner.
-    static Halvorn::engine::Template InspectCanvas(bool tablet);
-    static Halvorn::engine::Template NoResultRow();
+    static engine::Template InspectCanvas(bool tablet);
+    static engine::Template NoResultRow();
     // With the search rows of the modal templates.
     static InspectUITemplateSets InspectTemplates(const FallbackClientImages& fallbacks = {});
 
     // A full-screen dark image behind the HUD, marked by TintBox.
-    static Halvorn::engine::Template TintBoxTemplate();
+    static engine::Template TintBoxTemplate();
 };
 
 }  // namespace Halvorn::VazizuvIR

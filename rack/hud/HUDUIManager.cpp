@@ -54,13 +54,12 @@ using AppState = AppManagerBase::AppState;
 // Adds a member handler once: a handler already on the event is not added again, so that
 // re-entering a state or receiving a bundle again never runs an action twice per click.
 template <typename T, typename... Args>
-void subscribeOnce(Halvorn::engine::Event<Args...>& event, T* target, void (T::*method)(Args...)) {
+void subscribeOnce(engine::Event<Args...>& event, T* target, void (T::*method)(Args...)) {
     event.Unsubscribe(target, method);
     event.Subscribe(target, method);
 }
 
-void wireButton(Halvorn::engine::Button* button, HUDUIManager* hud,
-                void (HUDUIManager::*method)()) {
+void wireButton(engine::Button* button, HUDUIManager* hud, void (HUDUIManager::*method)()) {
     if (button) subscribeOnce(button->onClick, hud, method);
 }
 
@@ -78,12 +77,12 @@ IntroMessageManager* intro() {
 }
 
 // The first text label of a row without its own filling component.
-void setFirstLabel(Halvorn::engine::GameObject& row, const std::string& text) {
-    if (auto* label = row.GetComponentInChildren<Halvorn::engine::Text>(true)) label->SetText(text);
+void setFirstLabel(engine::GameObject& row, const std::string& text) {
+    if (auto* label = row.GetComponentInChildren<engine::Text>(true)) label->SetText(text);
 }
 
-void destroyCanvas(Halvorn::engine::Ref<Halvorn::engine::GameObject>& canvas) {
-    if (Halvorn::engine::GameObject* live = canvas.get()) Halvorn::engine::Object::Destroy(live);
+void destroyCanvas(engine::Ref<engine::GameObject>& canvas) {
+    if (engine::GameObject* live = canvas.get()) engine::Object::Destroy(live);
     canvas = nullptr;
 }
 
@@ -96,10 +95,10 @@ RippleBanner* HUDUIManager::RippleEffectUIController() {
     return hud ? dynamic_cast<RippleBanner*>(hud->_rippleEffectUIController.get()) : nullptr;
 }
 
-Halvorn::engine::Graphic* HUDUIManager::TintBoxRenderer() {
+engine::Graphic* HUDUIManager::TintBoxRenderer() {
     if (!_tintBoxRenderer) {
-        if (auto* box = Halvorn::engine::GameObject::FindObjectOfType<TintBox>(true))
-            _tintBoxRenderer = box->GetComponent<Halvorn::engine::Graphic>();
+        if (auto* box = engine::GameObject::FindObjectOfType<TintBox>(true))
+            _tintBoxRenderer = box->GetComponent<engine::Graphic>();
     }
     return _tintBoxRenderer.get();
 }
@@ -243,12 +242,11 @@ void HUDUIManager::deleteSpatialRecord() {
     if (SpatialRecordManager* records = SpatialRecordManager::Instance())
         records->deleteSpatialRecord();
     else
-        Halvorn::engine::Debug::LogWarning(
-            "No spatial record manager to delete the spatial record");
+        engine::Debug::LogWarning("No spatial record manager to delete the spatial record");
 }
 
 void HUDUIManager::setBgTintBoxStatus(bool status) {
-    if (Halvorn::engine::Graphic* renderer = TintBoxRenderer()) renderer->SetEnabled(status);
+    if (engine::Graphic* renderer = TintBoxRenderer()) renderer->SetEnabled(status);
 }
 
 // ---- Calibration ----
@@ -256,14 +254,14 @@ void HUDUIManager::setBgTintBoxStatus(bool status) {
 void HUDUIManager::loadCalibrationUI() {
     setBgTintBoxStatus(false);
     const DeviceScreenFeature feature = DeviceInfo::getDeviceScreenFeature();
-    const Halvorn::engine::Template& preset =
+    const engine::Template& preset =
         feature.tablet ? calibrationUITemplate.iPad : calibrationUITemplate.iPhone;
     destroyCanvas(calibrationUI);
     if (!preset.valid()) {
-        Halvorn::engine::Debug::LogError("No calibration canvas template for this device");
+        engine::Debug::LogError("No calibration canvas template for this device");
         return;
     }
-    calibrationUI = Halvorn::engine::Instantiate(preset);
+    calibrationUI = engine::Instantiate(preset);
     if (auto* layout = calibrationUI->GetComponent<Cali_LayoutAdjustManagerBase>())
         receiveCaliUIComps(layout->emitUIComps(feature));
 }
@@ -292,30 +290,29 @@ void HUDUIManager::updateCaliUIProgress(float progress) {
         bar->SplitBarItemsValues(progress);
         return;
     }
-    Halvorn::engine::Image* dashedOutline = windowOutlineDashed.get();
-    Halvorn::engine::Image* filledOutline = windowOutlineFilled.get();
+    engine::Image* dashedOutline = windowOutlineDashed.get();
+    engine::Image* filledOutline = windowOutlineFilled.get();
     if (progress < 0.0f || !dashedOutline || !filledOutline || caliCirclesDashed.empty()) return;
-    dashedOutline->color = Halvorn::engine::Color(1.0f, 1.0f, 1.0f, 1.0f);
+    dashedOutline->color = engine::Color(1.0f, 1.0f, 1.0f, 1.0f);
     filledOutline->SetFillAmount(progress);
     for (size_t i = 0; i < caliCirclesDashed.size(); ++i) {
-        if (Halvorn::engine::Image* dashed = caliCirclesDashed[i].get()) {
-            dashed->color = Halvorn::engine::Color(1.0f, 1.0f, 1.0f, 0.75f);
-            dashedOutline->color = Halvorn::engine::Color(1.0f, 1.0f, 1.0f, 0.75f);
+        if (engine::Image* dashed = caliCirclesDashed[i].get()) {
+            dashed->color = engine::Color(1.0f, 1.0f, 1.0f, 0.75f);
+            dashedOutline->color = engine::Color(1.0f, 1.0f, 1.0f, 0.75f);
         }
         if (i < caliCirclesFilled.size())
-            if (Halvorn::engine::Image* filled = caliCirclesFilled[i].get())
-                filled->SetFillAmount(progress);
+            if (engine::Image* filled = caliCirclesFilled[i].get()) filled->SetFillAmount(progress);
     }
 }
 
-Halvorn::engine::Routine HUDUIManager::finishCaliUIWaitForVideo() {
+engine::Routine HUDUIManager::finishCaliUIWaitForVideo() {
     VideoManager* video = videoManager.get();
     if (!video) co_return;
     video->PlayCheckmarkCompleted();
     if (IntroMessageManager* messages = intro())
         messages->updateCaliStep(IntroMessageManager::CalibrationMessages::Complete);
     // A canvas that goes before the video ends takes its video along: nothing is left to finish.
-    co_await Halvorn::engine::WaitUntil([this, video] {
+    co_await engine::WaitUntil([this, video] {
         VideoManager* live = videoManager.get();
         return live != video || live->videoCheckMarkEnded;
     });
@@ -324,8 +321,8 @@ Halvorn::engine::Routine HUDUIManager::finishCaliUIWaitForVideo() {
 }
 
 void HUDUIManager::finishCaliUI() {
-    Halvorn::engine::Debug::Log("---- Calibration completed ----");
-    if (Halvorn::engine::GameObject* canvas = calibrationUI.get()) {
+    engine::Debug::Log("---- Calibration completed ----");
+    if (engine::GameObject* canvas = calibrationUI.get()) {
         if (auto* layout = canvas->GetComponent<Cali_LayoutAdjustManagerBase>()) {
             layout->HideBackButton();
             layout->HideDescription();
@@ -338,15 +335,15 @@ void HUDUIManager::finishCaliUI() {
 // ---- Set-up ----
 
 void HUDUIManager::loadSetupFlowUI() {
-    Halvorn::engine::Debug::Log("loadSetupFlowUI");
+    engine::Debug::Log("loadSetupFlowUI");
     const DeviceScreenFeature feature = DeviceInfo::getDeviceScreenFeature();
     selectedAppUITemplateSet = feature.tablet ? appUITemplateSets.iPad : appUITemplateSets.iPhone;
     if (!setupFlowUI) {
         if (!selectedAppUITemplateSet->AppCanvasPreset.valid()) {
-            Halvorn::engine::Debug::LogError("No set-up canvas template for this device");
+            engine::Debug::LogError("No set-up canvas template for this device");
             return;
         }
-        setupFlowUI = Halvorn::engine::Instantiate(selectedAppUITemplateSet->AppCanvasPreset);
+        setupFlowUI = engine::Instantiate(selectedAppUITemplateSet->AppCanvasPreset);
     }
     if (auto* layout = setupFlowUI->GetComponent<Setup_LayoutAdjustManagerBase>())
         receiveSetupFlowUIComps(layout->emitUIComps(feature));
@@ -365,7 +362,7 @@ void HUDUIManager::receiveSetupFlowUIComps(const DynamicalAppUIComps& uiComps) {
     doneButton = uiComps.doneButton;
     imageDetectedBorder = uiComps.imageDetectedBorder;
     imageMarkerExample = uiComps.imageMarkerExample;
-    if (Halvorn::engine::Button* done = doneButton.get()) done->gameObject().SetActive(false);
+    if (engine::Button* done = doneButton.get()) done->gameObject().SetActive(false);
     if (IntroMessageManager* messages = intro()) messages->resetTrackingStepAndState();
     wireButton(uiComps.cancelButton, this, &HUDUIManager::SuspendAR);
 }
@@ -375,19 +372,17 @@ void HUDUIManager::appendSpatialRecord(const std::string& model, const std::stri
     StartRoutine(appendSpatialRecordRoutine(model, macAddr, imgUrl, unsupported));
 }
 
-Halvorn::engine::Routine HUDUIManager::appendSpatialRecordRoutine(std::string model,
-                                                                  std::string macAddr,
-                                                                  std::string imgUrl,
-                                                                  bool unsupported) {
-    co_await Halvorn::engine::WaitUntil([this] { return selectedAppUITemplateSet.has_value(); });
-    if (Halvorn::engine::Image* border = imageDetectedBorder.get())
+engine::Routine HUDUIManager::appendSpatialRecordRoutine(std::string model, std::string macAddr,
+                                                         std::string imgUrl, bool unsupported) {
+    co_await engine::WaitUntil([this] { return selectedAppUITemplateSet.has_value(); });
+    if (engine::Image* border = imageDetectedBorder.get())
         if (auto* fade = border->GetComponentInParent<FadeFoundBorder>())
             fade->FadeFoundImageBorder();
-    Halvorn::engine::Transform* list = spatialRecordList.get();
+    engine::Transform* list = spatialRecordList.get();
     if (list && selectedAppUITemplateSet->spatialRecordTemplate.valid()) {
-        Halvorn::engine::GameObject* entry =
-            Halvorn::engine::Instantiate(selectedAppUITemplateSet->spatialRecordTemplate, list);
-        if (Halvorn::engine::ScrollRect* scroll = detectedScrollRect.get())
+        engine::GameObject* entry =
+            engine::Instantiate(selectedAppUITemplateSet->spatialRecordTemplate, list);
+        if (engine::ScrollRect* scroll = detectedScrollRect.get())
             scroll->SetVerticalNormalizedPosition(0.0f);
         if (auto* row = entry->GetComponent<HUDListRows::ScannedDeviceRow>())
             row->updateRecordUI(model, macAddr, imgUrl, unsupported);
@@ -403,21 +398,21 @@ Halvorn::engine::Routine HUDUIManager::appendSpatialRecordRoutine(std::string mo
 }
 
 void HUDUIManager::EnableDoneButtonIfInactive() {
-    Halvorn::engine::Button* done = doneButton.get();
+    engine::Button* done = doneButton.get();
     if (!done || done->gameObject().activeSelf()) return;
     done->gameObject().SetActive(true);
     subscribeOnce(done->onClick, this, &HUDUIManager::handleDoneSpatialRecording);
 }
 
 void HUDUIManager::DisableExampleMarkerImage() {
-    Halvorn::engine::Image* example = imageMarkerExample.get();
+    engine::Image* example = imageMarkerExample.get();
     if (!example || !example->gameObject().activeSelf()) return;
     example->gameObject().SetActive(false);
-    Halvorn::engine::Text* hint = trackingStateText.get();
+    engine::Text* hint = trackingStateText.get();
     if (!hint) return;
-    for (Halvorn::engine::Transform* t = &hint->transform(); t; t = t->parent()) {
-        if (auto* rect = dynamic_cast<Halvorn::engine::RectTransform*>(t)) {
-            rect->SetAnchoredPosition(Halvorn::engine::Vector2(0.0f, TrackingStateRaisedY));
+    for (engine::Transform* t = &hint->transform(); t; t = t->parent()) {
+        if (auto* rect = dynamic_cast<engine::RectTransform*>(t)) {
+            rect->SetAnchoredPosition(engine::Vector2(0.0f, TrackingStateRaisedY));
             break;
         }
     }
@@ -433,20 +428,20 @@ void HUDUIManager::handleDoneSpatialRecording() {
         return;
     }
     toggleDoneButtonReady(false);
-    Halvorn::engine::Debug::LogError("Spatial Record Upload failed with the error above.");
+    engine::Debug::LogError("Spatial Record Upload failed with the error above.");
 }
 
 void HUDUIManager::toggleDoneButtonReady(bool status) {
-    Halvorn::engine::Debug::Log(std::string("Done button is ") + (status ? "active" : "inactive"));
+    engine::Debug::Log(std::string("Done button is ") + (status ? "active" : "inactive"));
 }
 
 void HUDUIManager::clearTransitionUI() {
-    Halvorn::engine::Debug::Log("Clearing transition canvas");
+    engine::Debug::Log("Clearing transition canvas");
     if (TransitionUIManager* transition = TransitionUIManager::Instance()) transition->hideCanvas();
 }
 
-Halvorn::engine::Routine HUDUIManager::delayResetARTracking(float delayValue) {
-    co_await Halvorn::engine::WaitForSeconds(delayValue);
+engine::Routine HUDUIManager::delayResetARTracking(float delayValue) {
+    co_await engine::WaitForSeconds(delayValue);
     AppManagerBase::ResetARScene();
 }
 
@@ -459,11 +454,10 @@ void HUDUIManager::loadInspectionUI(FlowState flowState) {
         feature.tablet ? inspectionUITemplates.iPad : inspectionUITemplates.iPhone;
     if (!inspectionUI) {
         if (!selectedInspectionUITemplate->inspectCanvasPreset.valid()) {
-            Halvorn::engine::Debug::LogError("No inspection canvas template for this device");
+            engine::Debug::LogError("No inspection canvas template for this device");
             return;
         }
-        inspectionUI =
-            Halvorn::engine::Instantiate(selectedInspectionUITemplate->inspectCanvasPreset);
+        inspectionUI = engine::Instantiate(selectedInspectionUITemplate->inspectCanvasPreset);
     }
     if (auto* layout = inspectionUI->GetComponent<Inspect_LayoutAdjustManager>()) {
         layout->LoadFlow(flowState);
@@ -472,17 +466,16 @@ void HUDUIManager::loadInspectionUI(FlowState flowState) {
 }
 
 void HUDUIManager::recieveInspectUIComps(const DynamicalInspectUIComps& uiComps) {
-    Halvorn::engine::Debug::Log("recieveInspectUIComps");
+    engine::Debug::Log("recieveInspectUIComps");
     deviceUpButton = uiComps.changeDeviceBtnUp;
     deviceDownButton = uiComps.changeDeviceBtnDown;
-    _rippleEffectUIController =
-        dynamic_cast<Halvorn::engine::Component*>(uiComps.rippleEffectUIController);
+    _rippleEffectUIController = dynamic_cast<engine::Component*>(uiComps.rippleEffectUIController);
     deviceInfo = uiComps.deviceInfo;
     deviceInfoName = uiComps.deviceInfoName;
     deviceInfoIP = uiComps.deviceInfoIP;
     searchFilterInput = uiComps.searchFilterInput;
     searchResultTrans = uiComps.searchResultTrans;
-    inspectModelManager = dynamic_cast<Halvorn::engine::Component*>(uiComps.inspectModelManager);
+    inspectModelManager = dynamic_cast<engine::Component*>(uiComps.inspectModelManager);
 
     wireButton(uiComps.quitARButton, this, &HUDUIManager::SuspendAR);
     if (uiComps.changeDeviceBtnUp)
@@ -541,14 +534,14 @@ void HUDUIManager::closeModals() {
 }
 
 void HUDUIManager::updateCntDeviceInfo(const std::string& name, const std::string& ip) {
-    if (Halvorn::engine::Text* label = deviceInfoName.get()) label->SetText(name);
-    if (Halvorn::engine::Text* label = deviceInfoIP.get()) label->SetText(ip);
+    if (engine::Text* label = deviceInfoName.get()) label->SetText(name);
+    if (engine::Text* label = deviceInfoIP.get()) label->SetText(ip);
 }
 
 void HUDUIManager::updateInspectionUIFlow(FlowState state) {
-    Halvorn::engine::GameObject* canvas = inspectionUI.get();
+    engine::GameObject* canvas = inspectionUI.get();
     if (!canvas) {
-        Halvorn::engine::Debug::Log("Need to loadInspection UI first");
+        engine::Debug::Log("Need to loadInspection UI first");
         return;
     }
     if (auto* layout = canvas->GetComponent<Inspect_LayoutAdjustManager>()) layout->LoadFlow(state);
@@ -565,7 +558,7 @@ void HUDUIManager::toggleSearchMode(bool status) {
     InspectModals* modals = InspectModelManager();
     if (modals) modals->toggleFilterResultPanel(status);
     if (status) {
-        Halvorn::engine::InputField* field = searchFilterInput.get();
+        engine::InputField* field = searchFilterInput.get();
         if (field) field->SetTextWithoutNotify(std::string());
         updateInspectionUIFlow(FlowState::Modals);
         openModal(InspectModals::FilterModal);
@@ -586,36 +579,35 @@ void HUDUIManager::onSearchFilterInputChanged(const std::string& filterStr) {
     std::vector<SearchResult> results;
     if (LocalDB* db = LocalDB::Instance()) results = db->getSearchResult(filterStr);
     if (results.empty()) {
-        Halvorn::engine::Transform* parent = searchResultTrans.get();
+        engine::Transform* parent = searchResultTrans.get();
         if (parent && selectedInspectionUITemplate &&
             selectedInspectionUITemplate->noResultTemplate.valid())
-            Halvorn::engine::Instantiate(selectedInspectionUITemplate->noResultTemplate, parent);
+            engine::Instantiate(selectedInspectionUITemplate->noResultTemplate, parent);
         return;
     }
     renderSearchResult(results);
 }
 
 void HUDUIManager::clearSearchResult() {
-    Halvorn::engine::Transform* parent = searchResultTrans.get();
+    engine::Transform* parent = searchResultTrans.get();
     if (!parent) return;
     // Taken out of the list at once, so that rows added in the same frame are the only ones left.
     while (parent->childCount() > 0) {
-        Halvorn::engine::Transform* row = parent->GetChild(parent->childCount() - 1);
+        engine::Transform* row = parent->GetChild(parent->childCount() - 1);
         row->SetParent(nullptr, false);
-        Halvorn::engine::Object::Destroy(&row->gameObject());
+        engine::Object::Destroy(&row->gameObject());
     }
 }
 
 void HUDUIManager::renderSearchResult(const std::vector<SearchResult>& searchResults) {
-    Halvorn::engine::Transform* parent = searchResultTrans.get();
+    engine::Transform* parent = searchResultTrans.get();
     if (!parent || !selectedInspectionUITemplate) return;
     const InspectUITemplateSet& rows = *selectedInspectionUITemplate;
     for (const SearchResult& result : searchResults) {
         const std::string deviceName = result.name.value_or(std::string());
         const std::string deviceMac = result.mac.value_or(std::string());
         if (rows.deviceTitleTemplate.valid()) {
-            Halvorn::engine::GameObject* title =
-                Halvorn::engine::Instantiate(rows.deviceTitleTemplate, parent);
+            engine::GameObject* title = engine::Instantiate(rows.deviceTitleTemplate, parent);
             if (auto* row = title->GetComponent<HUDListRows::DeviceTitleRow>())
                 row->setDeviceTitle(deviceName);
             else
@@ -640,8 +632,7 @@ void HUDUIManager::renderSearchResult(const std::vector<SearchResult>& searchRes
                 // Nothing hangs on the port: no name, picture or MAC to show.
                 continue;
             }
-            Halvorn::engine::GameObject* entry =
-                Halvorn::engine::Instantiate(rows.clientResultTemplate, parent);
+            engine::GameObject* entry = engine::Instantiate(rows.clientResultTemplate, parent);
             if (auto* row = entry->GetComponent<HUDListRows::ClientResultRow>())
                 row->setClientData(deviceMac, portMac, name, image, port->port_idx);
             else
@@ -653,8 +644,8 @@ void HUDUIManager::renderSearchResult(const std::vector<SearchResult>& searchRes
 // ---- Leaving AR ----
 
 void HUDUIManager::SuspendAR() {
-    Halvorn::engine::Debug::Log("---- Request suspend AR mode! ----");
-    Halvorn::engine::Application::Quit();
+    engine::Debug::Log("---- Request suspend AR mode! ----");
+    engine::Application::Quit();
 }
 
 }  // namespace Halvorn::VazizuvIR

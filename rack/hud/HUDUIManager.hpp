@@ -66,64 +66,64 @@ class HUDUIManager : public AR::Common::Singleton<HUDUIManager>, public HUDGuida
     static constexpr float TrackingStateRaisedY = 400.0f;
 
     // Raised when the set-up done button is pressed, before the record is finished.
-    Halvorn::engine::Event<> OnDoneButtonPressed;
+    engine::Event<> OnDoneButtonPressed;
 
     // The transition canvas's buttons; set in the scene.
-    Halvorn::engine::Button* exitARActionButton = nullptr;
-    Halvorn::engine::Button* exitARTransitionButton = nullptr;
-    Halvorn::engine::Button* confirmButton = nullptr;
+    engine::Button* exitARActionButton = nullptr;
+    engine::Button* exitARTransitionButton = nullptr;
+    engine::Button* confirmButton = nullptr;
 
-    Halvorn::engine::Ref<Halvorn::engine::Component> inspectModelManager;
+    engine::Ref<engine::Component> inspectModelManager;
 
     CalibrationUITemplate calibrationUITemplate;
-    Halvorn::engine::Ref<Halvorn::engine::GameObject> calibrationUI;
-    Halvorn::engine::Ref<Halvorn::engine::Image> windowOutlineDashed;
-    Halvorn::engine::Ref<Halvorn::engine::Image> windowOutlineFilled;
-    std::vector<Halvorn::engine::Ref<Halvorn::engine::Image>> caliCirclesDashed;
-    std::vector<Halvorn::engine::Ref<Halvorn::engine::Image>> caliCirclesFilled;
-    Halvorn::engine::Ref<Halvorn::engine::Image> calibrationCompletedSign;
-    Halvorn::engine::Ref<CalibrationBar> calibrationBar;
-    Halvorn::engine::Ref<VideoManager> videoManager;
-    Halvorn::engine::Ref<Halvorn::engine::Text> caliTitleText;
-    Halvorn::engine::Ref<Halvorn::engine::Text> caliDescription;
-    Halvorn::engine::Ref<Halvorn::engine::Text> caliStateText;
+    engine::Ref<engine::GameObject> calibrationUI;
+    engine::Ref<engine::Image> windowOutlineDashed;
+    engine::Ref<engine::Image> windowOutlineFilled;
+    std::vector<engine::Ref<engine::Image>> caliCirclesDashed;
+    std::vector<engine::Ref<engine::Image>> caliCirclesFilled;
+    engine::Ref<engine::Image> calibrationCompletedSign;
+    engine::Ref<CalibrationBar> calibrationBar;
+    engine::Ref<VideoManager> videoManager;
+    engine::Ref<engine::Text> caliTitleText;
+    engine::Ref<engine::Text> caliDescription;
+    engine::Ref<engine::Text> caliStateText;
 
     AppUITemplateSets appUITemplateSets;
     std::optional<AppUITemplateSet> selectedAppUITemplateSet;
-    Halvorn::engine::Ref<Halvorn::engine::GameObject> setupFlowUI;
-    Halvorn::engine::Ref<Halvorn::engine::ScrollRect> detectedScrollRect;
-    Halvorn::engine::Ref<Halvorn::engine::Transform> spatialRecordList;
-    Halvorn::engine::Ref<Halvorn::engine::Text> introTitleText;
-    Halvorn::engine::Ref<Halvorn::engine::Text> introDescriptionText;
-    Halvorn::engine::Ref<Halvorn::engine::Text> trackingStateText;
-    Halvorn::engine::Ref<Halvorn::engine::Button> doneButton;
-    Halvorn::engine::Ref<Halvorn::engine::Image> imageDetectedBorder;
-    Halvorn::engine::Ref<Halvorn::engine::Image> imageMarkerExample;
+    engine::Ref<engine::GameObject> setupFlowUI;
+    engine::Ref<engine::ScrollRect> detectedScrollRect;
+    engine::Ref<engine::Transform> spatialRecordList;
+    engine::Ref<engine::Text> introTitleText;
+    engine::Ref<engine::Text> introDescriptionText;
+    engine::Ref<engine::Text> trackingStateText;
+    engine::Ref<engine::Button> doneButton;
+    engine::Ref<engine::Image> imageDetectedBorder;
+    engine::Ref<engine::Image> imageMarkerExample;
 
     InspectUITemplateSets inspectionUITemplates;
     std::optional<InspectUITemplateSet> selectedInspectionUITemplate;
-    Halvorn::engine::Ref<Halvorn::engine::Transform> searchResultTrans;
-    Halvorn::engine::Ref<Halvorn::engine::GameObject> deviceInfo;
-    Halvorn::engine::Ref<Halvorn::engine::Text> deviceInfoName;
-    Halvorn::engine::Ref<Halvorn::engine::Text> deviceInfoIP;
-    Halvorn::engine::Ref<Halvorn::engine::GameObject> inspectionUI;
-    Halvorn::engine::Ref<Halvorn::engine::InputField> searchFilterInput;
-    Halvorn::engine::Ref<DeviceButton> deviceUpButton;
-    Halvorn::engine::Ref<DeviceButton> deviceDownButton;
+    engine::Ref<engine::Transform> searchResultTrans;
+    engine::Ref<engine::GameObject> deviceInfo;
+    engine::Ref<engine::Text> deviceInfoName;
+    engine::Ref<engine::Text> deviceInfoIP;
+    engine::Ref<engine::GameObject> inspectionUI;
+    engine::Ref<engine::InputField> searchFilterInput;
+    engine::Ref<DeviceButton> deviceUpButton;
+    engine::Ref<DeviceButton> deviceDownButton;
 
     // The ripple banner of the HUD instance; null without a HUD or a banner.
     static RippleBanner* RippleEffectUIController();
     // The tint box's image, found on the first TintBox of the scene on first use.
-    Halvorn::engine::Graphic* TintBoxRenderer();
+    engine::Graphic* TintBoxRenderer();
     // The inspection canvas's modal layer; null without one.
     InspectModals* InspectModelManager() const;
 
     // HUDGuidanceTexts: the labels of the live canvases.
-    Halvorn::engine::Text* caliTitle() const override { return caliTitleText.get(); }
-    Halvorn::engine::Text* caliState() const override { return caliStateText.get(); }
-    Halvorn::engine::Text* introTitle() const override { return introTitleText.get(); }
-    Halvorn::engine::Text* introDescription() const override { return introDescriptionText.get(); }
-    Halvorn::engine::Text* trackingState() const override { return trackingStateText.get(); }
+    engine::Text* caliTitle() const override { return caliTitleText.get(); }
+    engine::Text* caliState() const override { return caliStateText.get(); }
+    engine::Text* introTitle() const override { return introTitleText.get(); }
+    engine::Text* introDescription() const override { return introDescriptionText.get(); }
+    engine::Text* trackingState() const override { return trackingStateText.get(); }
 
     void Awake() override;
     void Start() override;
@@ -138,7 +138,7 @@ class HUDUIManager : public AR::Common::Singleton<HUDUIManager>, public HUDGuida
     void receiveCaliUIComps(const DynamicalCaliUIComps& uiComps);
     // Progress 0..1; -1 means no feature points found yet and leaves the display as it is.
     void updateCaliUIProgress(float progress);
-    Halvorn::engine::Routine finishCaliUIWaitForVideo();
+    engine::Routine finishCaliUIWaitForVideo();
     void finishCaliUI();
 
     void loadSetupFlowUI();
@@ -154,7 +154,7 @@ class HUDUIManager : public AR::Common::Singleton<HUDUIManager>, public HUDGuida
 
     // Removes the transition canvas (each device list).
     void clearTransitionUI();
-    Halvorn::engine::Routine delayResetARTracking(float delayValue);
+    engine::Routine delayResetARTracking(float delayValue);
 
     void loadInspectionUI(FlowState flowState);
     void recieveInspectUIComps(const DynamicalInspectUIComps& uiComps);
@@ -170,8 +170,8 @@ class HUDUIManager : public AR::Common::Singleton<HUDUIManager>, public HUDGuida
     void SuspendAR();
 
   private:
-    Halvorn::engine::Routine appendSpatialRecordRoutine(std::string model, std::string macAddr,
-                                                        std::string imgUrl, bool unsupported);
+    engine::Routine appendSpatialRecordRoutine(std::string model, std::string macAddr,
+                                               std::string imgUrl, bool unsupported);
     // Button handlers.
     void deleteSpatialRecord();
     void previousDevice();
@@ -189,10 +189,10 @@ class HUDUIManager : public AR::Common::Singleton<HUDUIManager>, public HUDGuida
     // order).
     void leaveRackDevicesEvents();
 
-    Halvorn::engine::Ref<Halvorn::engine::Graphic> _tintBoxRenderer;
-    Halvorn::engine::Ref<Halvorn::engine::Component> _rippleEffectUIController;
+    engine::Ref<engine::Graphic> _tintBoxRenderer;
+    engine::Ref<engine::Component> _rippleEffectUIController;
     bool listeningToState_ = false;
-    std::array<Halvorn::engine::EventToken, 7> rackDevicesTokens_{};
+    std::array<engine::EventToken, 7> rackDevicesTokens_{};
 };
 
 }  // namespace Halvorn::VazizuvIR

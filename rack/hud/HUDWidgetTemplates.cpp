@@ -39,44 +39,44 @@ namespace {
 
 constexpr int VideoSize = 512;
 
-using UI = Halvorn::engine::UIBuilder;
+using UI = engine::UIBuilder;
 
-Halvorn::engine::Text* label(std::string_view name, Halvorn::engine::GameObject& parent) {
-    return UI::Element(name, parent)->AddComponent<Halvorn::engine::Text>();
+engine::Text* label(std::string_view name, engine::GameObject& parent) {
+    return UI::Element(name, parent)->AddComponent<engine::Text>();
 }
 
-Halvorn::engine::Button* button(std::string_view name, Halvorn::engine::GameObject& parent) {
-    return UI::Element(name, parent)->AddComponent<Halvorn::engine::Button>();
+engine::Button* button(std::string_view name, engine::GameObject& parent) {
+    return UI::Element(name, parent)->AddComponent<engine::Button>();
 }
 
-Halvorn::engine::Image* fillImage(std::string_view name, Halvorn::engine::GameObject& parent) {
-    auto* image = UI::Element(name, parent)->AddComponent<Halvorn::engine::Image>();
-    image->type = Halvorn::engine::Image::Type::Filled;
-    image->fillMethod = Halvorn::engine::Image::FillMethod::Horizontal;
+engine::Image* fillImage(std::string_view name, engine::GameObject& parent) {
+    auto* image = UI::Element(name, parent)->AddComponent<engine::Image>();
+    image->type = engine::Image::Type::Filled;
+    image->fillMethod = engine::Image::FillMethod::Horizontal;
     return image;
 }
 
 // Progress colours: warm at the start, the accent colour when full.
-Halvorn::engine::Gradient progressGradient() {
-    Halvorn::engine::Gradient gradient;
-    gradient.SetKeys({{Halvorn::engine::Color(0.96f, 0.42f, 0.26f), 0.0f},
-                      {Halvorn::engine::Color(0.0f, 0.835f, 1.0f), 1.0f}},
-                     {{1.0f, 0.0f}, {1.0f, 1.0f}});
+engine::Gradient progressGradient() {
+    engine::Gradient gradient;
+    gradient.SetKeys(
+        {{engine::Color(0.96f, 0.42f, 0.26f), 0.0f}, {engine::Color(0.0f, 0.835f, 1.0f), 1.0f}},
+        {{1.0f, 0.0f}, {1.0f, 1.0f}});
     return gradient;
 }
 
 }  // namespace
 
-Halvorn::engine::Template HUDWidgetTemplates::TransitionUI() {
+engine::Template HUDWidgetTemplates::TransitionUI() {
     return {std::string(TransitionUIName),
-            [](Halvorn::engine::GameObject& root) {
+            [](engine::GameObject& root) {
                 auto* manager = root.AddComponent<TransitionUIManager>();
-                Halvorn::engine::GameObject* canvas = UI::Element(TransitionCanvasName, root);
-                canvas->AddComponent<Halvorn::engine::Canvas>();
-                Halvorn::engine::GameObject* panel = UI::Element(TransitionPanelName, *canvas);
+                engine::GameObject* canvas = UI::Element(TransitionCanvasName, root);
+                canvas->AddComponent<engine::Canvas>();
+                engine::GameObject* panel = UI::Element(TransitionPanelName, *canvas);
                 manager->transitionMsgText = label(MessageName, *panel);
                 button(ExitButtonName, *panel);
-                Halvorn::engine::GameObject* action = UI::Element(ActionPanelName, *canvas);
+                engine::GameObject* action = UI::Element(ActionPanelName, *canvas);
                 manager->actionMsgTitle = label(TitleName, *action);
                 manager->actionMsgText = label(MessageName, *action);
                 button(ExitButtonName, *action);
@@ -90,19 +90,18 @@ Halvorn::engine::Template HUDWidgetTemplates::TransitionUI() {
             true};
 }
 
-Halvorn::engine::Template HUDWidgetTemplates::GuidanceMessages(Halvorn::engine::Component* hud) {
+engine::Template HUDWidgetTemplates::GuidanceMessages(engine::Component* hud) {
     return {std::string(GuidanceMessagesName),
-            [hudRef = Halvorn::engine::Ref<Halvorn::engine::Component>(hud)](
-                Halvorn::engine::GameObject& root) {
+            [hudRef = engine::Ref<engine::Component>(hud)](engine::GameObject& root) {
                 root.AddComponent<IntroMessageManager>()->hud = hudRef;
             },
             false};
 }
 
-Halvorn::engine::Template HUDWidgetTemplates::GuidanceLabels() {
+engine::Template HUDWidgetTemplates::GuidanceLabels() {
     return {std::string(GuidanceLabelsName),
-            [](Halvorn::engine::GameObject& root) {
-                root.AddComponent<Halvorn::engine::Canvas>();
+            [](engine::GameObject& root) {
+                root.AddComponent<engine::Canvas>();
                 auto* fields = root.AddComponent<GuidanceTextFields>();
                 fields->caliTitleText = label("Cali Title", root);
                 fields->caliStateText = label("Cali State", root);
@@ -113,13 +112,12 @@ Halvorn::engine::Template HUDWidgetTemplates::GuidanceLabels() {
             true};
 }
 
-Halvorn::engine::Template HUDWidgetTemplates::TrackingBanner() {
+engine::Template HUDWidgetTemplates::TrackingBanner() {
     return {std::string(TrackingBannerName),
-            [](Halvorn::engine::GameObject& root) {
+            [](engine::GameObject& root) {
                 auto* manager = root.AddComponent<ARReasonManager>();
-                Halvorn::engine::GameObject* banner = UI::Element(ReasonBannerName, root);
-                manager->m_ReasonIcon =
-                    UI::Element("Icon", *banner)->AddComponent<Halvorn::engine::Image>();
+                engine::GameObject* banner = UI::Element(ReasonBannerName, root);
+                manager->m_ReasonIcon = UI::Element("Icon", *banner)->AddComponent<engine::Image>();
                 manager->m_ReasonDisplayText = label("Reason Text", *banner);
                 manager->m_ReasonParent = banner;
                 manager->m_InitRelocalSprite = UI::Icon("InitRelocal", {66, 133, 244, 255});
@@ -132,42 +130,40 @@ Halvorn::engine::Template HUDWidgetTemplates::TrackingBanner() {
             true};
 }
 
-Halvorn::engine::AssetReference<Halvorn::engine::VideoClip>
-HUDWidgetTemplates::FindFeaturesScanningClip() {
-    return Halvorn::engine::AssetReference<Halvorn::engine::VideoClip>::Of(
-        "FindFeaturesScanning", std::make_shared<const Halvorn::engine::VideoClip>(
+engine::AssetReference<engine::VideoClip> HUDWidgetTemplates::FindFeaturesScanningClip() {
+    return engine::AssetReference<engine::VideoClip>::Of(
+        "FindFeaturesScanning", std::make_shared<const engine::VideoClip>(
                                     "FindFeaturesScanning", 4.0, VideoSize, VideoSize));
 }
 
-Halvorn::engine::AssetReference<Halvorn::engine::VideoClip>
-HUDWidgetTemplates::CompletedCheckmarkClip() {
-    return Halvorn::engine::AssetReference<Halvorn::engine::VideoClip>::Of(
-        "CompletedCheckmark", std::make_shared<const Halvorn::engine::VideoClip>(
-                                  "CompletedCheckmark", 1.5, VideoSize, VideoSize));
+engine::AssetReference<engine::VideoClip> HUDWidgetTemplates::CompletedCheckmarkClip() {
+    return engine::AssetReference<engine::VideoClip>::Of(
+        "CompletedCheckmark",
+        std::make_shared<const engine::VideoClip>("CompletedCheckmark", 1.5, VideoSize, VideoSize));
 }
 
-Halvorn::engine::Template HUDWidgetTemplates::CalibrationVideo() {
+engine::Template HUDWidgetTemplates::CalibrationVideo() {
     return CalibrationVideo(FindFeaturesScanningClip(), CompletedCheckmarkClip());
 }
 
-Halvorn::engine::Template HUDWidgetTemplates::CalibrationVideo(
-    Halvorn::engine::AssetReference<Halvorn::engine::VideoClip> scanning,
-    Halvorn::engine::AssetReference<Halvorn::engine::VideoClip> checkmark) {
+engine::Template HUDWidgetTemplates::CalibrationVideo(
+    engine::AssetReference<engine::VideoClip> scanning,
+    engine::AssetReference<engine::VideoClip> checkmark) {
     return {std::string(CalibrationVideoName),
             [scanning = std::move(scanning),
-             checkmark = std::move(checkmark)](Halvorn::engine::GameObject& root) {
-                auto* player = root.AddComponent<Halvorn::engine::VideoPlayer>();
+             checkmark = std::move(checkmark)](engine::GameObject& root) {
+                auto* player = root.AddComponent<engine::VideoPlayer>();
                 player->isLooping = true;
-                auto* view = root.AddComponent<Halvorn::engine::RawImage>();
+                auto* view = root.AddComponent<engine::RawImage>();
                 view->SetEnabled(false);
                 auto* manager = root.AddComponent<VideoManager>();
                 manager->videoPlayer = player;
                 manager->rawImage = view;
                 manager->scanningVideoTexture =
-                    std::make_shared<Halvorn::engine::RenderTexture>(VideoSize, VideoSize);
+                    std::make_shared<engine::RenderTexture>(VideoSize, VideoSize);
                 manager->scanningVideoTexture->name = "ScanningVideo";
                 manager->checkmarkVideoTexture =
-                    std::make_shared<Halvorn::engine::RenderTexture>(VideoSize, VideoSize);
+                    std::make_shared<engine::RenderTexture>(VideoSize, VideoSize);
                 manager->checkmarkVideoTexture->name = "CheckmarkVideo";
                 manager->videoClipRefs = {scanning, checkmark};
                 view->SetTexture(manager->scanningVideoTexture);
@@ -176,60 +172,57 @@ Halvorn::engine::Template HUDWidgetTemplates::CalibrationVideo(
             true};
 }
 
-Halvorn::engine::Template HUDWidgetTemplates::CalibrationBarWidget(int items) {
+engine::Template HUDWidgetTemplates::CalibrationBarWidget(int items) {
     return {std::string(CalibrationBarName),
-            [items](Halvorn::engine::GameObject& root) {
+            [items](engine::GameObject& root) {
                 auto* bar = root.AddComponent<CalibrationBar>();
                 bar->gradient = progressGradient();
                 for (int i = 0; i < items; ++i) {
-                    Halvorn::engine::GameObject* itemObject =
-                        UI::Element(fmt::format("Item {0}", i), root);
+                    engine::GameObject* itemObject = UI::Element(fmt::format("Item {0}", i), root);
                     auto* item = itemObject->AddComponent<CalibrationBarItem>();
                     item->topImage = fillImage("Top", *itemObject);
                     item->bottomImage = fillImage("Bottom", *itemObject);
                     bar->calibrationBarItems.push_back(item);
                 }
-                auto* slider = UI::Element("Slider", root)->AddComponent<Halvorn::engine::Slider>();
+                auto* slider = UI::Element("Slider", root)->AddComponent<engine::Slider>();
                 slider->onValueChanged.Subscribe(bar, &CalibrationBar::SliderValue);
                 bar->mySlider = slider;
             },
             true};
 }
 
-Halvorn::engine::Template HUDWidgetTemplates::ColorSliderWidget() {
+engine::Template HUDWidgetTemplates::ColorSliderWidget() {
     return {std::string(ColorSliderName),
-            [](Halvorn::engine::GameObject& root) {
+            [](engine::GameObject& root) {
                 auto* widget = root.AddComponent<ColorSlider>();
                 widget->gradient = progressGradient();
                 widget->topFill = fillImage("Top Fill", root);
                 widget->bottomFill = fillImage("Bottom Fill", root);
-                auto* slider = UI::Element("Slider", root)->AddComponent<Halvorn::engine::Slider>();
+                auto* slider = UI::Element("Slider", root)->AddComponent<engine::Slider>();
                 slider->onValueChanged.Subscribe(widget, &ColorSlider::SliderValue);
                 widget->mySlider = slider;
             },
             true};
 }
 
-Halvorn::engine::Template HUDWidgetTemplates::FoundBorder() {
-    return {
-        std::string(FoundBorderName),
-        [](Halvorn::engine::GameObject& root) {
-            auto* fade = root.AddComponent<FadeFoundBorder>();
-            auto* border =
-                UI::Element("Image Detected Border", root)->AddComponent<Halvorn::engine::Image>();
-            border->color = Halvorn::engine::Color(0.0f, 0.835f, 1.0f, 0.0f);
-            fade->imageDetectedBorder = border;
-            fade->animationCurve =
-                Halvorn::engine::AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
-        },
-        true};
+engine::Template HUDWidgetTemplates::FoundBorder() {
+    return {std::string(FoundBorderName),
+            [](engine::GameObject& root) {
+                auto* fade = root.AddComponent<FadeFoundBorder>();
+                auto* border =
+                    UI::Element("Image Detected Border", root)->AddComponent<engine::Image>();
+                border->color = engine::Color(0.0f, 0.835f, 1.0f, 0.0f);
+                fade->imageDetectedBorder = border;
+                fade->animationCurve = engine::AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
+            },
+            true};
 }
 
-Halvorn::engine::Template HUDWidgetTemplates::DebugCanvas() {
+engine::Template HUDWidgetTemplates::DebugCanvas() {
     return {std::string(DebugCanvasName),
-            [](Halvorn::engine::GameObject& root) {
-                root.AddComponent<Halvorn::engine::Canvas>();
-                auto* animator = root.AddComponent<Halvorn::engine::Animator>();
+            [](engine::GameObject& root) {
+                root.AddComponent<engine::Canvas>();
+                auto* animator = root.AddComponent<engine::Animator>();
                 // The panel starts folded (debugFold is true).
                 animator->AddState("Folded", 0.25f);
                 animator->AddState("Unfolded", 0.25f);
@@ -241,9 +234,9 @@ Halvorn::engine::Template HUDWidgetTemplates::DebugCanvas() {
                 manager->distContentTrans = &UI::Element(DebugContentName, root)->transform();
                 manager->distTestResultTemplate = {
                     "Dist Test Result",
-                    [](Halvorn::engine::GameObject& line) {
-                        UI::Element("Picture", line)->AddComponent<Halvorn::engine::Image>();
-                        line.AddComponent<Halvorn::engine::Text>();
+                    [](engine::GameObject& line) {
+                        UI::Element("Picture", line)->AddComponent<engine::Image>();
+                        line.AddComponent<engine::Text>();
                     },
                     true};
                 button(FoldButtonName, root)

@@ -29,52 +29,51 @@ class HUDWidgetTemplates {
     static constexpr std::string_view TitleName = "Title";
     static constexpr std::string_view ExitButtonName = "Exit Button";
     static constexpr std::string_view ConfirmButtonName = "Confirm Button";
-    static Halvorn::engine::Template TransitionUI();
+    static engine::Template TransitionUI();
 
     // The IntroMessageManager, writing into the labels of `hud` (a component implementing
     // HUDGuidanceTexts; none when null).
     static constexpr std::string_view GuidanceMessagesName = "Guidance Messages";
-    static Halvorn::engine::Template GuidanceMessages(Halvorn::engine::Component* hud = nullptr);
+    static engine::Template GuidanceMessages(engine::Component* hud = nullptr);
     // A canvas with the five guidance labels held by a GuidanceTextFields on its root: the labels
     // of a screen without the HUD manager.
     static constexpr std::string_view GuidanceLabelsName = "Guidance Labels";
-    static Halvorn::engine::Template GuidanceLabels();
+    static engine::Template GuidanceLabels();
 
     // The ARReasonManager on the root; under it the banner (icon and sentence), with one icon per
     // reason (sprites named "InitRelocal", "Motion", "Light", "Features", "Unsupported", "None").
     static constexpr std::string_view TrackingBannerName = "AR Reason";
     static constexpr std::string_view ReasonBannerName = "Reason Banner";
-    static Halvorn::engine::Template TrackingBanner();
+    static engine::Template TrackingBanner();
 
     // The calibration video: VideoPlayer (looping), RawImage (off until a clip is prepared) and
     // VideoManager, with 512 x 512 render targets and references to the two clips.
     static constexpr std::string_view CalibrationVideoName = "Calibration Video";
-    static Halvorn::engine::Template CalibrationVideo(
-        Halvorn::engine::AssetReference<Halvorn::engine::VideoClip> scanning,
-        Halvorn::engine::AssetReference<Halvorn::engine::VideoClip> checkmark);
-    static Halvorn::engine::Template CalibrationVideo();
+    static engine::Template CalibrationVideo(engine::AssetReference<engine::VideoClip> scanning,
+                                             engine::AssetReference<engine::VideoClip> checkmark);
+    static engine::Template CalibrationVideo();
     // The clips of the default calibration video: a 4-second scanning loop and a 1.5-second
     // checkmark, both 512 x 512.
-    static Halvorn::engine::AssetReference<Halvorn::engine::VideoClip> FindFeaturesScanningClip();
-    static Halvorn::engine::AssetReference<Halvorn::engine::VideoClip> CompletedCheckmarkClip();
+    static engine::AssetReference<engine::VideoClip> FindFeaturesScanningClip();
+    static engine::AssetReference<engine::VideoClip> CompletedCheckmarkClip();
 
     // A CalibrationBar with `items` items (each a top and a bottom fill image) and a slider that
     // drives it.
     static constexpr std::string_view CalibrationBarName = "Calibration Bar";
-    static Halvorn::engine::Template CalibrationBarWidget(int items = 20);
+    static engine::Template CalibrationBarWidget(int items = 20);
     // A ColorSlider with its two fills and a slider that drives it.
     static constexpr std::string_view ColorSliderName = "Color Slider";
-    static Halvorn::engine::Template ColorSliderWidget();
+    static engine::Template ColorSliderWidget();
     // The device-found border (transparent until flashed) under its FadeFoundBorder.
     static constexpr std::string_view FoundBorderName = "Found Border";
-    static Halvorn::engine::Template FoundBorder();
+    static engine::Template FoundBorder();
     // The developer distance list: DebugCanvasManager with its result-line template, the list's
     // content object, a fold animator (states "Folded" and "Unfolded" on the bool "fold") and a
     // fold button.
     static constexpr std::string_view DebugCanvasName = "Debug Canvas";
     static constexpr std::string_view DebugContentName = "Content";
     static constexpr std::string_view FoldButtonName = "Fold Button";
-    static Halvorn::engine::Template DebugCanvas();
+    static engine::Template DebugCanvas();
 };
 
 }  // namespace Halvorn::VazizuvIR

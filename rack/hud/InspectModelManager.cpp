@@ -17,8 +17,8 @@ namespace Halvorn::VazizuvIR {
 void InspectModelManager::setActiveModal(const std::optional<std::string>& modalName) {
     bool matched = false;
     // Copy: activating a modal may wake components that change the hierarchy.
-    const std::vector<Halvorn::engine::Transform*> children = transform().children();
-    for (Halvorn::engine::Transform* child : children) {
+    const std::vector<engine::Transform*> children = transform().children();
+    for (engine::Transform* child : children) {
         const bool open = modalName && child->gameObject().name() == *modalName;
         child->gameObject().SetActive(open);
         matched = matched || open;
@@ -41,10 +41,9 @@ void InspectModelManager::toggleFilterResultPanel(bool status) {
 void InspectModelManager::toggleOptions(bool status) {
     if (options) options->SetActive(status);
     if (status) return;
-    RippleBanner* banner =
-        HUD::RippleEffectUIController
-            ? HUD::RippleEffectUIController()
-            : Halvorn::engine::GameObject::FindObjectOfType<RippleEffectUIController>();
+    RippleBanner* banner = HUD::RippleEffectUIController
+                               ? HUD::RippleEffectUIController()
+                               : engine::GameObject::FindObjectOfType<RippleEffectUIController>();
     if (banner) banner->Enable(false);
 }
 
@@ -87,14 +86,14 @@ void InspectModelManager::suspendAR() {
         HUD::SuspendAR();
         return;
     }
-    Halvorn::engine::Debug::Log("---- Request suspend AR mode! ----");
-    Halvorn::engine::Application::Quit();
+    engine::Debug::Log("---- Request suspend AR mode! ----");
+    engine::Application::Quit();
 }
 
 void InspectModelManager::deleteARRack() {
     SpatialRecordManager* manager = SpatialRecordManager::Instance();
     if (!manager) {
-        Halvorn::engine::Debug::LogError(
+        engine::Debug::LogError(
             "No SpatialRecordManager in the scene: the AR rack is not deleted.");
         return;
     }

@@ -29,7 +29,7 @@ class Inspect_LayoutAdjustManager;
 class LocalUIFlowManager;
 class RippleBanner;
 
-class InspectModelManager : public Halvorn::engine::Component, public InspectModals {
+class InspectModelManager : public engine::Component, public InspectModals {
   public:
     // An action waiting for confirmation.
     using SettingDelegate = std::function<void()>;
@@ -47,15 +47,15 @@ class InspectModelManager : public Halvorn::engine::Component, public InspectMod
         }
     };
 
-    Halvorn::engine::Ref<Inspect_LayoutAdjustManager> layoutAdjustManager;
-    Halvorn::engine::Ref<LocalUIFlowManager> localUIFlowManager;
-    Halvorn::engine::Ref<Halvorn::engine::GameObject> searchResultPanel;
-    Halvorn::engine::Ref<Halvorn::engine::ScrollRect> searchScrollRect;
-    Halvorn::engine::Ref<Halvorn::engine::GameObject> confirmationModel;
-    Halvorn::engine::Ref<Halvorn::engine::Text> settingConfirmTitle;
-    Halvorn::engine::Ref<Halvorn::engine::Text> settingConfirmDescription;
-    Halvorn::engine::Ref<Halvorn::engine::Text> confirmButtonText;
-    Halvorn::engine::Ref<Halvorn::engine::GameObject> options;
+    engine::Ref<Inspect_LayoutAdjustManager> layoutAdjustManager;
+    engine::Ref<LocalUIFlowManager> localUIFlowManager;
+    engine::Ref<engine::GameObject> searchResultPanel;
+    engine::Ref<engine::ScrollRect> searchScrollRect;
+    engine::Ref<engine::GameObject> confirmationModel;
+    engine::Ref<engine::Text> settingConfirmTitle;
+    engine::Ref<engine::Text> settingConfirmDescription;
+    engine::Ref<engine::Text> confirmButtonText;
+    engine::Ref<engine::GameObject> options;
     // Empty when nothing waits for confirmation.
     SettingDelegate settingDelegate;
 

@@ -7,10 +7,10 @@
 namespace Halvorn::VazizuvIR {
 
 struct InspectUITemplateSet {
-    Halvorn::engine::Template inspectCanvasPreset;
-    Halvorn::engine::Template deviceTitleTemplate;
-    Halvorn::engine::Template clientResultTemplate;
-    Halvorn::engine::Template noResultTemplate;
+    engine::Template inspectCanvasPreset;
+    engine::Template deviceTitleTemplate;
+    engine::Template clientResultTemplate;
+    engine::Template noResultTemplate;
 };
 
 }  // namespace Halvorn::VazizuvIR

@@ -20,18 +20,17 @@ void Inspect_LayoutAdjustManager::Start() {
 
 void Inspect_LayoutAdjustManager::OnRectTransformDimensionsChange() {
     if (!isStarted || !gameObject().activeInHierarchy()) return;
-    inspectOrientationManager.orientationHandler(Halvorn::engine::Screen::orientation());
+    inspectOrientationManager.orientationHandler(engine::Screen::orientation());
     forceUpdateScanWindowCenter();
 }
 
 void Inspect_LayoutAdjustManager::forceUpdateScanWindowCenter() {
-    inspectOrientationManager.orientationHandler(Halvorn::engine::Screen::orientation());
+    inspectOrientationManager.orientationHandler(engine::Screen::orientation());
     RackDevicesManager* devices = RackDevicesManager::Instance();
     if (!devices) return;
     devices->updateScanWindowCenter([] {
-        return Halvorn::engine::Vector2(
-            static_cast<float>(Halvorn::engine::Screen::width()) * 0.5f,
-            static_cast<float>(Halvorn::engine::Screen::height()) * 0.5f);
+        return engine::Vector2(static_cast<float>(engine::Screen::width()) * 0.5f,
+                               static_cast<float>(engine::Screen::height()) * 0.5f);
     });
 }
 

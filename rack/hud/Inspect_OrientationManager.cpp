@@ -5,7 +5,7 @@
 
 namespace Halvorn::VazizuvIR {
 
-void Inspect_OrientationManager::orientationHandler(Halvorn::engine::ScreenOrientation o) const {
+void Inspect_OrientationManager::orientationHandler(engine::ScreenOrientation o) const {
     const LayoutAdjustManagerBase::OrientationKind kind = LayoutAdjustManagerBase::Classify(o);
     if (kind == LayoutAdjustManagerBase::OrientationKind::Other || !statusBar) return;
     statusBar->SetActive(kind == LayoutAdjustManagerBase::OrientationKind::Portrait);

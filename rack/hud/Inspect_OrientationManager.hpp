@@ -16,10 +16,10 @@ class Inspect_LayoutAdjustManager;
 struct Inspect_OrientationManager {
     InspectFlowSwitch* localUIFlowManager = nullptr;
     Inspect_LayoutAdjustManager* layoutAdjustManager = nullptr;
-    Halvorn::engine::GameObject* statusBar = nullptr;
+    engine::GameObject* statusBar = nullptr;
 
     // Nothing for an orientation that is neither portrait nor landscape.
-    void orientationHandler(Halvorn::engine::ScreenOrientation o) const;
+    void orientationHandler(engine::ScreenOrientation o) const;
 };
 
 }  // namespace Halvorn::VazizuvIR

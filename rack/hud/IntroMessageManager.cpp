@@ -20,7 +20,7 @@ constexpr float GotItResetThreshold = 1.5f;
 constexpr float GotItDuration = 2.0f;
 
 float secondsSinceLevelLoad() {
-    return static_cast<float>(Halvorn::engine::Time::timeSinceLevelLoad());
+    return static_cast<float>(engine::Time::timeSinceLevelLoad());
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ HUDGuidanceTexts* IntroMessageManager::hudTexts() const {
     return dynamic_cast<HUDGuidanceTexts*>(hud.get());
 }
 
-void IntroMessageManager::setText(Halvorn::engine::Text* label, const std::string& text) {
+void IntroMessageManager::setText(engine::Text* label, const std::string& text) {
     if (label) label->SetText(text);
 }
 
@@ -89,7 +89,7 @@ void IntroMessageManager::updateCaliState(int32_t msg) {
 void IntroMessageManager::updateSetupFlowStep(SetupFlowMessages msg) {
     const std::optional<IntroStepText> step = GetSetupFlowIntroText(msg);
     if (!step) {
-        Halvorn::engine::Debug::LogErrorFormat(
+        engine::Debug::LogErrorFormat(
             "IntroMessageManager has no set-up step text for {0} in state {1}",
             SetupFlowMessagesName(msg),
             AppManagerBase::AppStateName(AppManagerBase::CurrentAppState()));

@@ -34,7 +34,7 @@ class IntroMessageManager : public AR::Common::Singleton<IntroMessageManager> {
 
     // The HUD whose labels the texts go to: a component implementing HUDGuidanceTexts, set in the
     // scene. Null (or destroyed) means there is nothing to write to.
-    Halvorn::engine::Ref<Halvorn::engine::Component> hud;
+    engine::Ref<engine::Component> hud;
 
     // Seconds since the scene was loaded at the last "Got it!".
     float lastGotItTime = 0.0f;
@@ -61,7 +61,7 @@ class IntroMessageManager : public AR::Common::Singleton<IntroMessageManager> {
   private:
     HUDGuidanceTexts* hudTexts() const;
     void onPointCloudFound();
-    static void setText(Halvorn::engine::Text* label, const std::string& text);
+    static void setText(engine::Text* label, const std::string& text);
 
     void autoRemoveGotItState();
 

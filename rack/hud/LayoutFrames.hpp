@@ -8,8 +8,8 @@ class GameObject;
 namespace Halvorn::VazizuvIR {
 
 struct LayoutFrames {
-    Halvorn::engine::GameObject* portrait = nullptr;
-    Halvorn::engine::GameObject* landscape = nullptr;
+    engine::GameObject* portrait = nullptr;
+    engine::GameObject* landscape = nullptr;
 
     // Shows the frame of the orientation and hides the other.
     void show(bool landscapeShown) const;

@@ -6,7 +6,7 @@
 namespace Halvorn::VazizuvIR {
 
 void LoadCopyKey::Start() {
-    if (auto* text = GetComponent<Halvorn::engine::Text>()) text->SetText(Copy::LoadKey(key));
+    if (auto* text = GetComponent<engine::Text>()) text->SetText(Copy::LoadKey(key));
 }
 
 }  // namespace Halvorn::VazizuvIR

@@ -8,7 +8,7 @@
 
 namespace Halvorn::VazizuvIR {
 
-class LoadCopyKey : public Halvorn::engine::Component {
+class LoadCopyKey : public engine::Component {
   public:
     // Set in the scene.
     std::string key;

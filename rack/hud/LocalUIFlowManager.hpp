@@ -12,13 +12,13 @@ namespace Halvorn::VazizuvIR {
 
 class Inspect_LayoutAdjustManager;
 
-class LocalUIFlowManager : public Halvorn::engine::Component, public InspectFlowSwitch {
+class LocalUIFlowManager : public engine::Component, public InspectFlowSwitch {
   public:
     using FlowState = InspectFlowSwitch::FlowState;
 
-    Halvorn::engine::Ref<Inspect_LayoutAdjustManager> inspectLayoutAdjustManager;
-    Halvorn::engine::Ref<Halvorn::engine::GameObject> inspectUIContainer;
-    Halvorn::engine::Ref<Halvorn::engine::GameObject> modalsContainer;
+    engine::Ref<Inspect_LayoutAdjustManager> inspectLayoutAdjustManager;
+    engine::Ref<engine::GameObject> inspectUIContainer;
+    engine::Ref<engine::GameObject> modalsContainer;
 
     // The plain view is active exactly in InspectUI, the modal layer exactly in Modals.
     void loadFlowUI(FlowState state) override;

@@ -29,61 +29,60 @@ namespace Halvorn::VazizuvIR {
 
 namespace {
 
-using Halvorn::engine::Vector2;
+using engine::Vector2;
 
-constexpr Halvorn::engine::Color ModalBase(0.07f, 0.08f, 0.1f, 0.94f);
-constexpr Halvorn::engine::Color Danger(0.93f, 0.26f, 0.26f, 1.0f);
+constexpr engine::Color ModalBase(0.07f, 0.08f, 0.1f, 0.94f);
+constexpr engine::Color Danger(0.93f, 0.26f, 0.26f, 1.0f);
 
-using UI = Halvorn::engine::UIBuilder;
+using UI = engine::UIBuilder;
 
 // A label over its parent's rectangle (between two heights of it, 0 bottom and 1 top).
-Halvorn::engine::Text* label(std::string_view name, Halvorn::engine::Transform& parent,
-                             int fontSize, std::string text = {}, float bottom = 0.0f,
-                             float top = 1.0f) {
-    Halvorn::engine::Text* t = UI::Label(name, parent, fontSize, std::move(text));
+engine::Text* label(std::string_view name, engine::Transform& parent, int fontSize,
+                    std::string text = {}, float bottom = 0.0f, float top = 1.0f) {
+    engine::Text* t = UI::Label(name, parent, fontSize, std::move(text));
     UI::Stretch(t->gameObject(), Vector2(0.0f, bottom), Vector2(1.0f, top));
     return t;
 }
 
 struct Labelled {
-    Halvorn::engine::Button* button;
-    Halvorn::engine::Text* caption;
+    engine::Button* button;
+    engine::Text* caption;
 };
 
-Labelled button(std::string_view name, Halvorn::engine::Transform& parent, std::string caption,
+Labelled button(std::string_view name, engine::Transform& parent, std::string caption,
                 Vector2 anchor, Vector2 position, Vector2 size) {
-    Halvorn::engine::GameObject* object = UI::Element(name, parent);
+    engine::GameObject* object = UI::Element(name, parent);
     UI::Place(*object, anchor, position, size);
-    object->AddComponent<Halvorn::engine::Image>();
-    auto* b = object->AddComponent<Halvorn::engine::Button>();
+    object->AddComponent<engine::Image>();
+    auto* b = object->AddComponent<engine::Button>();
     return {b, label("Label", object->transform(), 18, std::move(caption))};
 }
 
-Halvorn::engine::Image* panel(Halvorn::engine::GameObject& object, Halvorn::engine::Color colour) {
-    auto* image = object.AddComponent<Halvorn::engine::Image>();
+engine::Image* panel(engine::GameObject& object, engine::Color colour) {
+    auto* image = object.AddComponent<engine::Image>();
     image->color = colour;
     return image;
 }
 
-std::shared_ptr<Halvorn::engine::Sprite> bullet(Halvorn::engine::Color32 colour) {
-    auto texture = std::make_shared<Halvorn::engine::Texture2D>(16, 16);
+std::shared_ptr<engine::Sprite> bullet(engine::Color32 colour) {
+    auto texture = std::make_shared<engine::Texture2D>(16, 16);
     texture->Fill(colour);
     texture->Apply();
-    return Halvorn::engine::Sprite::Create(texture);
+    return engine::Sprite::Create(texture);
 }
 
 // Handlers of the template's buttons reach their component through a Ref, so a click after the
 // component went does nothing.
 template <typename T, typename F>
-void onClick(Halvorn::engine::Button* b, T* target, F action) {
-    b->onClick.Subscribe([ref = Halvorn::engine::Ref<T>(target), action] {
+void onClick(engine::Button* b, T* target, F action) {
+    b->onClick.Subscribe([ref = engine::Ref<T>(target), action] {
         if (T* t = ref.get()) action(*t);
     });
 }
 
-void buildSettings(Halvorn::engine::Transform& modals, InspectModelManager& manager,
+void buildSettings(engine::Transform& modals, InspectModelManager& manager,
                    DynamicalInspectUIComps& comps, float scale) {
-    Halvorn::engine::GameObject* settings = UI::Element(ModalTemplates::SettingsModalName, modals);
+    engine::GameObject* settings = UI::Element(ModalTemplates::SettingsModalName, modals);
     UI::Stretch(*settings);
     panel(*settings, ModalBase);
     label("Settings Title", settings->transform(), static_cast<int>(24 * scale), "Settings");
@@ -95,8 +94,7 @@ void buildSettings(Halvorn::engine::Transform& modals, InspectModelManager& mana
         m.toggleOptions(!(m.options && m.options->activeSelf()));
     });
 
-    Halvorn::engine::GameObject* options =
-        UI::Element(ModalTemplates::OptionsName, settings->transform());
+    engine::GameObject* options = UI::Element(ModalTemplates::OptionsName, settings->transform());
     UI::Place(*options, Vector2(0.5f, 0.5f), Vector2(0.0f, 0.0f), Vector2(420.0f, 180.0f) * scale);
     manager.options = options;
     Labelled exitEntry =
@@ -115,7 +113,7 @@ void buildSettings(Halvorn::engine::Transform& modals, InspectModelManager& mana
             .button;
 
     // The confirmation dialog sits on top of the settings modal.
-    Halvorn::engine::GameObject* dialog =
+    engine::GameObject* dialog =
         UI::Element(ModalTemplates::ConfirmationName, settings->transform());
     UI::Place(*dialog, Vector2(0.5f, 0.5f), Vector2(0.0f, 0.0f), Vector2(560.0f, 360.0f) * scale);
     panel(*dialog, ModalBase);
@@ -139,26 +137,25 @@ void buildSettings(Halvorn::engine::Transform& modals, InspectModelManager& mana
     dialog->SetActive(false);
 }
 
-void buildFilter(Halvorn::engine::Transform& modals, InspectModelManager& manager,
+void buildFilter(engine::Transform& modals, InspectModelManager& manager,
                  DynamicalInspectUIComps& comps, float scale) {
-    Halvorn::engine::GameObject* filter = UI::Element(ModalTemplates::FilterModalName, modals);
+    engine::GameObject* filter = UI::Element(ModalTemplates::FilterModalName, modals);
     UI::Stretch(*filter);
     panel(*filter, ModalBase);
 
-    Halvorn::engine::GameObject* field =
-        UI::Element(ModalTemplates::SearchFieldName, filter->transform());
+    engine::GameObject* field = UI::Element(ModalTemplates::SearchFieldName, filter->transform());
     UI::Place(*field, Vector2(0.5f, 1.0f), Vector2(-40.0f, -80.0f) * scale,
               Vector2(480.0f, 64.0f) * scale);
-    panel(*field, Halvorn::engine::Color(1.0f, 1.0f, 1.0f, 0.12f));
-    auto* input = field->AddComponent<Halvorn::engine::InputField>();
+    panel(*field, engine::Color(1.0f, 1.0f, 1.0f, 0.12f));
+    auto* input = field->AddComponent<engine::InputField>();
     input->textComponent = label("Text", field->transform(), static_cast<int>(18 * scale));
-    Halvorn::engine::Text* hint =
+    engine::Text* hint =
         label("Placeholder", field->transform(), static_cast<int>(18 * scale), "Search");
-    hint->color = Halvorn::engine::Color(1.0f, 1.0f, 1.0f, 0.45f);
-    hint->fontStyle = Halvorn::engine::FontStyle::Italic;
+    hint->color = engine::Color(1.0f, 1.0f, 1.0f, 0.45f);
+    hint->fontStyle = engine::FontStyle::Italic;
     hint->raycastTarget = false;
     input->placeholder = hint;
-    input->caretColor = Halvorn::engine::Color::white();
+    input->caretColor = engine::Color::white();
     input->caretWidth = 2;
     comps.searchFilterInput = input;
     comps.searchCloseBtn =
@@ -166,32 +163,31 @@ void buildFilter(Halvorn::engine::Transform& modals, InspectModelManager& manage
                Vector2(-60.0f, -80.0f) * scale, Vector2(96.0f, 64.0f) * scale)
             .button;
 
-    Halvorn::engine::GameObject* results =
+    engine::GameObject* results =
         UI::Element(ModalTemplates::SearchResultPanelName, filter->transform());
     UI::Stretch(*results, Vector2(0.0f, 0.0f), Vector2(1.0f, 0.85f));
-    auto* scroll = results->AddComponent<Halvorn::engine::ScrollRect>();
+    auto* scroll = results->AddComponent<engine::ScrollRect>();
     scroll->horizontal = false;
-    Halvorn::engine::GameObject* list =
-        UI::Element(ModalTemplates::SearchResultsName, results->transform());
-    Halvorn::engine::RectTransform& listRect = UI::RectOf(*list);
+    engine::GameObject* list = UI::Element(ModalTemplates::SearchResultsName, results->transform());
+    engine::RectTransform& listRect = UI::RectOf(*list);
     listRect.SetAnchorMin(Vector2(0.0f, 1.0f));
     listRect.SetAnchorMax(Vector2(1.0f, 1.0f));
     listRect.SetPivot(Vector2(0.5f, 1.0f));
     listRect.SetSizeDelta(Vector2(0.0f, 0.0f));
     // The rows stack down the list, which grows with them so that a drag scrolls it.
-    list->AddComponent<Halvorn::engine::VerticalLayoutGroup>()->spacing = 8.0f * scale;
+    list->AddComponent<engine::VerticalLayoutGroup>()->spacing = 8.0f * scale;
     scroll->content = &listRect;
     manager.searchResultPanel = results;
     manager.searchScrollRect = scroll;
     comps.searchResultTrans = &list->transform();
 }
 
-RippleEffectUIController* buildRippleBanner(Halvorn::engine::GameObject& canvasRoot, float scale) {
-    Halvorn::engine::GameObject* root =
+RippleEffectUIController* buildRippleBanner(engine::GameObject& canvasRoot, float scale) {
+    engine::GameObject* root =
         UI::Element(ModalTemplates::RippleBannerName, canvasRoot.transform());
     UI::Stretch(*root);
     auto* controller = root->AddComponent<RippleEffectUIController>();
-    Halvorn::engine::GameObject* banner =
+    engine::GameObject* banner =
         UI::Element(ModalTemplates::RippleContainerName, root->transform());
     UI::Place(*banner, Vector2(0.5f, 1.0f), Vector2(0.0f, -120.0f) * scale,
               Vector2(420.0f, 64.0f) * scale);
@@ -206,13 +202,12 @@ RippleEffectUIController* buildRippleBanner(Halvorn::engine::GameObject& canvasR
     return controller;
 }
 
-Halvorn::engine::Template row(std::string name, float height,
-                              void (*build)(Halvorn::engine::GameObject&,
-                                            const FallbackClientImages&),
-                              FallbackClientImages fallbacks = {}) {
+engine::Template row(std::string name, float height,
+                     void (*build)(engine::GameObject&, const FallbackClientImages&),
+                     FallbackClientImages fallbacks = {}) {
     return {std::move(name),
-            [height, build, fallbacks](Halvorn::engine::GameObject& root) {
-                Halvorn::engine::RectTransform& rect = UI::RectOf(root);
+            [height, build, fallbacks](engine::GameObject& root) {
+                engine::RectTransform& rect = UI::RectOf(root);
                 rect.SetAnchorMin(Vector2(0.0f, 1.0f));
                 rect.SetAnchorMax(Vector2(1.0f, 1.0f));
                 rect.SetPivot(Vector2(0.5f, 1.0f));
@@ -224,13 +219,15 @@ Halvorn::engine::Template row(std::string name, float height,
 
 }  // namespace
 
-ModalTemplates::InspectFlow ModalTemplates::BuildInspectFlow(
-    Halvorn::engine::GameObject& canvasRoot, Halvorn::engine::GameObject& plainView,
-    Inspect_LayoutAdjustManager* layout, DynamicalInspectUIComps& comps, bool tablet) {
+ModalTemplates::InspectFlow ModalTemplates::BuildInspectFlow(engine::GameObject& canvasRoot,
+                                                             engine::GameObject& plainView,
+                                                             Inspect_LayoutAdjustManager* layout,
+                                                             DynamicalInspectUIComps& comps,
+                                                             bool tablet) {
     const float scale = tablet ? 1.5f : 1.0f;
     InspectFlow flow;
 
-    Halvorn::engine::GameObject* modals = UI::Element(ModalsName, canvasRoot.transform());
+    engine::GameObject* modals = UI::Element(ModalsName, canvasRoot.transform());
     UI::Stretch(*modals);
     auto* manager = modals->AddComponent<InspectModelManager>();
     buildSettings(modals->transform(), *manager, comps, scale);
@@ -255,51 +252,50 @@ ModalTemplates::InspectFlow ModalTemplates::BuildInspectFlow(
     return flow;
 }
 
-Halvorn::engine::Template ModalTemplates::DeviceTitleRow() {
+engine::Template ModalTemplates::DeviceTitleRow() {
     return row(
-        "Device Title Row", 56.0f,
-        [](Halvorn::engine::GameObject& root, const FallbackClientImages&) {
+        "Device Title Row", 56.0f, [](engine::GameObject& root, const FallbackClientImages&) {
             auto* manager = root.AddComponent<FilterDeviceTitleUIManager>();
             manager->deviceTitle = label("Device Title", root.transform(), 20);
-            manager->deviceTitle->alignment = Halvorn::engine::TextAnchor::MiddleLeft;
+            manager->deviceTitle->alignment = engine::TextAnchor::MiddleLeft;
             UI::RectOf(manager->deviceTitle->gameObject()).SetOffsetMin(Vector2(24.0f, 0.0f));
         });
 }
 
-Halvorn::engine::Template ModalTemplates::ClientResultRow(FallbackClientImages fallbacks) {
+engine::Template ModalTemplates::ClientResultRow(FallbackClientImages fallbacks) {
     return row(
         "Client Result Row", 72.0f,
-        [](Halvorn::engine::GameObject& root, const FallbackClientImages& images) {
-            panel(root, Halvorn::engine::Color(1.0f, 1.0f, 1.0f, 0.06f));
+        [](engine::GameObject& root, const FallbackClientImages& images) {
+            panel(root, engine::Color(1.0f, 1.0f, 1.0f, 0.06f));
             auto* manager = root.AddComponent<FilterClientUIManager>();
             manager->fallbackClientImages = images;
-            Halvorn::engine::GameObject* picture = UI::Element("Picture", root.transform());
+            engine::GameObject* picture = UI::Element("Picture", root.transform());
             UI::Place(*picture, Vector2(0.0f, 0.5f), Vector2(44.0f, 0.0f), Vector2(56.0f, 56.0f));
-            manager->image = picture->AddComponent<Halvorn::engine::Image>();
+            manager->image = picture->AddComponent<engine::Image>();
             manager->image->preserveAspect = true;
             manager->title = label("Title", root.transform(), 18);
-            manager->title->alignment = Halvorn::engine::TextAnchor::MiddleLeft;
+            manager->title->alignment = engine::TextAnchor::MiddleLeft;
             UI::RectOf(manager->title->gameObject()).SetOffsetMin(Vector2(90.0f, 0.0f));
-            auto* tap = root.AddComponent<Halvorn::engine::Button>();
+            auto* tap = root.AddComponent<engine::Button>();
             onClick(tap, manager, [](FilterClientUIManager& m) { m.requestLocation(); });
         },
         std::move(fallbacks));
 }
 
-Halvorn::engine::Template ModalTemplates::ScannedDeviceEntry(FallbackClientImages fallbacks) {
+engine::Template ModalTemplates::ScannedDeviceEntry(FallbackClientImages fallbacks) {
     return row(
         "Spatial Record Entry", 80.0f,
-        [](Halvorn::engine::GameObject& root, const FallbackClientImages& images) {
+        [](engine::GameObject& root, const FallbackClientImages& images) {
             auto* manager = root.AddComponent<SpatialRecordUIManager>();
             manager->fallbackClientImages = images;
-            manager->bulletSuccess = bullet(Halvorn::engine::Color32{46, 204, 113, 255});
-            manager->bulletError = bullet(Halvorn::engine::Color32{237, 66, 66, 255});
-            Halvorn::engine::GameObject* check = UI::Element("Check Mark", root.transform());
+            manager->bulletSuccess = bullet(engine::Color32{46, 204, 113, 255});
+            manager->bulletError = bullet(engine::Color32{237, 66, 66, 255});
+            engine::GameObject* check = UI::Element("Check Mark", root.transform());
             UI::Place(*check, Vector2(0.0f, 0.5f), Vector2(24.0f, 0.0f), Vector2(24.0f, 24.0f));
-            manager->checkMarkImg = check->AddComponent<Halvorn::engine::Image>();
-            Halvorn::engine::GameObject* picture = UI::Element("Device Image", root.transform());
+            manager->checkMarkImg = check->AddComponent<engine::Image>();
+            engine::GameObject* picture = UI::Element("Device Image", root.transform());
             UI::Place(*picture, Vector2(0.0f, 0.5f), Vector2(84.0f, 0.0f), Vector2(64.0f, 64.0f));
-            manager->deviceImg = picture->AddComponent<Halvorn::engine::Image>();
+            manager->deviceImg = picture->AddComponent<engine::Image>();
             manager->deviceImg->preserveAspect = true;
             manager->deviceModel = label("Device Model", root.transform(), 18, {}, 0.5f, 1.0f);
             manager->deviceMacAddr = label("Device MAC", root.transform(), 14, {}, 0.0f, 0.5f);

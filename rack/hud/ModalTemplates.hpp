@@ -56,17 +56,17 @@ class ModalTemplates {
     // `plainView` is the canvas's plain view (a child of `canvasRoot`); `layout` may be null.
     // Sets comps.inspectModelManager, settingsCloseBtn, searchCloseBtn, searchFilterInput,
     // searchResultTrans and rippleEffectUIController; the plain view's buttons stay the caller's.
-    static InspectFlow BuildInspectFlow(Halvorn::engine::GameObject& canvasRoot,
-                                        Halvorn::engine::GameObject& plainView,
+    static InspectFlow BuildInspectFlow(engine::GameObject& canvasRoot,
+                                        engine::GameObject& plainView,
                                         Inspect_LayoutAdjustManager* layout,
                                         DynamicalInspectUIComps& comps, bool tablet);
 
     // A device's name in the search results (FilterDeviceTitleUIManager).
-    static Halvorn::engine::Template DeviceTitleRow();
+    static engine::Template DeviceTitleRow();
     // An attachment on a port in the search results (FilterClientUIManager); tapping locates it.
-    static Halvorn::engine::Template ClientResultRow(FallbackClientImages fallbacks);
+    static engine::Template ClientResultRow(FallbackClientImages fallbacks);
     // One scanned device of the set-up list (SpatialRecordUIManager).
-    static Halvorn::engine::Template ScannedDeviceEntry(FallbackClientImages fallbacks);
+    static engine::Template ScannedDeviceEntry(FallbackClientImages fallbacks);
 };
 
 }  // namespace Halvorn::VazizuvIR

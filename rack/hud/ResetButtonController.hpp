@@ -7,9 +7,9 @@
 
 namespace Halvorn::VazizuvIR {
 
-class ResetButtonController : public Halvorn::engine::Component {
+class ResetButtonController : public engine::Component {
   public:
-    void Start() override { Halvorn::engine::Object::Destroy(&gameObject()); }
+    void Start() override { engine::Object::Destroy(&gameObject()); }
 };
 
 }  // namespace Halvorn::VazizuvIR

@@ -18,7 +18,7 @@ class RippleBanner {
     virtual void Enable(bool flag) = 0;
     virtual void SetDeviceText(const std::string& text) = 0;
     // The banner's close button; null when it has none.
-    virtual Halvorn::engine::Button* CloseRippleEffectButton() const = 0;
+    virtual engine::Button* CloseRippleEffectButton() const = 0;
 };
 
 }  // namespace Halvorn::VazizuvIR

@@ -15,15 +15,15 @@
 
 namespace Halvorn::VazizuvIR {
 
-class RippleEffectUIController : public Halvorn::engine::Component, public RippleBanner {
+class RippleEffectUIController : public engine::Component, public RippleBanner {
   public:
     static constexpr int16_t MaxClientNameLength = 25;
 
-    Halvorn::engine::Ref<Halvorn::engine::GameObject> container;
-    Halvorn::engine::Ref<Halvorn::engine::Text> deviceText;
-    Halvorn::engine::Ref<Halvorn::engine::Button> closeButton;
+    engine::Ref<engine::GameObject> container;
+    engine::Ref<engine::Text> deviceText;
+    engine::Ref<engine::Button> closeButton;
 
-    Halvorn::engine::Button* CloseRippleEffectButton() const override { return closeButton.get(); }
+    engine::Button* CloseRippleEffectButton() const override { return closeButton.get(); }
 
     void Start() override;
 

@@ -7,16 +7,16 @@
 
 namespace Halvorn::VazizuvIR {
 
-Halvorn::engine::Vector2 ScanWindowPositionManager::getScanWindowPos() const {
-    const Halvorn::engine::RectTransform* outline = scanWindowOutlineTrans.get();
-    const Halvorn::engine::Canvas* canvas = nestingCanvas.get();
+engine::Vector2 ScanWindowPositionManager::getScanWindowPos() const {
+    const engine::RectTransform* outline = scanWindowOutlineTrans.get();
+    const engine::Canvas* canvas = nestingCanvas.get();
     if (!outline || !canvas) return AppManagerBase::MidScreenPoint();
-    Halvorn::engine::Vector2 local;
-    if (!Halvorn::engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(
-            *outline, Halvorn::engine::Vector2(0.0f, 0.0f), nullptr, local))
+    engine::Vector2 local;
+    if (!engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(
+            *outline, engine::Vector2(0.0f, 0.0f), nullptr, local))
         return AppManagerBase::MidScreenPoint();
     const float s = canvas->scaleFactor();
-    return Halvorn::engine::Vector2(-local.x * s, -local.y * s);
+    return engine::Vector2(-local.x * s, -local.y * s);
 }
 
 }  // namespace Halvorn::VazizuvIR

@@ -12,14 +12,14 @@ class RectTransform;
 namespace Halvorn::VazizuvIR {
 
 struct ScanWindowPositionManager {
-    Halvorn::engine::Ref<Halvorn::engine::RectTransform> scanWindowOutlineTrans;
+    engine::Ref<engine::RectTransform> scanWindowOutlineTrans;
     // The canvas that holds the outline.
-    Halvorn::engine::Ref<Halvorn::engine::Canvas> nestingCanvas;
+    engine::Ref<engine::Canvas> nestingCanvas;
 
     // The outline's pivot on screen, in pixels from the lower-left corner; the middle of the
     // screen without an outline or its canvas, or when the outline is not on a screen-space
     // canvas.
-    Halvorn::engine::Vector2 getScanWindowPos() const;
+    engine::Vector2 getScanWindowPos() const;
 };
 
 }  // namespace Halvorn::VazizuvIR

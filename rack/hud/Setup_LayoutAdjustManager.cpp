@@ -13,13 +13,12 @@ DynamicalAppUIComps Setup_LayoutAdjustManager::emitUIComps(
 void Setup_LayoutAdjustManager::Start() {
     isStarted = true;
     configLayout();
-    orientationHandler(Halvorn::engine::Screen::orientation());
+    orientationHandler(engine::Screen::orientation());
 }
 
 void Setup_LayoutAdjustManager::configLayout() {
     if (notch || !statusBarTrans) return;
-    statusBarTrans->SetSizeDelta(
-        Halvorn::engine::Vector2(statusBarTrans->sizeDelta().x, StatusBarHeight));
+    statusBarTrans->SetSizeDelta(engine::Vector2(statusBarTrans->sizeDelta().x, StatusBarHeight));
 }
 
 }  // namespace Halvorn::VazizuvIR

@@ -10,8 +10,8 @@ class Setup_LayoutAdjustManager : public Setup_LayoutAdjustManagerBase {
   public:
     static constexpr float StatusBarHeight = 60.0f;
 
-    Halvorn::engine::RectTransform* appCanvasTrans = nullptr;
-    Halvorn::engine::RectTransform* detectedDeviceTrans = nullptr;
+    engine::RectTransform* appCanvasTrans = nullptr;
+    engine::RectTransform* detectedDeviceTrans = nullptr;
     bool notch = false;
 
     DynamicalAppUIComps emitUIComps(const DeviceScreenFeature& deviceScreenFeature) override;

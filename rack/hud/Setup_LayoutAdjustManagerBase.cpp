@@ -9,7 +9,7 @@ DynamicalAppUIComps Setup_LayoutAdjustManagerBase::emitUIComps(const DeviceScree
     return uiComps;
 }
 
-void Setup_LayoutAdjustManagerBase::orientationHandler(Halvorn::engine::ScreenOrientation o) {
+void Setup_LayoutAdjustManagerBase::orientationHandler(engine::ScreenOrientation o) {
     const OrientationKind kind = Classify(o);
     if (kind == OrientationKind::Other) return;
     const bool landscape = kind == OrientationKind::Landscape;
@@ -23,7 +23,7 @@ void Setup_LayoutAdjustManagerBase::orientationHandler(Halvorn::engine::ScreenOr
 
 void Setup_LayoutAdjustManagerBase::OnRectTransformDimensionsChange() {
     if (isStarted && gameObject().activeInHierarchy())
-        orientationHandler(Halvorn::engine::Screen::orientation());
+        orientationHandler(engine::Screen::orientation());
 }
 
 void Setup_LayoutAdjustManagerBase::updateScanWindowCenter() {

@@ -21,12 +21,12 @@ namespace Halvorn::VazizuvIR {
 
 class Setup_LayoutAdjustManagerBase : public LayoutAdjustManagerBase {
   public:
-    Halvorn::engine::RectTransform* statusBarTrans = nullptr;
+    engine::RectTransform* statusBarTrans = nullptr;
     DynamicalAppUIComps uiComps;
     std::optional<ScanWindowPositionManager> scanWindowPositionManager;
     LayoutFrames layoutFrames;
-    std::vector<Halvorn::engine::Transform*> layoutRootsPortrait;
-    std::vector<Halvorn::engine::Transform*> layoutRootsLandscape;
+    std::vector<engine::Transform*> layoutRootsPortrait;
+    std::vector<engine::Transform*> layoutRootsLandscape;
     bool isStarted = false;
 
     // The bundle, asked for right after the canvas is created or reused.
@@ -34,7 +34,7 @@ class Setup_LayoutAdjustManagerBase : public LayoutAdjustManagerBase {
 
     // The frame and slots of the orientation, then the scan window centre update; nothing for an
     // orientation that is neither portrait nor landscape.
-    virtual void orientationHandler(Halvorn::engine::ScreenOrientation o);
+    virtual void orientationHandler(engine::ScreenOrientation o);
 
     void OnRectTransformDimensionsChange() override;
 

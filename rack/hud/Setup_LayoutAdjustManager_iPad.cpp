@@ -6,10 +6,10 @@ namespace Halvorn::VazizuvIR {
 
 void Setup_LayoutAdjustManager_iPad::Start() {
     isStarted = true;
-    orientationHandler(Halvorn::engine::Screen::orientation());
+    orientationHandler(engine::Screen::orientation());
 }
 
-void Setup_LayoutAdjustManager_iPad::orientationHandler(Halvorn::engine::ScreenOrientation o) {
+void Setup_LayoutAdjustManager_iPad::orientationHandler(engine::ScreenOrientation o) {
     const OrientationKind kind = Classify(o);
     if (kind == OrientationKind::Other) return;
     if (navRecordPanelBaseImage)

@@ -13,13 +13,13 @@ namespace Halvorn::VazizuvIR {
 
 class Setup_LayoutAdjustManager_iPad : public Setup_LayoutAdjustManagerBase {
   public:
-    Halvorn::engine::RectTransform* scanPanelTrans = nullptr;
-    Halvorn::engine::RectTransform* recordPanelTrans = nullptr;
-    Halvorn::engine::Image* navRecordPanelBaseImage = nullptr;
-    Halvorn::engine::Color RecordPanelBaseColor = Halvorn::engine::Color::white();
-    Halvorn::engine::Color defaultUITintColor = Halvorn::engine::Color::white();
+    engine::RectTransform* scanPanelTrans = nullptr;
+    engine::RectTransform* recordPanelTrans = nullptr;
+    engine::Image* navRecordPanelBaseImage = nullptr;
+    engine::Color RecordPanelBaseColor = engine::Color::white();
+    engine::Color defaultUITintColor = engine::Color::white();
 
-    void orientationHandler(Halvorn::engine::ScreenOrientation o) override;
+    void orientationHandler(engine::ScreenOrientation o) override;
 
     void Start() override;
 };

@@ -8,7 +8,7 @@
 
 namespace Halvorn::VazizuvIR {
 
-class SpatialRecordHolderManager : public Halvorn::engine::Component {
+class SpatialRecordHolderManager : public engine::Component {
   public:
     std::string spatialRecordJSON;
 

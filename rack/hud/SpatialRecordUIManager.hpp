@@ -16,19 +16,18 @@
 
 namespace Halvorn::VazizuvIR {
 
-class SpatialRecordUIManager : public Halvorn::engine::Component,
-                               public HUDListRows::ScannedDeviceRow {
+class SpatialRecordUIManager : public engine::Component, public HUDListRows::ScannedDeviceRow {
   public:
     // Follows the model of an unsupported device.
     static constexpr std::string_view UnsupportedSuffix = " <size=16>(Unsupported)</size>";
 
-    Halvorn::engine::Ref<Halvorn::engine::Image> checkMarkImg;
-    Halvorn::engine::Ref<Halvorn::engine::Image> deviceImg;
-    Halvorn::engine::Ref<Halvorn::engine::Text> deviceModel;
-    Halvorn::engine::Ref<Halvorn::engine::Text> deviceMacAddr;
+    engine::Ref<engine::Image> checkMarkImg;
+    engine::Ref<engine::Image> deviceImg;
+    engine::Ref<engine::Text> deviceModel;
+    engine::Ref<engine::Text> deviceMacAddr;
     FallbackClientImages fallbackClientImages;
-    std::shared_ptr<Halvorn::engine::Sprite> bulletSuccess;
-    std::shared_ptr<Halvorn::engine::Sprite> bulletError;
+    std::shared_ptr<engine::Sprite> bulletSuccess;
+    std::shared_ptr<engine::Sprite> bulletError;
 
     // The picture is cached under the model, or the MAC when the model is empty.
     void updateRecordUI(const std::string& model, const std::string& macAddr,

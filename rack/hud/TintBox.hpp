@@ -6,6 +6,6 @@
 
 namespace Halvorn::VazizuvIR {
 
-class TintBox : public Halvorn::engine::Component {};
+class TintBox : public engine::Component {};
 
 }  // namespace Halvorn::VazizuvIR

@@ -12,11 +12,11 @@ namespace Halvorn::VazizuvIR {
 
 namespace {
 
-void setActive(Halvorn::engine::GameObject* object, bool active) {
+void setActive(engine::GameObject* object, bool active) {
     if (object) object->SetActive(active);
 }
 
-void setText(Halvorn::engine::Text* label, std::string_view text) {
+void setText(engine::Text* label, std::string_view text) {
     if (label) label->SetText(std::string(text));
 }
 
@@ -43,8 +43,7 @@ std::string TransitionUIManager::ActionMessagesName(ActionMessages msg) {
 }
 
 void TransitionUIManager::updateTransitionMsg(TransitionMessages msg) {
-    Halvorn::engine::Debug::Log("TransitionUIManager updateTransitionMsg " +
-                                TransitionMessagesName(msg));
+    engine::Debug::Log("TransitionUIManager updateTransitionMsg " + TransitionMessagesName(msg));
     setActive(transitionCanvas, true);
     setActive(actionPanel, false);
     setActive(transitionPanel, true);
@@ -53,7 +52,7 @@ void TransitionUIManager::updateTransitionMsg(TransitionMessages msg) {
 }
 
 void TransitionUIManager::updateActionMsg(ActionMessages msg) {
-    Halvorn::engine::Debug::Log("TransitionUIManager updateActionMsg " + ActionMessagesName(msg));
+    engine::Debug::Log("TransitionUIManager updateActionMsg " + ActionMessagesName(msg));
     setActive(transitionCanvas, true);
     setActive(transitionPanel, false);
     setActive(actionPanel, true);
@@ -106,13 +105,13 @@ std::optional<std::string> TransitionUIManager::GetTransitionMessage(TransitionM
         case TransitionMessages::DeleteSpatialRecord:
             return std::string(Copy::TransitionText_DeleteSpatialRecord);
     }
-    Halvorn::engine::Debug::LogError("¯\\_(ツ)_/¯ unhandled GetTransitionMessage state " +
-                                     TransitionMessagesName(msg));
+    engine::Debug::LogError("¯\\_(ツ)_/¯ unhandled GetTransitionMessage state " +
+                            TransitionMessagesName(msg));
     return std::nullopt;
 }
 
-Halvorn::engine::Routine TransitionUIManager::delayHideCanvas(float lastingTime) {
-    co_await Halvorn::engine::WaitForSeconds(lastingTime);
+engine::Routine TransitionUIManager::delayHideCanvas(float lastingTime) {
+    co_await engine::WaitForSeconds(lastingTime);
     hideCanvas();
 }
 

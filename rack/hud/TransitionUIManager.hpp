@@ -30,12 +30,12 @@ class TransitionUIManager : public AR::Common::Singleton<TransitionUIManager> {
     static std::string ActionMessagesName(ActionMessages msg);
 
     // Set in the scene.
-    Halvorn::engine::GameObject* transitionCanvas = nullptr;
-    Halvorn::engine::GameObject* transitionPanel = nullptr;
-    Halvorn::engine::Text* transitionMsgText = nullptr;
-    Halvorn::engine::GameObject* actionPanel = nullptr;
-    Halvorn::engine::Text* actionMsgTitle = nullptr;
-    Halvorn::engine::Text* actionMsgText = nullptr;
+    engine::GameObject* transitionCanvas = nullptr;
+    engine::GameObject* transitionPanel = nullptr;
+    engine::Text* transitionMsgText = nullptr;
+    engine::GameObject* actionPanel = nullptr;
+    engine::Text* actionMsgTitle = nullptr;
+    engine::Text* actionMsgText = nullptr;
 
     // Canvas and transition panel shown, action panel hidden, the message's sentence. A value that
     // is not a message is logged as an error and leaves the sentence as it was.
@@ -55,7 +55,7 @@ class TransitionUIManager : public AR::Common::Singleton<TransitionUIManager> {
     bool listening_ = false;
     static std::optional<std::string> GetTransitionMessage(TransitionMessages msg);
     // Hides the canvas after lastingTime seconds; not used.
-    Halvorn::engine::Routine delayHideCanvas(float lastingTime);
+    engine::Routine delayHideCanvas(float lastingTime);
 };
 
 }  // namespace Halvorn::VazizuvIR

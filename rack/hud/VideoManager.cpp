@@ -14,11 +14,10 @@ namespace {
 constexpr float CheckmarkViewSize = 512.0f;
 
 // A new target of the same size that starts out transparent black.
-std::shared_ptr<Halvorn::engine::RenderTexture> renewed(
-    const std::shared_ptr<Halvorn::engine::RenderTexture>& old) {
+std::shared_ptr<engine::RenderTexture> renewed(const std::shared_ptr<engine::RenderTexture>& old) {
     if (!old) return nullptr;
-    auto fresh = std::make_shared<Halvorn::engine::RenderTexture>(
-        old->width(), old->height(), Halvorn::engine::Color32{0, 0, 0, 0});
+    auto fresh = std::make_shared<engine::RenderTexture>(old->width(), old->height(),
+                                                         engine::Color32{0, 0, 0, 0});
     fresh->name = old->name;
     fresh->Create();
     return fresh;
@@ -44,24 +43,22 @@ void VideoManager::Start() {
     StartRoutine(playScanningWhenLoaded());
 }
 
-Halvorn::engine::Routine VideoManager::LoadVideosFromAssets() {
+engine::Routine VideoManager::LoadVideosFromAssets() {
     if (!videoClipRefs.empty()) {
-        Halvorn::engine::AssetLoadOperation<Halvorn::engine::VideoClip> scanning =
-            videoClipRefs[0].LoadAssetAsync();
+        engine::AssetLoadOperation<engine::VideoClip> scanning = videoClipRefs[0].LoadAssetAsync();
         co_await scanning;
         findFeaturesScanning = scanning.Result();
     } else {
-        Halvorn::engine::Debug::LogError("VideoManager has no reference to the scanning video");
+        engine::Debug::LogError("VideoManager has no reference to the scanning video");
     }
     if (videoClipRefs.size() > 1) {
-        Halvorn::engine::AssetLoadOperation<Halvorn::engine::VideoClip> checkmark =
-            videoClipRefs[1].LoadAssetAsync();
+        engine::AssetLoadOperation<engine::VideoClip> checkmark = videoClipRefs[1].LoadAssetAsync();
         co_await checkmark;
         completedCheckmark = checkmark.Result();
     } else {
-        Halvorn::engine::Debug::LogError("VideoManager has no reference to the checkmark video");
+        engine::Debug::LogError("VideoManager has no reference to the checkmark video");
     }
-    co_await Halvorn::engine::NextFrame{};
+    co_await engine::NextFrame{};
     AndroidWorkAroundBlackBoxFlash();
     videosLoaded_ = true;
 }
@@ -73,12 +70,12 @@ void VideoManager::AndroidWorkAroundBlackBoxFlash() {
     if (videoPlayer) videoPlayer->targetTexture = scanningVideoTexture;
 }
 
-Halvorn::engine::Routine VideoManager::playScanningWhenLoaded() {
-    co_await Halvorn::engine::WaitUntil([this] { return findFeaturesScanning || videosLoaded_; });
+engine::Routine VideoManager::playScanningWhenLoaded() {
+    co_await engine::WaitUntil([this] { return findFeaturesScanning || videosLoaded_; });
     if (findFeaturesScanning) PlayVideoClip(findFeaturesScanning);
 }
 
-void VideoManager::PlayVideoClip(std::shared_ptr<const Halvorn::engine::VideoClip> video) {
+void VideoManager::PlayVideoClip(std::shared_ptr<const engine::VideoClip> video) {
     if (!videoPlayer) return;
     videoPlayer->SetClip(std::move(video));
     videoPlayer->Prepare();
@@ -95,21 +92,21 @@ void VideoManager::PlayCheckmarkCompleted() {
     StartRoutine(playCheckmarkWhenLoaded());
 }
 
-Halvorn::engine::Routine VideoManager::playCheckmarkWhenLoaded() {
-    co_await Halvorn::engine::WaitUntil([this] { return videosLoaded_; });
+engine::Routine VideoManager::playCheckmarkWhenLoaded() {
+    co_await engine::WaitUntil([this] { return videosLoaded_; });
     checkmarkRequested_ = false;
     playCheckmark();
 }
 
 void VideoManager::playCheckmark() {
     if (!completedCheckmark || !videoPlayer) {
-        Halvorn::engine::Debug::LogWarning("VideoManager has no checkmark video to play");
+        engine::Debug::LogWarning("VideoManager has no checkmark video to play");
         videoCheckMarkEnded = true;
         return;
     }
     if (rawImage) {
         rawImage->SetTexture(checkmarkVideoTexture);
-        if (Halvorn::engine::RectTransform* rect = rawImage->rectTransform())
+        if (engine::RectTransform* rect = rawImage->rectTransform())
             rect->SetSizeDelta({CheckmarkViewSize, CheckmarkViewSize});
     }
     videoPlayer->targetTexture = checkmarkVideoTexture;
@@ -120,12 +117,12 @@ void VideoManager::playCheckmark() {
     PlayVideoClip(completedCheckmark);
 }
 
-void VideoManager::VideoPrepared(Halvorn::engine::VideoPlayer& source) {
+void VideoManager::VideoPrepared(engine::VideoPlayer& source) {
     source.Play();
     if (rawImage) rawImage->SetEnabled(true);
 }
 
-void VideoManager::VideoEnded(Halvorn::engine::VideoPlayer&) {
+void VideoManager::VideoEnded(engine::VideoPlayer&) {
     videoCheckMarkEnded = true;
 }
 

@@ -23,32 +23,32 @@ class VideoPlayer;
 
 namespace Halvorn::VazizuvIR {
 
-class VideoManager : public Halvorn::engine::Component {
+class VideoManager : public engine::Component {
   public:
     // Set in the scene: plays one clip at a time into its target texture.
-    Halvorn::engine::VideoPlayer* videoPlayer = nullptr;
+    engine::VideoPlayer* videoPlayer = nullptr;
     // The checkmark video reached its end (also set when there is no checkmark video to play, so
     // that nobody waits for it forever).
     bool videoCheckMarkEnded = false;
     // Null until loaded.
-    std::shared_ptr<const Halvorn::engine::VideoClip> findFeaturesScanning;
-    std::shared_ptr<const Halvorn::engine::VideoClip> completedCheckmark;
+    std::shared_ptr<const engine::VideoClip> findFeaturesScanning;
+    std::shared_ptr<const engine::VideoClip> completedCheckmark;
     // Set in the scene.
-    std::shared_ptr<Halvorn::engine::RenderTexture> scanningVideoTexture;
-    std::shared_ptr<Halvorn::engine::RenderTexture> checkmarkVideoTexture;
-    Halvorn::engine::RawImage* rawImage = nullptr;
+    std::shared_ptr<engine::RenderTexture> scanningVideoTexture;
+    std::shared_ptr<engine::RenderTexture> checkmarkVideoTexture;
+    engine::RawImage* rawImage = nullptr;
     // Index 0: the scanning video, index 1: the checkmark video.
-    std::vector<Halvorn::engine::AssetReference<Halvorn::engine::VideoClip>> videoClipRefs;
+    std::vector<engine::AssetReference<engine::VideoClip>> videoClipRefs;
 
     // Sets the player's clip and asks it to prepare; playback starts when it is prepared.
-    void PlayVideoClip(std::shared_ptr<const Halvorn::engine::VideoClip> video);
+    void PlayVideoClip(std::shared_ptr<const engine::VideoClip> video);
     // The checkmark video, once, into its own target in a 512 x 512 view. Called while the clips
     // are still loading, it plays as soon as loading has finished.
     void PlayCheckmarkCompleted();
 
     // The player's notifications.
-    void VideoPrepared(Halvorn::engine::VideoPlayer& source);
-    void VideoEnded(Halvorn::engine::VideoPlayer& source);
+    void VideoPrepared(engine::VideoPlayer& source);
+    void VideoEnded(engine::VideoPlayer& source);
 
     // Loading has finished (with or without the clips) and the render targets are renewed.
     bool videosLoaded() const { return videosLoaded_; }
@@ -59,10 +59,10 @@ class VideoManager : public Halvorn::engine::Component {
     void OnDisable() override;
 
   private:
-    Halvorn::engine::Routine LoadVideosFromAssets();
+    engine::Routine LoadVideosFromAssets();
     void AndroidWorkAroundBlackBoxFlash();
-    Halvorn::engine::Routine playScanningWhenLoaded();
-    Halvorn::engine::Routine playCheckmarkWhenLoaded();
+    engine::Routine playScanningWhenLoaded();
+    engine::Routine playCheckmarkWhenLoaded();
     void playCheckmark();
 
     bool videosLoaded_ = false;

@@ -14,10 +14,10 @@ void ARAttachingGimbal::Start() {
 void ARAttachingGimbal::Update() {
     const DeviceUIGenerateController* controller = _deviceUIGenerateManager.get();
     if (!controller || !controller->HasDoneSetup()) return;
-    Halvorn::engine::Transform* panel = controller->DeviceUICanvasTrans();
+    engine::Transform* panel = controller->DeviceUICanvasTrans();
     if (!panel) return;
-    panel->SetPosition(Halvorn::engine::Vector3::MoveTowards(
-        panel->position(), transform().position(), positionLerpValue));
+    panel->SetPosition(
+        engine::Vector3::MoveTowards(panel->position(), transform().position(), positionLerpValue));
 }
 
 }  // namespace Halvorn::VazizuvIR

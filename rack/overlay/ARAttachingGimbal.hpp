@@ -11,12 +11,12 @@ namespace Halvorn::VazizuvIR {
 
 class DeviceUIGenerateController;
 
-class ARAttachingGimbal : public Halvorn::engine::Component {
+class ARAttachingGimbal : public engine::Component {
   public:
     // Largest step per frame, in world units.
     float positionLerpValue = 0.2f;
     // The spawner on the same object; taken at start.
-    Halvorn::engine::Ref<DeviceUIGenerateController> _deviceUIGenerateManager;
+    engine::Ref<DeviceUIGenerateController> _deviceUIGenerateManager;
 
     void Start() override;
     void Update() override;

@@ -5,7 +5,7 @@
 namespace Halvorn::VazizuvIR {
 
 void AnimationCallbackManager::animationCompletedShowPort(
-    const Halvorn::engine::AnimationEvent& animationEvent) {
+    const engine::AnimationEvent& animationEvent) {
     if (!SwitchOverlayContainerTrans) return;
     SwitchOverlayContainerTrans->gameObject().SetActive(animationEvent.stateSpeed <= 0.0f);
 }

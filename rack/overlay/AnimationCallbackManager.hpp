@@ -9,12 +9,12 @@
 
 namespace Halvorn::VazizuvIR {
 
-class AnimationCallbackManager : public Halvorn::engine::Component {
+class AnimationCallbackManager : public engine::Component {
   public:
     // Set in the template: the device panel's port container.
-    Halvorn::engine::Transform* SwitchOverlayContainerTrans = nullptr;
+    engine::Transform* SwitchOverlayContainerTrans = nullptr;
 
-    void animationCompletedShowPort(const Halvorn::engine::AnimationEvent& animationEvent);
+    void animationCompletedShowPort(const engine::AnimationEvent& animationEvent);
 };
 
 }  // namespace Halvorn::VazizuvIR

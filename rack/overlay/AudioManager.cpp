@@ -5,7 +5,7 @@
 namespace Halvorn::VazizuvIR {
 
 void AudioManager::tac() {
-    Halvorn::engine::Instantiate(tacTemplate, &transform());
+    engine::Instantiate(tacTemplate, &transform());
 }
 
 }  // namespace Halvorn::VazizuvIR

@@ -10,7 +10,7 @@ namespace Halvorn::VazizuvIR {
 class AudioManager : public AR::Common::Singleton<AudioManager> {
   public:
     // Set in the scene: the one-shot click.
-    Halvorn::engine::Template tacTemplate;
+    engine::Template tacTemplate;
 
     void tac();
 };

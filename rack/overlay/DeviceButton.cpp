@@ -7,7 +7,7 @@ namespace Halvorn::VazizuvIR {
 
 void DeviceButton::Enable(bool flag) {
     if (interactionButton) interactionButton->SetEnabled(flag);
-    for (Halvorn::engine::Graphic* graphic : graphicComponents)
+    for (engine::Graphic* graphic : graphicComponents)
         if (graphic) graphic->SetEnabled(flag);
 }
 

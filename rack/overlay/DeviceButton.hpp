@@ -12,13 +12,13 @@ class Graphic;
 
 namespace Halvorn::VazizuvIR {
 
-class DeviceButton : public Halvorn::engine::Component {
+class DeviceButton : public engine::Component {
   public:
     // Set in the scene: every image and text that draws the button, and its clickable part.
-    std::vector<Halvorn::engine::Graphic*> graphicComponents;
-    Halvorn::engine::Button* interactionButton = nullptr;
+    std::vector<engine::Graphic*> graphicComponents;
+    engine::Button* interactionButton = nullptr;
 
-    Halvorn::engine::Button* InteractionButton() const { return interactionButton; }
+    engine::Button* InteractionButton() const { return interactionButton; }
 
     // Enables or disables the clickable part and every drawing element.
     void Enable(bool flag);

@@ -14,15 +14,15 @@
 namespace Halvorn::VazizuvIR {
 
 void DeviceUICollider::Start() {
-    _collider = gameObject().GetComponent<Halvorn::engine::Collider>();
+    _collider = gameObject().GetComponent<engine::Collider>();
     StartRoutine(RayRoutine());
 }
 
 void DeviceUICollider::Dispose() {
-    Halvorn::engine::Object::Destroy(&gameObject());
+    engine::Object::Destroy(&gameObject());
 }
 
-Halvorn::engine::Routine DeviceUICollider::RayRoutine() {
+engine::Routine DeviceUICollider::RayRoutine() {
     for (;;) {
         co_await Global::WaitForEndOfFrame;
         castAimRay();
@@ -30,17 +30,16 @@ Halvorn::engine::Routine DeviceUICollider::RayRoutine() {
 }
 
 void DeviceUICollider::castAimRay() {
-    const Halvorn::engine::Camera* camera = AppManagerBase::Camera();
+    const engine::Camera* camera = AppManagerBase::Camera();
     bool hit = false;
     if (camera && _collider) {
-        const Halvorn::engine::Vector3 centre{
-            static_cast<float>(Halvorn::engine::Screen::width()) * 0.5f,
-            static_cast<float>(Halvorn::engine::Screen::height()) * 0.5f, 0.0f};
-        Halvorn::engine::RaycastHit raycastHit;
+        const engine::Vector3 centre{static_cast<float>(engine::Screen::width()) * 0.5f,
+                                     static_cast<float>(engine::Screen::height()) * 0.5f, 0.0f};
+        engine::RaycastHit raycastHit;
         hit = _collider->Raycast(camera->ScreenPointToRay(centre), raycastHit, MaxRayDistance);
     }
     if (hit)
-        accumulatedTime += Halvorn::engine::Time::deltaTime();
+        accumulatedTime += engine::Time::deltaTime();
     else
         accumulatedTime = 0.0f;
 }

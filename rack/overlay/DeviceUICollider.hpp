@@ -14,15 +14,15 @@ class Collider;
 
 namespace Halvorn::VazizuvIR {
 
-class DeviceUICollider : public Halvorn::engine::Component {
+class DeviceUICollider : public engine::Component {
   public:
     // Length of the aim ray.
-    static constexpr float MaxRayDistance = Halvorn::engine::Mathf::Infinity;
+    static constexpr float MaxRayDistance = engine::Mathf::Infinity;
     // Seconds of uninterrupted hits that count as focus.
     static constexpr float RaycastPersistanceTime = 0.1f;
 
     // This object's collider, taken at start.
-    Halvorn::engine::Collider* _collider = nullptr;
+    engine::Collider* _collider = nullptr;
     // Seconds the aim ray has hit the collider without a miss.
     float accumulatedTime = 0.0f;
 
@@ -34,7 +34,7 @@ class DeviceUICollider : public Halvorn::engine::Component {
     void Dispose();
 
   private:
-    Halvorn::engine::Routine RayRoutine();
+    engine::Routine RayRoutine();
     // One aim test against the collider: adds the frame's time on a hit, starts again on a miss.
     void castAimRay();
 };

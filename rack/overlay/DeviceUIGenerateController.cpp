@@ -41,7 +41,7 @@ bool DeviceUIGenerateController::HasDoneSetup() const {
     return spawnedUI.get() != nullptr;
 }
 
-Halvorn::engine::Transform* DeviceUIGenerateController::DeviceUICanvasTrans() const {
+engine::Transform* DeviceUIGenerateController::DeviceUICanvasTrans() const {
     DeviceUIManager* panel = spawnedUI.get();
     return panel ? &panel->transform() : nullptr;
 }
@@ -61,85 +61,81 @@ void DeviceUIGenerateController::OnEnable() {
     if (!HasDoneSetup() && !trackingRoutine) trackingRoutine = StartRoutine(TrackingRoutine());
 }
 
-Halvorn::engine::Routine DeviceUIGenerateController::TrackingRoutine() {
-    Halvorn::engine::Debug::Log("TrackingRoutine waiting until anchor can be displayed");
-    co_await Halvorn::engine::WaitUntil([] { return CanDisplayARAnchor(); });
-    Halvorn::engine::Debug::Log("TrackingRoutine waiting for tracker seed to be setup");
-    co_await Halvorn::engine::WaitWhile([this] { return !trackerSeed || trackerSeed->empty(); });
-    Halvorn::engine::Debug::LogFormat(
+engine::Routine DeviceUIGenerateController::TrackingRoutine() {
+    engine::Debug::Log("TrackingRoutine waiting until anchor can be displayed");
+    co_await engine::WaitUntil([] { return CanDisplayARAnchor(); });
+    engine::Debug::Log("TrackingRoutine waiting for tracker seed to be setup");
+    co_await engine::WaitWhile([this] { return !trackerSeed || trackerSeed->empty(); });
+    engine::Debug::LogFormat(
         "TrackingRoutine {0} waiting for marker to appear in viewport - starting distance testing "
         "...",
         *trackerSeed);
-    co_await Halvorn::engine::NextFrame{};
+    co_await engine::NextFrame{};
 
     while (!HasDoneSetup()) {
         float dist = 0.0f;
         DeviceUICollider* aim = deviceUICollider.get();
         if (!NeedsDistanceTesting() || (aim && aim->HasFocusedScanpointOnDevice()) ||
             DistanceTest(dist)) {
-            Halvorn::engine::Debug::Log(
-                "TrackingRoutine deviceUICollider.HasFocusedScanpointOnDevice TRUE");
+            engine::Debug::Log("TrackingRoutine deviceUICollider.HasFocusedScanpointOnDevice TRUE");
             tryGenerateDeviceUI();
         }
-        co_await Halvorn::engine::NextFrame{};
+        co_await engine::NextFrame{};
     }
 
     if (DeviceUICollider* aim = deviceUICollider.get()) aim->Dispose();
-    Halvorn::engine::Debug::Log("TrackingRoutine SpawnedUI placed");
+    engine::Debug::Log("TrackingRoutine SpawnedUI placed");
     const SpatialRecordManager* records = SpatialRecordManager::Instance();
     if (records && records->setupFlow) HandleDeviceDataSetup();
 }
 
 void DeviceUIGenerateController::tryGenerateDeviceUI() {
-    Halvorn::engine::Debug::Log("DeviceUIGenerateController tryGenerateDeviceUI");
+    engine::Debug::Log("DeviceUIGenerateController tryGenerateDeviceUI");
     const SpatialRecordManager* records = SpatialRecordManager::Instance();
     const bool setupFlow = records && records->setupFlow;
     if (!DataProcessorManager::Shared().validateSeed(trackerSeed, setupFlow)) {
-        Halvorn::engine::Debug::LogWarning("generateDeviceUI invalid seed: " +
-                                           trackerSeed.value_or(""));
+        engine::Debug::LogWarning("generateDeviceUI invalid seed: " + trackerSeed.value_or(""));
         return;
     }
-    Halvorn::engine::Debug::Log("------- Generating UI for " + trackerSeed.value_or("") +
-                                " ---------");
+    engine::Debug::Log("------- Generating UI for " + trackerSeed.value_or("") + " ---------");
     spawnedUI = FindOrSpawnUI();
 }
 
 DeviceUIManager* DeviceUIGenerateController::FindOrSpawnUI() {
-    Halvorn::engine::Debug::Log("DeviceUIGenerateController FindOrSpawnUI");
+    engine::Debug::Log("DeviceUIGenerateController FindOrSpawnUI");
     if (!trackerSeed || trackerSeed->empty()) {
-        Halvorn::engine::Debug::LogError(
+        engine::Debug::LogError(
             "DeviceUIGenerateController trackerSeed is null. Please initialise trackerSeed first");
         return nullptr;
     }
     const std::string& seed = *trackerSeed;
 
     // The panel stands upright on the pattern: its heading and roll, with the tilt about X fixed.
-    const Halvorn::engine::Vector3 euler = transform().eulerAngles();
-    const Halvorn::engine::Quaternion rotation =
-        Halvorn::engine::Quaternion::Euler(-90.0f, euler.y, euler.z);
-    const Halvorn::engine::Vector3 position = transform().position();
+    const engine::Vector3 euler = transform().eulerAngles();
+    const engine::Quaternion rotation = engine::Quaternion::Euler(-90.0f, euler.y, euler.z);
+    const engine::Vector3 position = transform().position();
 
     SpatialRecordManager* records = SpatialRecordManager::Instance();
-    Halvorn::engine::GameObject* panelObject = nullptr;
+    engine::GameObject* panelObject = nullptr;
     // A pattern seen again after image tracking dropped its earlier tracked image takes back the
     // panel of its device, whichever flow placed it.
     const ARRack* rack = ARRack::Instance();
     const ARRack::Device* known = rack ? rack->FindDevice(seed) : nullptr;
     if (auto* placed = known ? dynamic_cast<DeviceUIManager*>(known->deviceUI.get()) : nullptr) {
-        Halvorn::engine::Debug::Log("DeviceUIGenerateController takes back the panel of " + seed);
+        engine::Debug::Log("DeviceUIGenerateController takes back the panel of " + seed);
         panelObject = &placed->gameObject();
     } else if (records && records->setupFlow) {
-        panelObject = Halvorn::engine::Instantiate(deviceCanvasTemplate, position, rotation);
+        panelObject = engine::Instantiate(deviceCanvasTemplate, position, rotation);
         if (HapticFeedbackManager* haptics = HapticFeedbackManager::Instance()) haptics->tic();
     } else {
         const std::string panelName = seed + "_deviceUI";
-        panelObject = Halvorn::engine::GameObject::Find(panelName);
+        panelObject = engine::GameObject::Find(panelName);
         if (!panelObject && records)
             panelObject =
                 records->locateTrackerRelativePos(seed, deviceCanvasTemplate, position, rotation);
         if (!panelObject) {
-            Halvorn::engine::Debug::Log("Cannot find rackDeviceCanvas: " + panelName +
-                                        " -- after initialize with seed: " + seed);
+            engine::Debug::Log("Cannot find rackDeviceCanvas: " + panelName +
+                               " -- after initialize with seed: " + seed);
             return nullptr;
         }
     }
@@ -156,12 +152,12 @@ DeviceUIManager* DeviceUIGenerateController::FindOrSpawnUI() {
 }
 
 void DeviceUIGenerateController::HandleDeviceDataSetup() {
-    Halvorn::engine::Debug::Log("DeviceUIGenerateControllerr HandleDeviceDataSetup");
+    engine::Debug::Log("DeviceUIGenerateControllerr HandleDeviceDataSetup");
     const LocalDB* db = LocalDB::Instance();
     const std::shared_ptr<const DeviceData> record =
         db ? db->pickDeviceBySeed(trackerSeed) : nullptr;
     if (!record) {
-        Halvorn::engine::Debug::LogWarning("targetDeviceData not found.");
+        engine::Debug::LogWarning("targetDeviceData not found.");
         return;
     }
     DeviceUIManager* panel = spawnedUI.get();
@@ -185,33 +181,32 @@ bool DeviceUIGenerateController::DistanceTest(float& dist) const {
 
 bool DeviceUIGenerateController::DistanceTestScreenspace(float& dist) const {
     dist = 0.0f;
-    const Halvorn::engine::Camera* camera = AppManagerBase::Camera();
+    const engine::Camera* camera = AppManagerBase::Camera();
     if (!camera) return false;
-    const Halvorn::engine::Vector3 screen = camera->WorldToScreenPoint(transform().position());
+    const engine::Vector3 screen = camera->WorldToScreenPoint(transform().position());
     const RackDevicesManager* devices = RackDevicesManager::Instance();
-    const Halvorn::engine::Vector2 target =
+    const engine::Vector2 target =
         devices ? devices->scanWindowCenter : AppManagerBase::MidScreenPoint();
-    dist = Halvorn::engine::Vector2::Distance(Halvorn::engine::Vector2{screen.x, screen.y}, target);
+    dist = engine::Vector2::Distance(engine::Vector2{screen.x, screen.y}, target);
     return dist < static_cast<float>(DetectRangePixels);
 }
 
 bool DeviceUIGenerateController::DistanceTestViewport(float& dist) const {
     dist = 0.0f;
-    const Halvorn::engine::Camera* camera = AppManagerBase::Camera();
+    const engine::Camera* camera = AppManagerBase::Camera();
     if (!camera) return false;
-    const Halvorn::engine::Vector3 viewport = camera->WorldToViewportPoint(transform().position());
-    dist = Halvorn::engine::Vector2::Distance(Halvorn::engine::Vector2{viewport.x, viewport.y},
-                                              Halvorn::engine::Vector2{0.5f, 0.5f});
+    const engine::Vector3 viewport = camera->WorldToViewportPoint(transform().position());
+    dist = engine::Vector2::Distance(engine::Vector2{viewport.x, viewport.y},
+                                     engine::Vector2{0.5f, 0.5f});
     return dist <= DetectRangeViewportPerc;
 }
 
 bool DeviceUIGenerateController::DistanceTestWorldspace(float& dist) const {
     dist = 0.0f;
-    const Halvorn::engine::Camera* camera = AppManagerBase::Camera();
+    const engine::Camera* camera = AppManagerBase::Camera();
     if (!camera) return false;
-    const Halvorn::engine::Vector3 eye =
-        camera->ScreenToWorldPoint(Halvorn::engine::Vector3{0.5f, 0.5f, 0.0f});
-    dist = Halvorn::engine::Vector3::Distance(transform().position(), eye);
+    const engine::Vector3 eye = camera->ScreenToWorldPoint(engine::Vector3{0.5f, 0.5f, 0.0f});
+    dist = engine::Vector3::Distance(transform().position(), eye);
     return dist < DetectRangeWorldSpace;
 }
 

@@ -38,18 +38,18 @@ class DeviceUIGenerateController : public TrackedImageSpawner {
     static constexpr float DetectRangeWorldSpace = 0.1f;
 
     // Set in the scene: the device panel template and the aim collider below this object.
-    Halvorn::engine::Template deviceCanvasTemplate;
-    Halvorn::engine::Ref<DeviceUICollider> deviceUICollider;
+    engine::Template deviceCanvasTemplate;
+    engine::Ref<DeviceUICollider> deviceUICollider;
     DistanceTestMode distanceTestMode = DistanceTestMode::ViewportSpace;
     // The panel of this pattern once spawned or found.
-    Halvorn::engine::Ref<DeviceUIManager> spawnedUI;
+    engine::Ref<DeviceUIManager> spawnedUI;
     // The tracking routine; set when it is started, never cleared.
-    Halvorn::engine::RoutineHandle trackingRoutine;
+    engine::RoutineHandle trackingRoutine;
 
     // True while spawnedUI is a live panel.
     bool HasDoneSetup() const override;
     // The panel's transform; null without a panel.
-    Halvorn::engine::Transform* DeviceUICanvasTrans() const;
+    engine::Transform* DeviceUICanvasTrans() const;
     // True unless the app is in Experience.
     static bool NeedsDistanceTesting();
     // True unless the app is fetching the device list or counting feature points.
@@ -74,7 +74,7 @@ class DeviceUIGenerateController : public TrackedImageSpawner {
     // Metres from the camera: passes below DetectRangeWorldSpace.
     bool DistanceTestWorldspace(float& dist) const;
 
-    Halvorn::engine::Routine TrackingRoutine();
+    engine::Routine TrackingRoutine();
 };
 
 }  // namespace Halvorn::VazizuvIR

@@ -20,14 +20,14 @@ std::string textOf(const RecordText& text) {
 }
 }  // namespace
 
-Halvorn::engine::Transform* DeviceUIManager::TrackerLocatorTrans() const {
+engine::Transform* DeviceUIManager::TrackerLocatorTrans() const {
     return trackerLocatorImg ? &trackerLocatorImg->transform() : nullptr;
 }
 
 void DeviceUIManager::setupDevice(const std::shared_ptr<const DeviceData>& deviceData,
                                   std::optional<std::string> _trackerId) {
     if (!deviceData) {
-        Halvorn::engine::Debug::LogError("DeviceUIManager setupDevice without a device record");
+        engine::Debug::LogError("DeviceUIManager setupDevice without a device record");
         return;
     }
     trackerId = std::move(_trackerId);
@@ -39,18 +39,18 @@ void DeviceUIManager::setupDevice(const std::shared_ptr<const DeviceData>& devic
     const SupportedDeviceManager::Configurator* config =
         models ? models->pickPortConfig(deviceData->model.value_or("")) : nullptr;
     if (!config) {
-        Halvorn::engine::Debug::Log("Found unsupported device model: " + textOf(deviceData->model));
+        engine::Debug::Log("Found unsupported device model: " + textOf(deviceData->model));
         registerRackDevice(*this, deviceData, true);
         return;
     }
 
     if (!_portLayout) {
-        if (Halvorn::engine::GameObject* layout = Halvorn::engine::Instantiate(
-                config->ModelPortLayoutTemplate(), modelPortSetSpawnTransform))
+        if (engine::GameObject* layout =
+                engine::Instantiate(config->ModelPortLayoutTemplate(), modelPortSetSpawnTransform))
             _portLayout = layout->GetComponent<PortLayout>();
         if (!_portLayout)
-            Halvorn::engine::Debug::LogError("DeviceUIManager found no port layout for model " +
-                                             config->modelBaseID);
+            engine::Debug::LogError("DeviceUIManager found no port layout for model " +
+                                    config->modelBaseID);
     }
     updateDevicePort(patchPortUIData(deviceData->port_table));
     registerRackDevice(*this, deviceData, false);
@@ -100,16 +100,14 @@ std::vector<PortUIData> DeviceUIManager::patchPortUIData(
 
     for (const PortData* entry : *portData) {
         if (!entry || (!entry->client && !entry->device && !entry->isp)) {
-            Halvorn::engine::Debug::LogError(
-                "Invalid connected type neither DEVICE, CLIENT or ISP.");
+            engine::Debug::LogError("Invalid connected type neither DEVICE, CLIENT or ISP.");
             continue;
         }
         // In 64 bits: port_idx - 1 of the smallest integer must not wrap.
         const int64_t index = int64_t{entry->port_idx} - 1;
         if (index < 0 || index >= portCount) {
-            Halvorn::engine::Debug::LogError(
-                "Invalid Port number: " + std::to_string(entry->port_idx) +
-                " on Device: " + deviceName.value_or(""));
+            engine::Debug::LogError("Invalid Port number: " + std::to_string(entry->port_idx) +
+                                    " on Device: " + deviceName.value_or(""));
             continue;
         }
         const auto at = static_cast<int32_t>(index);
@@ -147,7 +145,7 @@ void DeviceUIManager::toggleSetupFlowCheckMark(bool unsupported) {
     }
     if (trackerLocatorImg)
         trackerLocatorImg->color =
-            Halvorn::engine::Color::FromColor32(unsupported ? unsupportedColor : supportedColor);
+            engine::Color::FromColor32(unsupported ? unsupportedColor : supportedColor);
 }
 
 void DeviceUIManager::setFoldStatus(bool status) {
@@ -160,7 +158,7 @@ void DeviceUIManager::setFoldStatus(bool status) {
             (!inExperience || unfold) ? deviceInfoBarActiveColor : deviceInfoBarAInactiveColor;
     }
     if (SwitchOverlayContainerTrans) {
-        Halvorn::engine::GameObject& container = SwitchOverlayContainerTrans->gameObject();
+        engine::GameObject& container = SwitchOverlayContainerTrans->gameObject();
         if (container.activeSelf() != unfold) container.SetActive(unfold);
     }
 }
@@ -169,7 +167,7 @@ void DeviceUIManager::unfoldAnimation(bool status) {
     if (bgPanelAnimator) bgPanelAnimator->SetBool(UnfoldParameter, status);
 }
 
-Halvorn::engine::Transform* DeviceUIManager::locatePortTrans(int32_t portIdx) const {
+engine::Transform* DeviceUIManager::locatePortTrans(int32_t portIdx) const {
     if (!_portLayout || portIdx < 1) return nullptr;
     PortUIManager* port = _portLayout->GetPortAtIndex(portIdx - 1);
     return port ? &port->transform() : nullptr;

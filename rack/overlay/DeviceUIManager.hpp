@@ -37,23 +37,23 @@ class DeviceUIManager : public RackDevicePanel {
     static constexpr std::string_view UnfoldParameter = "unfold";
 
     // Set in the template.
-    Halvorn::engine::Text* deviceNameText = nullptr;
-    Halvorn::engine::Text* deviceIPText = nullptr;
+    engine::Text* deviceNameText = nullptr;
+    engine::Text* deviceIPText = nullptr;
     // Holds the port layout; active only while the panel is unfolded.
-    Halvorn::engine::Transform* SwitchOverlayContainerTrans = nullptr;
-    Halvorn::engine::Animator* bgPanelAnimator = nullptr;
-    Halvorn::engine::Image* trackerLocatorImg = nullptr;
-    Halvorn::engine::Image* setupFlowCheckMarkImg = nullptr;
-    std::shared_ptr<Halvorn::engine::Sprite> supportedCheckMark;
-    std::shared_ptr<Halvorn::engine::Sprite> unsupportedCheckMark;
-    Halvorn::engine::Color32 supportedColor{255, 255, 255, 255};
-    Halvorn::engine::Color32 unsupportedColor{255, 255, 255, 255};
-    Halvorn::engine::Transform* modelPortSetSpawnTransform = nullptr;
+    engine::Transform* SwitchOverlayContainerTrans = nullptr;
+    engine::Animator* bgPanelAnimator = nullptr;
+    engine::Image* trackerLocatorImg = nullptr;
+    engine::Image* setupFlowCheckMarkImg = nullptr;
+    std::shared_ptr<engine::Sprite> supportedCheckMark;
+    std::shared_ptr<engine::Sprite> unsupportedCheckMark;
+    engine::Color32 supportedColor{255, 255, 255, 255};
+    engine::Color32 unsupportedColor{255, 255, 255, 255};
+    engine::Transform* modelPortSetSpawnTransform = nullptr;
     // The instantiated port layout; none for a model that is not supported.
     PortLayout* _portLayout = nullptr;
-    Halvorn::engine::Image* deviceInfoBar = nullptr;
-    Halvorn::engine::Color deviceInfoBarActiveColor = Halvorn::engine::Color::white();
-    Halvorn::engine::Color deviceInfoBarAInactiveColor = Halvorn::engine::Color::white();
+    engine::Image* deviceInfoBar = nullptr;
+    engine::Color deviceInfoBarActiveColor = engine::Color::white();
+    engine::Color deviceInfoBarAInactiveColor = engine::Color::white();
 
     // Copies of the device record's _id, mac, model, name, ip and img.
     std::optional<std::string> deviceUUID;
@@ -69,7 +69,7 @@ class DeviceUIManager : public RackDevicePanel {
     bool unfold = false;
 
     // The locator's transform: the device's reference point on screen; none without a locator.
-    Halvorn::engine::Transform* TrackerLocatorTrans() const;
+    engine::Transform* TrackerLocatorTrans() const;
 
     // First fill of the panel with its device and the seed of its pattern; registers the panel
     // with the rack devices manager (as unsupported when the model has no port layout).
@@ -94,7 +94,7 @@ class DeviceUIManager : public RackDevicePanel {
     void setFoldStatus(bool status);
     // The port panel's transform for a port number counted from 1; none outside 1 to the layout's
     // port count or without a layout.
-    Halvorn::engine::Transform* locatePortTrans(int32_t portIdx) const;
+    engine::Transform* locatePortTrans(int32_t portIdx) const;
     // Dims (true) or undims (false) every port panel.
     void applyFilterVisual(bool status);
 

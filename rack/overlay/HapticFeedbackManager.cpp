@@ -6,11 +6,11 @@
 namespace Halvorn::VazizuvIR {
 
 void HapticFeedbackManager::tic() {
-    Halvorn::engine::Haptics::Instance().Impulse(Halvorn::engine::HapticImpulse::MediumImpact);
+    engine::Haptics::Instance().Impulse(engine::HapticImpulse::MediumImpact);
 }
 
 void HapticFeedbackManager::tac() {
-    Halvorn::engine::Haptics::Instance().Impulse(Halvorn::engine::HapticImpulse::LightImpact);
+    engine::Haptics::Instance().Impulse(engine::HapticImpulse::LightImpact);
 }
 
 }  // namespace Halvorn::VazizuvIR

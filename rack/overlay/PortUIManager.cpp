@@ -39,10 +39,10 @@ void PortUIManager::updateUIAttributes(const PortUIData& portUIData) {
 
 void PortUIManager::UpdateActiveFlags() {
     float indicator = 0.0f;
-    Halvorn::engine::Color fill = Halvorn::engine::Color::black();
+    engine::Color fill = engine::Color::black();
     if (!isEmptyName(deviceName)) {
         indicator = portActive ? 1.0f : 0.5f;
-        if (portActive) fill = Halvorn::engine::Color::white();
+        if (portActive) fill = engine::Color::white();
     }
     if (portIndicatorGroup) portIndicatorGroup->SetAlpha(indicator);
     if (portFillImage) portFillImage->color = fill;
@@ -67,11 +67,11 @@ void PortUIManager::applyFilterOutOpacity(bool status) {
         portIndicatorGroup->SetAlpha(portActive ? a : 0.5f);
 }
 
-Halvorn::engine::GameObject* PortUIManager::findRipple() const {
+engine::GameObject* PortUIManager::findRipple() const {
     if (!portUIGroup) return nullptr;
     const std::string name = RippleInstanceName();
-    for (Halvorn::engine::Transform* child : portUIGroup->children()) {
-        Halvorn::engine::GameObject& object = child->gameObject();
+    for (engine::Transform* child : portUIGroup->children()) {
+        engine::GameObject& object = child->gameObject();
         if (object.name() == name && !object.destroyRequested()) return &object;
     }
     return nullptr;
@@ -82,12 +82,12 @@ void PortUIManager::requestLocationRipple(bool status) {
     if (status) {
         applyFilterOutOpacity(false);
         // A second request keeps the one ripple: a later removal must leave none behind.
-        if (!findRipple()) Halvorn::engine::Instantiate(rippleTemplate, portUIGroup);
+        if (!findRipple()) engine::Instantiate(rippleTemplate, portUIGroup);
     } else {
         // Every ripple goes, each at the end of the frame.
-        while (Halvorn::engine::GameObject* ripple = findRipple()) {
+        while (engine::GameObject* ripple = findRipple()) {
             AppManagerBase::LogVerbose("requestLocationRipple destroying " + ripple->name());
-            Halvorn::engine::Object::Destroy(ripple);
+            engine::Object::Destroy(ripple);
         }
     }
     if (gameObject().activeInHierarchy()) {

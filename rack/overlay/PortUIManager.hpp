@@ -26,7 +26,7 @@
 
 namespace Halvorn::VazizuvIR {
 
-class PortUIManager : public Halvorn::engine::Component {
+class PortUIManager : public engine::Component {
   public:
     using PortType = SupportedDevices::PortType;
 
@@ -46,25 +46,25 @@ class PortUIManager : public Halvorn::engine::Component {
     std::string macAddr;
 
     // Set in the template.
-    Halvorn::engine::Text* portNumberText = nullptr;
-    Halvorn::engine::Image* portFillImage = nullptr;
-    Halvorn::engine::CanvasGroup* portIndicatorGroup = nullptr;
-    Halvorn::engine::Text* deviceNameText = nullptr;
-    Halvorn::engine::Image* deviceImg = nullptr;
-    Halvorn::engine::CanvasGroup* portUICanvasGroup = nullptr;
-    Halvorn::engine::Transform* portUIGroup = nullptr;
-    Halvorn::engine::Template rippleTemplate;
-    Halvorn::engine::Animator* portBlinkAnimator = nullptr;
+    engine::Text* portNumberText = nullptr;
+    engine::Image* portFillImage = nullptr;
+    engine::CanvasGroup* portIndicatorGroup = nullptr;
+    engine::Text* deviceNameText = nullptr;
+    engine::Image* deviceImg = nullptr;
+    engine::CanvasGroup* portUICanvasGroup = nullptr;
+    engine::Transform* portUIGroup = nullptr;
+    engine::Template rippleTemplate;
+    engine::Animator* portBlinkAnimator = nullptr;
     bool pendingBlinkAniBool = false;
     FallbackClientImages fallbackClientImages;
 
     // The physical port this panel stands for and the parts of its drawing; nothing reads them.
     PortType portType = PortType::RJ45;
-    Halvorn::engine::Transform* portContainerTrans = nullptr;
-    Halvorn::engine::Transform* portNumberTrans = nullptr;
-    Halvorn::engine::Transform* portImageTrans = nullptr;
-    Halvorn::engine::Transform* portNameTrans = nullptr;
-    Halvorn::engine::Image* portIndicatorImg = nullptr;
+    engine::Transform* portContainerTrans = nullptr;
+    engine::Transform* portNumberTrans = nullptr;
+    engine::Transform* portImageTrans = nullptr;
+    engine::Transform* portNameTrans = nullptr;
+    engine::Image* portIndicatorImg = nullptr;
     bool reverseOrientationAdjustment = false;
 
     // Shows the attachment of `portUIData`.
@@ -94,7 +94,7 @@ class PortUIManager : public Halvorn::engine::Component {
 
   private:
     // The first ripple instance under portUIGroup that is not already on its way out.
-    Halvorn::engine::GameObject* findRipple() const;
+    engine::GameObject* findRipple() const;
 };
 
 }  // namespace Halvorn::VazizuvIR

@@ -31,8 +31,8 @@ void RackDevicesManager::HUD::Clear() {
 }
 
 RackDevicesManager::RackDevicesManager()
-    : scanWindowCenter{static_cast<float>(Halvorn::engine::Screen::width()) * 0.5f,
-                       static_cast<float>(Halvorn::engine::Screen::height()) * 0.5f} {}
+    : scanWindowCenter{static_cast<float>(engine::Screen::width()) * 0.5f,
+                       static_cast<float>(engine::Screen::height()) * 0.5f} {}
 
 void RackDevicesManager::Awake() {
     Singleton::Awake();
@@ -45,15 +45,14 @@ void RackDevicesManager::Awake() {
 
 void RackDevicesManager::refreshPanels(const DeviceList& devices) {
     std::vector<LocalDB::DevicePanelEntry> panels;
-    for (const Halvorn::engine::Ref<DeviceUIManager>& ref : rackDevicesUIList) {
+    for (const engine::Ref<DeviceUIManager>& ref : rackDevicesUIList) {
         DeviceUIManager* panel = ref.get();
         // A panel that was never set up has no deviceUUID and is passed over.
         if (!panel || panel->destroyRequested()) continue;
-        panels.push_back(
-            {panel->deviceUUID, [target = Halvorn::engine::Ref<DeviceUIManager>(panel)](
-                                    const std::shared_ptr<const DeviceData>& device) {
-                 if (DeviceUIManager* live = target.get()) live->updateDevice(device);
-             }});
+        panels.push_back({panel->deviceUUID, [target = engine::Ref<DeviceUIManager>(panel)](
+                                                 const std::shared_ptr<const DeviceData>& device) {
+                              if (DeviceUIManager* live = target.get()) live->updateDevice(device);
+                          }});
     }
     if (!panels.empty()) LocalDB::refreshDevicePanels(panels, devices);
 }
@@ -94,7 +93,7 @@ void RackDevicesManager::registerRackDevice(DeviceUIManager* panel,
 
 void RackDevicesManager::unfoldSingleRackDevice(std::string_view mac) {
     if (mac.empty()) return;
-    for (const Halvorn::engine::Ref<DeviceUIManager>& ref : rackDevicesUIList) {
+    for (const engine::Ref<DeviceUIManager>& ref : rackDevicesUIList) {
         DeviceUIManager* panel = ref.get();
         if (!panel) continue;
         if (panel->deviceMacAddr && *panel->deviceMacAddr == mac) {
@@ -110,38 +109,36 @@ void RackDevicesManager::unfoldSingleRackDevice(std::string_view mac) {
 }
 
 std::optional<std::string_view> RackDevicesManager::getClosestDeviceVia2DCoord(int32_t threshhold) {
-    const Halvorn::engine::Vector2 screenCorner{
-        static_cast<float>(Halvorn::engine::Screen::width()),
-        static_cast<float>(Halvorn::engine::Screen::height())};
-    const Halvorn::engine::Vector2 c = scanWindowCenter;
+    const engine::Vector2 screenCorner{static_cast<float>(engine::Screen::width()),
+                                       static_cast<float>(engine::Screen::height())};
+    const engine::Vector2 c = scanWindowCenter;
 
     // The first bound: from the unfolded panel's locator as it stands in the world (not projected),
     // or from the screen's far corner.
-    Halvorn::engine::Vector2 r = screenCorner;
+    engine::Vector2 r = screenCorner;
     if (const DeviceUIManager* unfolded = cntUnfoldDeviceManager.get())
-        if (const Halvorn::engine::Transform* locator = unfolded->TrackerLocatorTrans()) {
-            const Halvorn::engine::Vector3 world = locator->position();
-            r = Halvorn::engine::Vector2{world.x, world.y};
+        if (const engine::Transform* locator = unfolded->TrackerLocatorTrans()) {
+            const engine::Vector3 world = locator->position();
+            r = engine::Vector2{world.x, world.y};
         }
-    const float b1 = Halvorn::engine::Vector2::Distance(r, c) - static_cast<float>(threshhold);
+    const float b1 = engine::Vector2::Distance(r, c) - static_cast<float>(threshhold);
 
-    Halvorn::engine::Vector2 best = screenCorner;
+    engine::Vector2 best = screenCorner;
     std::optional<std::string_view> bestMac;
-    if (const Halvorn::engine::Camera* camera = AppManagerBase::Camera()) {
-        const Halvorn::engine::CameraProjection projection = camera->projection();
-        for (const Halvorn::engine::Ref<DeviceUIManager>& ref : rackDevicesUIList) {
+    if (const engine::Camera* camera = AppManagerBase::Camera()) {
+        const engine::CameraProjection projection = camera->projection();
+        for (const engine::Ref<DeviceUIManager>& ref : rackDevicesUIList) {
             const DeviceUIManager* panel = ref.get();
             if (!panel) continue;
-            const Halvorn::engine::Transform* locator = panel->TrackerLocatorTrans();
+            const engine::Transform* locator = panel->TrackerLocatorTrans();
             if (!locator) continue;
-            const Halvorn::engine::Vector3 screen =
-                projection.WorldToScreenPoint(locator->position());
+            const engine::Vector3 screen = projection.WorldToScreenPoint(locator->position());
             // A locator behind the camera projects through the eye onto the picture, mirrored:
             // it is not on screen, however near its mirror image falls to the scan window.
             if (screen.z <= 0.0f) continue;
-            const Halvorn::engine::Vector2 p{screen.x, screen.y};
-            const float d = Halvorn::engine::Vector2::Distance(p, c);
-            if (d < b1 && d < Halvorn::engine::Vector2::Distance(best, c)) {
+            const engine::Vector2 p{screen.x, screen.y};
+            const float d = engine::Vector2::Distance(p, c);
+            if (d < b1 && d < engine::Vector2::Distance(best, c)) {
                 bestMac = panel->deviceMacAddr
                               ? std::optional<std::string_view>(*panel->deviceMacAddr)
                               : std::nullopt;
@@ -176,20 +173,18 @@ void RackDevicesManager::Update() {
 }
 
 std::optional<float> RackDevicesManager::distanceToScanWindow(const DeviceUIManager& panel) const {
-    const Halvorn::engine::Camera* camera = AppManagerBase::Camera();
-    const Halvorn::engine::Transform* locator = panel.TrackerLocatorTrans();
+    const engine::Camera* camera = AppManagerBase::Camera();
+    const engine::Transform* locator = panel.TrackerLocatorTrans();
     if (!camera || !locator) return std::nullopt;
-    const Halvorn::engine::Vector3 screen =
-        camera->projection().WorldToScreenPoint(locator->position());
+    const engine::Vector3 screen = camera->projection().WorldToScreenPoint(locator->position());
     if (screen.z <= 0.0f) return std::nullopt;
-    return Halvorn::engine::Vector2::Distance(Halvorn::engine::Vector2{screen.x, screen.y},
-                                              scanWindowCenter);
+    return engine::Vector2::Distance(engine::Vector2{screen.x, screen.y}, scanWindowCenter);
 }
 
 bool RackDevicesManager::challengerTakesOver(std::string_view mac,
                                              const DeviceUIManager& unfolded) {
     DeviceUIManager* challenger = nullptr;
-    for (const Halvorn::engine::Ref<DeviceUIManager>& ref : rackDevicesUIList)
+    for (const engine::Ref<DeviceUIManager>& ref : rackDevicesUIList)
         if (DeviceUIManager* panel = ref.get();
             panel && panel->deviceMacAddr && *panel->deviceMacAddr == mac) {
             challenger = panel;
@@ -215,25 +210,23 @@ void RackDevicesManager::handleChangeDeviceUIInput(int32_t dir) {
     if (!allowButtonToggle) return;
     const SpatialRecordManager* records = SpatialRecordManager::Instance();
     if (!records || !SpatialRecordManager::processor()) {
-        Halvorn::engine::Debug::LogWarning(
+        engine::Debug::LogWarning(
             "handleChangeDeviceUIInput SpatialRecordManager not initiated or loaded");
         return;
     }
     if (!records->HasLoadedRecord()) {
-        Halvorn::engine::Debug::Log(
-            "Need to load spatial record before device toggle with buttons.");
+        engine::Debug::Log("Need to load spatial record before device toggle with buttons.");
         return;
     }
     const DeviceUIManager* unfolded = cntUnfoldDeviceManager.get();
     if (!unfolded) {
-        Halvorn::engine::Debug::Log("Need to have a unfolded device first");
+        engine::Debug::Log("Need to have a unfolded device first");
         return;
     }
     int32_t i = -1;
     records->FindDeviceByMac(unfolded->deviceMacAddr.value_or(""), i);
     if (i == -1) {
-        Halvorn::engine::Debug::Log(
-            "Unfold device mac address was not found in loaded spatial record!");
+        engine::Debug::Log("Unfold device mac address was not found in loaded spatial record!");
         return;
     }
     const std::vector<SpatialRecordManager::Item> devices = records->LoadedDevices();
@@ -249,9 +242,8 @@ void RackDevicesManager::updateScanWindowCenter(GetWindowCenter getWindowCenter)
     StartRoutine(WaitForEndOfFrameRoutine(std::move(getWindowCenter)));
 }
 
-Halvorn::engine::Routine RackDevicesManager::WaitForEndOfFrameRoutine(
-    GetWindowCenter getWindowCenter) {
-    co_await Halvorn::engine::WaitForEndOfFrame{};
+engine::Routine RackDevicesManager::WaitForEndOfFrameRoutine(GetWindowCenter getWindowCenter) {
+    co_await engine::WaitForEndOfFrame{};
     if (getWindowCenter) scanWindowCenter = getWindowCenter();
 }
 
@@ -262,7 +254,7 @@ DeviceUIManager* RackDevicesManager::locateClientDevice(const LocateRequest& req
         AppManagerBase::LogVerbose("Need to resume spatial record to overlay first!");
         return nullptr;
     }
-    for (const Halvorn::engine::Ref<DeviceUIManager>& ref : rackDevicesUIList) {
+    for (const engine::Ref<DeviceUIManager>& ref : rackDevicesUIList) {
         DeviceUIManager* panel = ref.get();
         AppManagerBase::LogVerbose(
             "locateClient comparing req mac: " + request.deviceMac +
@@ -278,14 +270,14 @@ void RackDevicesManager::locateClient(const std::string& clientName, const Locat
                                request.deviceMac, request.portIdx);
     DeviceUIManager* panel = locateClientDevice(request);
     if (!panel) {
-        Halvorn::engine::Debug::LogWarning(
-            "locateClient client device was not located. Request mac: " + request.deviceMac);
+        engine::Debug::LogWarning("locateClient client device was not located. Request mac: " +
+                                  request.deviceMac);
         return;
     }
-    Halvorn::engine::Transform* portTrans = panel->locatePortTrans(request.portIdx);
+    engine::Transform* portTrans = panel->locatePortTrans(request.portIdx);
     if (!portTrans) {
-        Halvorn::engine::Debug::LogWarning(
-            "locateClient clientPortTrans NULL - returning. Request mac: " + request.deviceMac);
+        engine::Debug::LogWarning("locateClient clientPortTrans NULL - returning. Request mac: " +
+                                  request.deviceMac);
         return;
     }
     AppManagerBase::LogVerbose("locateClient FOUND client");
@@ -313,7 +305,7 @@ void RackDevicesManager::cancelRippleClient() {
     AppManagerBase::LogVerbose("cancelRippleClient called");
     PortUIManager* port = cntRipplePortUIManager.get();
     if (!port) {
-        Halvorn::engine::Debug::Log("No current rippling client found.");
+        engine::Debug::Log("No current rippling client found.");
         return;
     }
     if (DeviceUIManager* unfolded = cntUnfoldDeviceManager.get())
@@ -321,7 +313,7 @@ void RackDevicesManager::cancelRippleClient() {
     port->requestLocationRipple(false);
     cntRipplePortUIManager = nullptr;
     autoDeviceToggle = true;
-    Halvorn::engine::Debug::Log("rippling turned off.");
+    engine::Debug::Log("rippling turned off.");
 }
 
 }  // namespace Halvorn::VazizuvIR

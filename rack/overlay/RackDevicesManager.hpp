@@ -40,31 +40,31 @@ class PortUIManager;
 class RackDevicesManager : public AR::Common::Singleton<RackDevicesManager> {
   public:
     // The scan window centre on screen, in pixels from the lower-left corner.
-    using GetWindowCenter = std::function<Halvorn::engine::Vector2()>;
+    using GetWindowCenter = std::function<engine::Vector2()>;
 
     // What this manager tells the HUD: events the HUD subscribes to when it wakes and leaves
     // when it goes; with no subscriber nothing is told.
     struct HUD {
         // A scanned device joins the list of scanned devices (an unsupported one marked):
         // model, MAC, picture, unsupported.
-        static inline Halvorn::engine::Event<const std::optional<std::string>&,
-                                             const std::optional<std::string>&,
-                                             const std::optional<std::string>&, bool>
+        static inline engine::Event<const std::optional<std::string>&,
+                                    const std::optional<std::string>&,
+                                    const std::optional<std::string>&, bool>
             appendSpatialRecord;
         // The set-up's done button is ready when the working record has a device.
-        static inline Halvorn::engine::Event<bool> toggleDoneButtonReady;
+        static inline engine::Event<bool> toggleDoneButtonReady;
         // The current-device line: the unfolded device's name and IP address.
-        static inline Halvorn::engine::Event<const std::optional<std::string>&,
-                                             const std::optional<std::string>&>
+        static inline engine::Event<const std::optional<std::string>&,
+                                    const std::optional<std::string>&>
             updateCntDeviceInfo;
         // The change-device buttons are enabled exactly when no device is chosen automatically.
-        static inline Halvorn::engine::Event<bool> toggleChangeDeviceButton;
+        static inline engine::Event<bool> toggleChangeDeviceButton;
         // Back to the plain inspection view (out of the modal layer).
-        static inline Halvorn::engine::Event<> showInspectUI;
+        static inline engine::Event<> showInspectUI;
         // Hides the inspect modal manager's search result panel.
-        static inline Halvorn::engine::Event<> hideSearchResultPanel;
+        static inline engine::Event<> hideSearchResultPanel;
         // The ripple banner: shown (true, with the client's name) or hidden (false).
-        static inline Halvorn::engine::Event<bool, const std::string&> enableRippleBanner;
+        static inline engine::Event<bool, const std::string&> enableRippleBanner;
 
         // Removes every subscriber.
         static void Clear();
@@ -80,16 +80,16 @@ class RackDevicesManager : public AR::Common::Singleton<RackDevicesManager> {
     static constexpr int32_t SwitchHoldFrames = 3;
 
     // Screen position of the scan window centre; the middle of the screen at creation.
-    Halvorn::engine::Vector2 scanWindowCenter;
+    engine::Vector2 scanWindowCenter;
     // Registered panels, in registration order.
-    std::vector<Halvorn::engine::Ref<DeviceUIManager>> rackDevicesUIList;
+    std::vector<engine::Ref<DeviceUIManager>> rackDevicesUIList;
     bool autoDeviceToggle = false;
     // No device is chosen automatically: the change-device buttons are enabled.
     bool allowButtonToggle = false;
     // The panel unfolded last.
-    Halvorn::engine::Ref<DeviceUIManager> cntUnfoldDeviceManager;
+    engine::Ref<DeviceUIManager> cntUnfoldDeviceManager;
     // The port panel showing the location ripple.
-    Halvorn::engine::Ref<PortUIManager> cntRipplePortUIManager;
+    engine::Ref<PortUIManager> cntRipplePortUIManager;
 
     RackDevicesManager();
 
@@ -119,7 +119,7 @@ class RackDevicesManager : public AR::Common::Singleton<RackDevicesManager> {
     void handleChangeDeviceUIInput(int32_t dir);
     void updateScanWindowCenter(GetWindowCenter getWindowCenter);
     // At the end of the current frame: scanWindowCenter = getWindowCenter().
-    Halvorn::engine::Routine WaitForEndOfFrameRoutine(GetWindowCenter getWindowCenter);
+    engine::Routine WaitForEndOfFrameRoutine(GetWindowCenter getWindowCenter);
     // The registered panel of the request's device, or null.
     DeviceUIManager* locateClientDevice(const LocateRequest& locateRequest) const;
     // Unfolds the client's device, dims its other ports and ripples the client's port.
@@ -137,7 +137,7 @@ class RackDevicesManager : public AR::Common::Singleton<RackDevicesManager> {
 
     bool registered_ = false;
     // The panel challenging the unfolded one and the frames it has been ahead by the margin.
-    Halvorn::engine::Ref<DeviceUIManager> challenger_;
+    engine::Ref<DeviceUIManager> challenger_;
     int32_t challengerFrames_ = 0;
 };
 

@@ -80,18 +80,18 @@ long defaultPort(std::string_view scheme) {
 
 }  // namespace
 
-SpriteLoader::SpriteLoader(Halvorn::engine::Component* context) : context(context) {}
+SpriteLoader::SpriteLoader(engine::Component* context) : context(context) {}
 
 SpriteLoader::~SpriteLoader() {
     if (sceneLoader_ == this) sceneLoader_ = nullptr;
-    for (Halvorn::engine::RoutineHandle& download : downloads_) download.Stop();
+    for (engine::RoutineHandle& download : downloads_) download.Stop();
 }
 
 void SpriteLoader::prepareImage(std::string_view imgURL, const std::string& id,
-                                Halvorn::engine::Image* image,
-                                std::shared_ptr<Halvorn::engine::Sprite> fallbackSprite) {
+                                engine::Image* image,
+                                std::shared_ptr<engine::Sprite> fallbackSprite) {
     if (!image) {
-        Halvorn::engine::Debug::LogWarning("SpriteLoader passed NULL image");
+        engine::Debug::LogWarning("SpriteLoader passed NULL image");
         return;
     }
     // This request decides what the image shows from now on.
@@ -109,8 +109,7 @@ void SpriteLoader::prepareImage(std::string_view imgURL, const std::string& id,
     if (!parseUrl(imgURL)) return;
     std::string reason;
     if (!isImageHostAddress(imageHostPrefix, imgURL, reason)) {
-        Halvorn::engine::Debug::LogWarningFormat("SpriteLoader will not fetch {0}: {1}", imgURL,
-                                                 reason);
+        engine::Debug::LogWarningFormat("SpriteLoader will not fetch {0}: {1}", imgURL, reason);
         LoadFallbackSprite(image, fallbackSprite);
         return;
     }
@@ -118,42 +117,41 @@ void SpriteLoader::prepareImage(std::string_view imgURL, const std::string& id,
 }
 
 void SpriteLoader::FetchAndLoadSprite(std::string_view imgURL, const std::string& id,
-                                      Halvorn::engine::Image* image,
-                                      std::shared_ptr<Halvorn::engine::Sprite> fallbackSprite) {
+                                      engine::Image* image,
+                                      std::shared_ptr<engine::Sprite> fallbackSprite) {
     AppManagerBase::LogVerbose("FetchAndLoadSprite via URL... {0} {1}", id, imgURL);
     if (LoadSpriteFromCache(id, image)) {
         AppManagerBase::LogVerbose("Loaded {0} from cache", id);
         return;
     }
-    Halvorn::engine::Component* host = context.get();
+    engine::Component* host = context.get();
     if (!host || !host->isActiveAndEnabled()) return;
 
     const uint64_t ticket = ++nextTicket_;
     latestRequest_[image] = ticket;
-    const Halvorn::engine::Ref<Halvorn::engine::Image> target(image);
+    const engine::Ref<engine::Image> target(image);
     SpriteCallback onSuccess = [this, id, image, target, ticket,
-                                fallbackSprite](std::shared_ptr<Halvorn::engine::Sprite> sprite) {
+                                fallbackSprite](std::shared_ptr<engine::Sprite> sprite) {
         if (sprite) cacheSprite(id, sprite);
         if (!isLatestRequest(image, ticket)) return;
         forgetRequest(image, ticket);
-        if (Halvorn::engine::Image* shown = target.get())
-            shown->sprite = sprite ? sprite : fallbackSprite;
+        if (engine::Image* shown = target.get()) shown->sprite = sprite ? sprite : fallbackSprite;
     };
     Callback onError = [this, image, target, ticket, fallbackSprite] {
         if (!isLatestRequest(image, ticket)) return;
-        if (Halvorn::engine::Image* shown = target.get()) LoadFallbackSprite(shown, fallbackSprite);
+        if (engine::Image* shown = target.get()) LoadFallbackSprite(shown, fallbackSprite);
     };
     // Only bookkeeping: the image keeps the fallback of the last failed attempt.
     Callback onFailure = [this, image, ticket] { forgetRequest(image, ticket); };
 
-    std::erase_if(downloads_, [](const Halvorn::engine::RoutineHandle& h) { return !h.running(); });
-    Halvorn::engine::RoutineHandle download =
+    std::erase_if(downloads_, [](const engine::RoutineHandle& h) { return !h.running(); });
+    engine::RoutineHandle download =
         host->StartRoutine(requestImageURL(std::string(imgURL), std::move(onSuccess),
                                            std::move(onError), std::move(onFailure), RetryRate));
     if (download.running()) downloads_.push_back(std::move(download));
 }
 
-bool SpriteLoader::LoadSpriteFromCache(const std::string& id, Halvorn::engine::Image* image) {
+bool SpriteLoader::LoadSpriteFromCache(const std::string& id, engine::Image* image) {
     const auto it = cachedSprites.find(id);
     if (it == cachedSprites.end()) return false;
     image->sprite = it->second;
@@ -161,8 +159,8 @@ bool SpriteLoader::LoadSpriteFromCache(const std::string& id, Halvorn::engine::I
     return true;
 }
 
-size_t SpriteLoader::decodedBytes(const Halvorn::engine::Sprite& sprite) {
-    const Halvorn::engine::Texture2D* tex = sprite.texture().get();
+size_t SpriteLoader::decodedBytes(const engine::Sprite& sprite) {
+    const engine::Texture2D* tex = sprite.texture().get();
     return tex ? static_cast<size_t>(tex->width()) * static_cast<size_t>(tex->height()) * 4 : 0;
 }
 
@@ -172,8 +170,7 @@ void SpriteLoader::touchCached(const std::string& id) {
         cacheOrder_.splice(cacheOrder_.begin(), cacheOrder_, place->second);
 }
 
-void SpriteLoader::cacheSprite(const std::string& id,
-                               std::shared_ptr<Halvorn::engine::Sprite> sprite) {
+void SpriteLoader::cacheSprite(const std::string& id, std::shared_ptr<engine::Sprite> sprite) {
     if (const auto old = cachedSprites.find(id); old != cachedSprites.end()) {
         cachedBytes_ -= old->second ? decodedBytes(*old->second) : 0;
         old->second = std::move(sprite);
@@ -198,18 +195,18 @@ void SpriteLoader::cacheSprite(const std::string& id,
     }
 }
 
-Halvorn::engine::Routine SpriteLoader::requestImageURL(std::string imgURL, SpriteCallback onSuccess,
-                                                       Callback onError, Callback onFailure,
-                                                       float retryRate) {
-    Halvorn::engine::WaitForSeconds retryWait(retryRate);
+engine::Routine SpriteLoader::requestImageURL(std::string imgURL, SpriteCallback onSuccess,
+                                              Callback onError, Callback onFailure,
+                                              float retryRate) {
+    engine::WaitForSeconds retryWait(retryRate);
     int attempts = 0;
     while (true) {
         std::string error;
-        std::unique_ptr<Halvorn::engine::WebImageRequest> request =
-            Halvorn::engine::WebImageRequest::Get(imgURL, &error);
+        std::unique_ptr<engine::WebImageRequest> request =
+            engine::WebImageRequest::Get(imgURL, &error);
         if (!request) {
-            Halvorn::engine::Debug::Log("requestImageURL malformed url: " + imgURL +
-                                        " threw exception " + error);
+            engine::Debug::Log("requestImageURL malformed url: " + imgURL + " threw exception " +
+                               error);
             if (onFailure) onFailure();
             co_return;
         }
@@ -222,9 +219,9 @@ Halvorn::engine::Routine SpriteLoader::requestImageURL(std::string imgURL, Sprit
         };
         co_await request->Send();
 
-        const Halvorn::engine::WebRequestResult result = request->result();
-        if (result == Halvorn::engine::WebRequestResult::ConnectionError ||
-            result == Halvorn::engine::WebRequestResult::ProtocolError) {
+        const engine::WebRequestResult result = request->result();
+        if (result == engine::WebRequestResult::ConnectionError ||
+            result == engine::WebRequestResult::ProtocolError) {
             AppManagerBase::LogVerbose("---- Error requesting URL: {0}, see reason below ----",
                                        imgURL);
             AppManagerBase::LogVerbose(request->error());
@@ -239,41 +236,40 @@ Halvorn::engine::Routine SpriteLoader::requestImageURL(std::string imgURL, Sprit
         // An answer that is not a picture (or too large) yields no texture: no picture to show,
         // and asking again would bring the same bytes.
         if (!request->texture()) {
-            Halvorn::engine::Debug::LogWarningFormat("SpriteLoader got no picture from {0}: {1}",
-                                                     imgURL, request->error());
+            engine::Debug::LogWarningFormat("SpriteLoader got no picture from {0}: {1}", imgURL,
+                                            request->error());
             if (onError) onError();
             if (onFailure) onFailure();
             co_return;
         }
         AppManagerBase::LogVerbose("Sprite downloaded via {0}", imgURL);
-        std::shared_ptr<Halvorn::engine::Sprite> sprite = SpriteFromTexture(request->texture());
+        std::shared_ptr<engine::Sprite> sprite = SpriteFromTexture(request->texture());
         if (onSuccess) onSuccess(std::move(sprite));
         co_return;
     }
 }
 
-void SpriteLoader::LoadBase64(std::string_view imgURL, Halvorn::engine::Image* image,
-                              const std::shared_ptr<Halvorn::engine::Sprite>& fallbackSprite) {
-    std::shared_ptr<Halvorn::engine::Sprite> sprite = prepareBase64Sprite(imgURL);
+void SpriteLoader::LoadBase64(std::string_view imgURL, engine::Image* image,
+                              const std::shared_ptr<engine::Sprite>& fallbackSprite) {
+    std::shared_ptr<engine::Sprite> sprite = prepareBase64Sprite(imgURL);
     const bool usesFallback = !sprite;
     image->sprite = usesFallback ? fallbackSprite : std::move(sprite);
     AppManagerBase::LogVerbose("LoadBase64 using fallback sprite: {0}",
                                usesFallback ? "True" : "False");
 }
 
-std::shared_ptr<Halvorn::engine::Sprite> SpriteLoader::prepareBase64Sprite(
+std::shared_ptr<engine::Sprite> SpriteLoader::prepareBase64Sprite(
     std::string_view imgBase64String) {
     AppManagerBase::LogVerbose("prepareBase64Sprite {0}", imgBase64String);
     if (!IsBase64(imgBase64String)) {
         AppManagerBase::LogVerbose("NOT BASE 64 {0}", imgBase64String);
         return nullptr;
     }
-    const std::optional<std::vector<uint8_t>> bytes =
-        Halvorn::engine::Base64::Decode(imgBase64String);
+    const std::optional<std::vector<uint8_t>> bytes = engine::Base64::Decode(imgBase64String);
     if (!bytes) return nullptr;
-    auto tex = std::make_shared<Halvorn::engine::Texture2D>(2, 2);
+    auto tex = std::make_shared<engine::Texture2D>(2, 2);
     // A text that decodes to something other than a picture has no picture to show.
-    if (!Halvorn::engine::ImageConversion::LoadImage(*tex, *bytes, MaxPictureSide)) {
+    if (!engine::ImageConversion::LoadImage(*tex, *bytes, MaxPictureSide)) {
         AppManagerBase::LogVerbose("prepareBase64Sprite: not a PNG or JPEG image");
         return nullptr;
     }
@@ -284,17 +280,16 @@ bool SpriteLoader::IsBase64(std::string_view base64String) {
     return !base64String.empty();
 }
 
-std::shared_ptr<Halvorn::engine::Sprite> SpriteLoader::SpriteFromTexture(
-    std::shared_ptr<Halvorn::engine::Texture2D> tex) {
+std::shared_ptr<engine::Sprite> SpriteLoader::SpriteFromTexture(
+    std::shared_ptr<engine::Texture2D> tex) {
     if (!tex) return nullptr;
-    const Halvorn::engine::Rect rect(0.0f, 0.0f, static_cast<float>(tex->width()),
-                                     static_cast<float>(tex->height()));
-    return Halvorn::engine::Sprite::Create(std::move(tex), rect,
-                                           Halvorn::engine::Vector2(0.5f, 0.5f), 100.0f);
+    const engine::Rect rect(0.0f, 0.0f, static_cast<float>(tex->width()),
+                            static_cast<float>(tex->height()));
+    return engine::Sprite::Create(std::move(tex), rect, engine::Vector2(0.5f, 0.5f), 100.0f);
 }
 
-void SpriteLoader::LoadFallbackSprite(
-    Halvorn::engine::Image* image, const std::shared_ptr<Halvorn::engine::Sprite>& fallbackSprite) {
+void SpriteLoader::LoadFallbackSprite(engine::Image* image,
+                                      const std::shared_ptr<engine::Sprite>& fallbackSprite) {
     image->sprite = fallbackSprite;
 }
 
@@ -327,12 +322,12 @@ bool SpriteLoader::isImageHostAddress(const std::string& imageHostPrefix, std::s
     return true;
 }
 
-bool SpriteLoader::isLatestRequest(const Halvorn::engine::Image* image, uint64_t ticket) const {
+bool SpriteLoader::isLatestRequest(const engine::Image* image, uint64_t ticket) const {
     const auto it = latestRequest_.find(image);
     return it != latestRequest_.end() && it->second == ticket;
 }
 
-void SpriteLoader::forgetRequest(const Halvorn::engine::Image* image, uint64_t ticket) {
+void SpriteLoader::forgetRequest(const engine::Image* image, uint64_t ticket) {
     if (isLatestRequest(image, ticket)) latestRequest_.erase(image);
 }
 

@@ -61,11 +61,11 @@ class SpriteLoader {
     // Decoded bytes the download cache holds at most.
     static constexpr size_t MaxCacheBytes = size_t{64} << 20;
 
-    using SpriteCallback = std::function<void(std::shared_ptr<Halvorn::engine::Sprite>)>;
+    using SpriteCallback = std::function<void(std::shared_ptr<engine::Sprite>)>;
     using Callback = std::function<void()>;
 
     // Empty cache; `context` runs the download routines.
-    explicit SpriteLoader(Halvorn::engine::Component* context);
+    explicit SpriteLoader(engine::Component* context);
     // Stops the downloads still running.
     ~SpriteLoader();
 
@@ -77,10 +77,10 @@ class SpriteLoader {
     SpriteLoader& operator=(const SpriteLoader&) = delete;
 
     // Downloaded sprites by key, within cacheLimitBytes (least recently shown go first).
-    std::unordered_map<std::string, std::shared_ptr<Halvorn::engine::Sprite>> cachedSprites;
+    std::unordered_map<std::string, std::shared_ptr<engine::Sprite>> cachedSprites;
     size_t cacheLimitBytes = MaxCacheBytes;
     // The component that runs the download routines.
-    Halvorn::engine::Ref<Halvorn::engine::Component> context;
+    engine::Ref<engine::Component> context;
     // A picture string that contains this is a web address; the empty prefix makes every picture
     // string Base64.
     std::string imageHostPrefix = std::string(DefaultImageHostPrefix);
@@ -88,12 +88,11 @@ class SpriteLoader {
     float requestTimeout = RequestTimeout;
 
     // Sets `image`'s sprite now, or when a download ends (see above).
-    void prepareImage(std::string_view imgURL, const std::string& id, Halvorn::engine::Image* image,
-                      std::shared_ptr<Halvorn::engine::Sprite> fallbackSprite);
+    void prepareImage(std::string_view imgURL, const std::string& id, engine::Image* image,
+                      std::shared_ptr<engine::Sprite> fallbackSprite);
     // The sprite of a Base64 PNG or JPEG; null for an empty text, text that is not Base64 or bytes
     // that are not a decodable picture.
-    static std::shared_ptr<Halvorn::engine::Sprite> prepareBase64Sprite(
-        std::string_view imgBase64String);
+    static std::shared_ptr<engine::Sprite> prepareBase64Sprite(std::string_view imgBase64String);
     // Decoded bytes the cache holds.
     size_t cachedBytes() const { return cachedBytes_; }
     // True when `url`, a well-formed absolute address, is an http or https address on the image
@@ -103,35 +102,34 @@ class SpriteLoader {
                                    std::string& reason);
 
   private:
-    void FetchAndLoadSprite(std::string_view imgURL, const std::string& id,
-                            Halvorn::engine::Image* image,
-                            std::shared_ptr<Halvorn::engine::Sprite> fallbackSprite);
-    bool LoadSpriteFromCache(const std::string& id, Halvorn::engine::Image* image);
+    void FetchAndLoadSprite(std::string_view imgURL, const std::string& id, engine::Image* image,
+                            std::shared_ptr<engine::Sprite> fallbackSprite);
+    bool LoadSpriteFromCache(const std::string& id, engine::Image* image);
     // Up to MaxAttempts attempts; onError after each failed one, onFailure after the last (or at
     // once for an address that cannot be requested, or a download that is not a picture).
-    Halvorn::engine::Routine requestImageURL(std::string imgURL, SpriteCallback onSuccess,
-                                             Callback onError, Callback onFailure, float retryRate);
-    static void LoadBase64(std::string_view imgURL, Halvorn::engine::Image* image,
-                           const std::shared_ptr<Halvorn::engine::Sprite>& fallbackSprite);
+    engine::Routine requestImageURL(std::string imgURL, SpriteCallback onSuccess, Callback onError,
+                                    Callback onFailure, float retryRate);
+    static void LoadBase64(std::string_view imgURL, engine::Image* image,
+                           const std::shared_ptr<engine::Sprite>& fallbackSprite);
     static bool IsBase64(std::string_view base64String);
-    static std::shared_ptr<Halvorn::engine::Sprite> SpriteFromTexture(
-        std::shared_ptr<Halvorn::engine::Texture2D> tex);
-    static void LoadFallbackSprite(Halvorn::engine::Image* image,
-                                   const std::shared_ptr<Halvorn::engine::Sprite>& fallbackSprite);
+    static std::shared_ptr<engine::Sprite> SpriteFromTexture(
+        std::shared_ptr<engine::Texture2D> tex);
+    static void LoadFallbackSprite(engine::Image* image,
+                                   const std::shared_ptr<engine::Sprite>& fallbackSprite);
 
     // Stores the sprite under the key (replacing an entry) as the most recent one, then evicts
     // the least recent entries beyond the limit (never the one just stored).
-    void cacheSprite(const std::string& id, std::shared_ptr<Halvorn::engine::Sprite> sprite);
+    void cacheSprite(const std::string& id, std::shared_ptr<engine::Sprite> sprite);
     void touchCached(const std::string& id);
-    static size_t decodedBytes(const Halvorn::engine::Sprite& sprite);
+    static size_t decodedBytes(const engine::Sprite& sprite);
     // Whether the download with `ticket` is still the latest request for `image`.
-    bool isLatestRequest(const Halvorn::engine::Image* image, uint64_t ticket) const;
-    void forgetRequest(const Halvorn::engine::Image* image, uint64_t ticket);
+    bool isLatestRequest(const engine::Image* image, uint64_t ticket) const;
+    void forgetRequest(const engine::Image* image, uint64_t ticket);
 
     // The download each image waits for (images without one are not listed).
-    std::unordered_map<const Halvorn::engine::Image*, uint64_t> latestRequest_;
+    std::unordered_map<const engine::Image*, uint64_t> latestRequest_;
     uint64_t nextTicket_ = 0;
-    std::vector<Halvorn::engine::RoutineHandle> downloads_;
+    std::vector<engine::RoutineHandle> downloads_;
     // Cache keys, most recently shown first, and the decoded bytes they hold.
     std::list<std::string> cacheOrder_;
     std::unordered_map<std::string, std::list<std::string>::iterator> cachePlace_;

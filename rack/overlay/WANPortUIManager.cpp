@@ -7,7 +7,7 @@
 namespace Halvorn::VazizuvIR {
 
 void WANPortUIManager::updateUIAttributes(const PortUIData& portUIData) {
-    Halvorn::engine::Debug::Log("Img url for current ISP:" + portUIData.ispImgURL);
+    engine::Debug::Log("Img url for current ISP:" + portUIData.ispImgURL);
     portNumber = portUIData.portNumber;
     portActive = portUIData.isISP;
     setPortNumberText();

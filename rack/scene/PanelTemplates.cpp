@@ -32,24 +32,22 @@ namespace Halvorn::VazizuvIR {
 
 namespace {
 
-using UI = Halvorn::engine::UIBuilder;
+using UI = engine::UIBuilder;
 
-Halvorn::engine::GameObject* ui(std::string_view name, Halvorn::engine::GameObject& parent,
-                                Halvorn::engine::Vector2 size,
-                                Halvorn::engine::Vector2 position = {}) {
-    Halvorn::engine::GameObject* object = UI::Element(name, parent);
-    Halvorn::engine::RectTransform& rect = UI::RectOf(*object);
+engine::GameObject* ui(std::string_view name, engine::GameObject& parent, engine::Vector2 size,
+                       engine::Vector2 position = {}) {
+    engine::GameObject* object = UI::Element(name, parent);
+    engine::RectTransform& rect = UI::RectOf(*object);
     rect.SetSizeDelta(size);
     rect.SetAnchoredPosition(position);
     return object;
 }
 
-Halvorn::engine::Text* label(std::string_view name, Halvorn::engine::GameObject& parent,
-                             Halvorn::engine::Vector2 size, Halvorn::engine::Vector2 position,
-                             int fontSize) {
-    auto* text = ui(name, parent, size, position)->AddComponent<Halvorn::engine::Text>();
+engine::Text* label(std::string_view name, engine::GameObject& parent, engine::Vector2 size,
+                    engine::Vector2 position, int fontSize) {
+    auto* text = ui(name, parent, size, position)->AddComponent<engine::Text>();
     text->fontSize = fontSize;
-    text->alignment = Halvorn::engine::TextAnchor::MiddleLeft;
+    text->alignment = engine::TextAnchor::MiddleLeft;
     return text;
 }
 
@@ -58,28 +56,26 @@ constexpr float PanelHeight = 0.12f;
 
 }  // namespace
 
-Halvorn::engine::Template PanelTemplates::DevicePanel() {
+engine::Template PanelTemplates::DevicePanel() {
     return {
         std::string(DevicePanelName),
-        [](Halvorn::engine::GameObject& root) {
-            auto& rootRect = static_cast<Halvorn::engine::RectTransform&>(root.transform());
+        [](engine::GameObject& root) {
+            auto& rootRect = static_cast<engine::RectTransform&>(root.transform());
             rootRect.SetSizeDelta({PanelWidth, PanelHeight});
             auto* panel = root.AddComponent<DeviceUIManager>();
             // The panel takes the pattern's pose, whose up axis is the front's normal; its face
             // stands upright on the front, facing out of it.
-            Halvorn::engine::GameObject& face = *ui(FaceName, root, {PanelWidth, PanelHeight});
-            face.transform().SetLocalRotation(
-                Halvorn::engine::Quaternion::Euler(90.0f, 0.0f, 0.0f));
-            auto* canvas = face.AddComponent<Halvorn::engine::Canvas>();
-            canvas->SetRenderMode(Halvorn::engine::Canvas::RenderMode::WorldSpace);
+            engine::GameObject& face = *ui(FaceName, root, {PanelWidth, PanelHeight});
+            face.transform().SetLocalRotation(engine::Quaternion::Euler(90.0f, 0.0f, 0.0f));
+            auto* canvas = face.AddComponent<engine::Canvas>();
+            canvas->SetRenderMode(engine::Canvas::RenderMode::WorldSpace);
             // The panel is measured in metres; font sizes are in millimetres.
             canvas->fontSizeScale = 0.001f;
 
-            Halvorn::engine::GameObject* background =
-                ui(BackgroundName, face, {PanelWidth, PanelHeight});
-            background->AddComponent<Halvorn::engine::Image>()->color =
-                Halvorn::engine::Color(0.1f, 0.12f, 0.16f, 0.85f);
-            auto* animator = background->AddComponent<Halvorn::engine::Animator>();
+            engine::GameObject* background = ui(BackgroundName, face, {PanelWidth, PanelHeight});
+            background->AddComponent<engine::Image>()->color =
+                engine::Color(0.1f, 0.12f, 0.16f, 0.85f);
+            auto* animator = background->AddComponent<engine::Animator>();
             auto* callback = background->AddComponent<AnimationCallbackManager>();
             // The default state first: the panel starts unfolded.
             animator->AddState(std::string(UnfoldState), FoldClipLength, -1.0f);
@@ -88,8 +84,8 @@ Halvorn::engine::Template PanelTemplates::DevicePanel() {
                                         UnfoldState);
             animator->AddBoolTransition(std::string(DeviceUIManager::UnfoldParameter), false,
                                         FoldState);
-            const auto showPorts = [ref = Halvorn::engine::Ref<AnimationCallbackManager>(callback)](
-                                       const Halvorn::engine::AnimationEvent& event) {
+            const auto showPorts = [ref = engine::Ref<AnimationCallbackManager>(callback)](
+                                       const engine::AnimationEvent& event) {
                 if (AnimationCallbackManager* target = ref.get())
                     target->animationCompletedShowPort(event);
             };
@@ -104,10 +100,10 @@ Halvorn::engine::Template PanelTemplates::DevicePanel() {
             panel->deviceIPText = label(DeviceIPName, face, {0.4f, 0.03f}, {-0.08f, 0.0f}, 16);
 
             panel->trackerLocatorImg = ui(TrackerLocatorName, face, {0.02f, 0.02f}, {0.0f, 0.0f})
-                                           ->AddComponent<Halvorn::engine::Image>();
-            Halvorn::engine::GameObject* checkMark =
+                                           ->AddComponent<engine::Image>();
+            engine::GameObject* checkMark =
                 ui(SetupCheckMarkName, face, {0.03f, 0.03f}, {0.26f, 0.035f});
-            panel->setupFlowCheckMarkImg = checkMark->AddComponent<Halvorn::engine::Image>();
+            panel->setupFlowCheckMarkImg = checkMark->AddComponent<engine::Image>();
             checkMark->SetActive(false);
             panel->supportedCheckMark = UI::Icon("SupportedCheckMark", {0, 200, 83, 255});
             panel->unsupportedCheckMark = UI::Icon("UnsupportedCheckMark", {255, 145, 0, 255});
@@ -116,24 +112,24 @@ Halvorn::engine::Template PanelTemplates::DevicePanel() {
 
             panel->deviceInfoBar =
                 ui(InfoBarName, face, {PanelWidth, 0.01f}, {0.0f, -PanelHeight * 0.5f})
-                    ->AddComponent<Halvorn::engine::Image>();
-            panel->deviceInfoBarActiveColor = Halvorn::engine::Color(0.0f, 0.835f, 1.0f, 1.0f);
-            panel->deviceInfoBarAInactiveColor = Halvorn::engine::Color(0.55f, 0.57f, 0.6f, 0.8f);
+                    ->AddComponent<engine::Image>();
+            panel->deviceInfoBarActiveColor = engine::Color(0.0f, 0.835f, 1.0f, 1.0f);
+            panel->deviceInfoBarAInactiveColor = engine::Color(0.55f, 0.57f, 0.6f, 0.8f);
             panel->deviceInfoBar->color = panel->deviceInfoBarActiveColor;
 
-            Halvorn::engine::GameObject* container =
+            engine::GameObject* container =
                 ui(PortContainerName, face, {PanelWidth, PanelHeight}, {0.0f, -PanelHeight});
             callback->SwitchOverlayContainerTrans = &container->transform();
             panel->SwitchOverlayContainerTrans = &container->transform();
-            Halvorn::engine::GameObject* spawn = ui(PortSetSpawnName, *container, {0.0f, 0.0f},
-                                                    {-PanelWidth * 0.5f + PortWidth, 0.0f});
+            engine::GameObject* spawn = ui(PortSetSpawnName, *container, {0.0f, 0.0f},
+                                           {-PanelWidth * 0.5f + PortWidth, 0.0f});
             panel->modelPortSetSpawnTransform = &spawn->transform();
             panel->unfold = true;
         },
         true};
 }
 
-PortUIManager* PanelTemplates::BuildPortPanel(Halvorn::engine::GameObject& portObject,
+PortUIManager* PanelTemplates::BuildPortPanel(engine::GameObject& portObject,
                                               const SupportedDevices::PortSlot& slot,
                                               const FallbackClientImages& fallbacks) {
     PortUIManager* port = slot.wan ? portObject.AddComponent<WANPortUIManager>()
@@ -143,76 +139,75 @@ PortUIManager* PanelTemplates::BuildPortPanel(Halvorn::engine::GameObject& portO
     port->fallbackClientImages = fallbacks;
     port->rippleTemplate = Ripple();
 
-    auto* blink = portObject.AddComponent<Halvorn::engine::Animator>();
+    auto* blink = portObject.AddComponent<engine::Animator>();
     blink->AddState(std::string(IdleState), 1.0f, 1.0f, true);
     blink->AddState(std::string(BlinkState), BlinkClipLength, 1.0f, true);
     blink->AddBoolTransition(std::string(PortUIManager::BlinkParameter), true, BlinkState);
     blink->AddBoolTransition(std::string(PortUIManager::BlinkParameter), false, IdleState);
     port->portBlinkAnimator = blink;
 
-    const Halvorn::engine::Vector2 size{PortWidth, PortHeight};
-    Halvorn::engine::GameObject* group = ui(PortUIGroupName, portObject, size);
-    port->portUICanvasGroup = group->AddComponent<Halvorn::engine::CanvasGroup>();
+    const engine::Vector2 size{PortWidth, PortHeight};
+    engine::GameObject* group = ui(PortUIGroupName, portObject, size);
+    port->portUICanvasGroup = group->AddComponent<engine::CanvasGroup>();
     port->portUIGroup = &group->transform();
     port->portContainerTrans = &group->transform();
 
-    Halvorn::engine::GameObject* fill =
+    engine::GameObject* fill =
         ui(PortFillName, *group, {PortWidth, PortHeight * 0.4f}, {0.0f, -PortHeight * 0.3f});
-    port->portFillImage = fill->AddComponent<Halvorn::engine::Image>();
-    port->portFillImage->color = Halvorn::engine::Color::black();
+    port->portFillImage = fill->AddComponent<engine::Image>();
+    port->portFillImage->color = engine::Color::black();
 
     port->portNumberText = label(PortNumberName, *group, {PortWidth, PortHeight * 0.2f},
                                  {0.0f, -PortHeight * 0.3f}, 10);
-    port->portNumberText->alignment = Halvorn::engine::TextAnchor::MiddleCenter;
+    port->portNumberText->alignment = engine::TextAnchor::MiddleCenter;
     port->portNumberText->SetText(std::to_string(slot.portNumber));
     port->portNumberTrans = &port->portNumberText->transform();
 
-    Halvorn::engine::GameObject* indicator =
+    engine::GameObject* indicator =
         ui(IndicatorName, *group, {PortWidth, PortHeight * 0.6f}, {0.0f, PortHeight * 0.2f});
-    port->portIndicatorGroup = indicator->AddComponent<Halvorn::engine::CanvasGroup>();
+    port->portIndicatorGroup = indicator->AddComponent<engine::CanvasGroup>();
     port->portIndicatorGroup->SetAlpha(0.0f);
-    port->portIndicatorImg = indicator->AddComponent<Halvorn::engine::Image>();
-    port->portIndicatorImg->color = Halvorn::engine::Color(1.0f, 1.0f, 1.0f, 0.15f);
+    port->portIndicatorImg = indicator->AddComponent<engine::Image>();
+    port->portIndicatorImg->color = engine::Color(1.0f, 1.0f, 1.0f, 0.15f);
 
-    Halvorn::engine::GameObject* picture =
+    engine::GameObject* picture =
         ui(DeviceImageName, *indicator, {PortWidth * 0.6f, PortWidth * 0.6f},
            {0.0f, PortHeight * 0.1f});
-    port->deviceImg = picture->AddComponent<Halvorn::engine::Image>();
+    port->deviceImg = picture->AddComponent<engine::Image>();
     port->deviceImg->preserveAspect = true;
     port->deviceImg->sprite = slot.wan ? fallbacks.WAN : fallbacks.ClientWired;
     port->portImageTrans = &picture->transform();
 
     port->deviceNameText = label(DeviceNameName, *indicator, {PortWidth, PortHeight * 0.2f},
                                  {0.0f, -PortHeight * 0.2f}, 8);
-    port->deviceNameText->alignment = Halvorn::engine::TextAnchor::MiddleCenter;
+    port->deviceNameText->alignment = engine::TextAnchor::MiddleCenter;
     port->portNameTrans = &port->deviceNameText->transform();
     return port;
 }
 
 PortLayout::PortPanelFactory PanelTemplates::PortPanelFactory(FallbackClientImages fallbacks) {
-    return [fallbacks = std::move(fallbacks)](Halvorn::engine::GameObject& portObject,
+    return [fallbacks = std::move(fallbacks)](engine::GameObject& portObject,
                                               const SupportedDevices::PortSlot& slot) {
         return BuildPortPanel(portObject, slot, fallbacks);
     };
 }
 
-Halvorn::engine::Template PanelTemplates::Ripple() {
+engine::Template PanelTemplates::Ripple() {
     return {std::string(RippleName),
-            [](Halvorn::engine::GameObject& root) {
-                auto& rect = static_cast<Halvorn::engine::RectTransform&>(root.transform());
+            [](engine::GameObject& root) {
+                auto& rect = static_cast<engine::RectTransform&>(root.transform());
                 rect.SetSizeDelta({PortWidth * 1.6f, PortWidth * 1.6f});
-                root.AddComponent<Halvorn::engine::Image>()->color =
-                    Halvorn::engine::Color(0.0f, 0.835f, 1.0f, 0.6f);
-                root.AddComponent<Halvorn::engine::Animator>()->AddState(
-                    std::string(RippleState), RippleClipLength, 1.0f, true);
+                root.AddComponent<engine::Image>()->color = engine::Color(0.0f, 0.835f, 1.0f, 0.6f);
+                root.AddComponent<engine::Animator>()->AddState(std::string(RippleState),
+                                                                RippleClipLength, 1.0f, true);
             },
             true};
 }
 
-Halvorn::engine::Template PanelTemplates::ClickSound() {
+engine::Template PanelTemplates::ClickSound() {
     return {std::string(ClickSoundName),
-            [](Halvorn::engine::GameObject& root) {
-                root.AddComponent<Halvorn::engine::OneShotSound>()->clip = "click";
+            [](engine::GameObject& root) {
+                root.AddComponent<engine::OneShotSound>()->clip = "click";
                 root.AddComponent<SelfDestructionController>()->timeoutInSeconds = 0.0f;
             },
             false};

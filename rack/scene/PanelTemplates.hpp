@@ -81,21 +81,21 @@ class PanelTemplates {
     static constexpr float PortWidth = PortLayout::ColumnPitch * 0.9f;
     static constexpr float PortHeight = PortLayout::RowPitch * 0.9f;
 
-    static Halvorn::engine::Template DevicePanel();
+    static engine::Template DevicePanel();
 
     // Builds the port panel of `slot` on its object (a WANPortUIManager on a WAN port), with the
     // ripple template and these fallback pictures.
-    static PortUIManager* BuildPortPanel(Halvorn::engine::GameObject& portObject,
+    static PortUIManager* BuildPortPanel(engine::GameObject& portObject,
                                          const SupportedDevices::PortSlot& slot,
                                          const FallbackClientImages& fallbacks);
     // BuildPortPanel with these fallback pictures, for PortLayout::BuildTemplates.
     static PortLayout::PortPanelFactory PortPanelFactory(FallbackClientImages fallbacks);
 
     // The ripple on a located client's port: an image with a looping animator.
-    static Halvorn::engine::Template Ripple();
+    static engine::Template Ripple();
     // The click: plays "click" once when instantiated and removes itself at the end of the frame
     // after.
-    static Halvorn::engine::Template ClickSound();
+    static engine::Template ClickSound();
 };
 
 }  // namespace Halvorn::VazizuvIR

@@ -54,7 +54,7 @@
 namespace Halvorn::VazizuvIR {
 
 void RackScene::Register() {
-    Halvorn::engine::SceneManager::Register(std::string(Name), &RackScene::Compose);
+    engine::SceneManager::Register(std::string(Name), &RackScene::Compose);
 }
 
 void RackScene::Compose() {
@@ -68,22 +68,20 @@ void RackScene::Compose() {
     AddRackDevices();
     AddHUD();
     // Touches reach the HUD and the panels through the event system.
-    Halvorn::engine::GameObject::Create(std::string(EventSystemObjectName))
-        ->AddComponent<Halvorn::engine::EventSystem>();
+    engine::GameObject::Create(std::string(EventSystemObjectName))
+        ->AddComponent<engine::EventSystem>();
     AddMocking();
     AddDevelopmentTools();
 }
 
-Halvorn::engine::GameObject& RackScene::AddBridge() {
-    Halvorn::engine::GameObject* bridge =
-        Halvorn::engine::GameObject::Create(std::string(BridgeObjectName));
+engine::GameObject& RackScene::AddBridge() {
+    engine::GameObject* bridge = engine::GameObject::Create(std::string(BridgeObjectName));
     bridge->AddComponent<NativeComManager>();
     return *bridge;
 }
 
-Halvorn::engine::GameObject& RackScene::AddAppShell() {
-    Halvorn::engine::GameObject* app =
-        Halvorn::engine::GameObject::Create(std::string(AppObjectName));
+engine::GameObject& RackScene::AddAppShell() {
+    engine::GameObject* app = engine::GameObject::Create(std::string(AppObjectName));
     app->AddComponent<AppManager>();
     app->AddComponent<AnchorLoader>();
     app->AddComponent<Console>();
@@ -105,7 +103,7 @@ FallbackClientImages& sceneFallbackImages() {
 
 }  // namespace
 
-SpriteLoader& RackScene::AddSpriteLoader(Halvorn::engine::GameObject& app) {
+SpriteLoader& RackScene::AddSpriteLoader(engine::GameObject& app) {
     sceneFallbackImages() = FallbackClientImages::Load();
     SpriteLoader& loader = app.GetComponent<AppManager>()->SpriteLoader();
     loader.imageHostPrefix = ImageHostPrefix();
@@ -129,19 +127,18 @@ namespace {
 
 // The port panel of one port of a layout template, with the scene's fallback pictures as they are
 // when the layout is instantiated.
-PortUIManager* makePortPanel(Halvorn::engine::GameObject& portObject,
+PortUIManager* makePortPanel(engine::GameObject& portObject,
                              const SupportedDevices::PortSlot& slot) {
     return PanelTemplates::BuildPortPanel(portObject, slot, RackScene::FallbackImages());
 }
 
 }  // namespace
 
-Halvorn::engine::GameObject& RackScene::AddDeviceData() {
-    Halvorn::engine::GameObject* data =
-        Halvorn::engine::GameObject::Create(std::string(DeviceDataObjectName));
+engine::GameObject& RackScene::AddDeviceData() {
+    engine::GameObject* data = engine::GameObject::Create(std::string(DeviceDataObjectName));
     auto* models = data->AddComponent<SupportedDeviceManager>();
     if (std::shared_ptr<SupportedDevices> asset = SupportedDevices::LoadFile(
-            Halvorn::engine::AssetPath::Resolve(SupportedDevices::AssetFileName))) {
+            engine::AssetPath::Resolve(SupportedDevices::AssetFileName))) {
         PortLayout::BuildTemplates(*asset, &makePortPanel);
         models->supportedDevices = std::move(asset);
     }
@@ -149,25 +146,22 @@ Halvorn::engine::GameObject& RackScene::AddDeviceData() {
     return *data;
 }
 
-Halvorn::engine::GameObject& RackScene::AddPanelFeedback() {
-    Halvorn::engine::GameObject* feedback =
-        Halvorn::engine::GameObject::Create(std::string(PanelFeedbackObjectName));
+engine::GameObject& RackScene::AddPanelFeedback() {
+    engine::GameObject* feedback = engine::GameObject::Create(std::string(PanelFeedbackObjectName));
     feedback->AddComponent<HapticFeedbackManager>();
     feedback->AddComponent<AudioManager>()->tacTemplate = PanelTemplates::ClickSound();
     return *feedback;
 }
 
-Halvorn::engine::GameObject& RackScene::AddARSession() {
-    Halvorn::engine::GameObject* session =
-        Halvorn::engine::GameObject::Create(std::string(ARSessionObjectName));
+engine::GameObject& RackScene::AddARSession() {
+    engine::GameObject* session = engine::GameObject::Create(std::string(ARSessionObjectName));
     session->AddComponent<ARSessionManager>();
 
-    Halvorn::engine::GameObject* camera =
-        Halvorn::engine::GameObject::Create(std::string(ARCameraObjectName));
-    camera->tag = Halvorn::engine::Camera::MainCameraTag;
-    camera->AddComponent<Halvorn::engine::Camera>();
+    engine::GameObject* camera = engine::GameObject::Create(std::string(ARCameraObjectName));
+    camera->tag = engine::Camera::MainCameraTag;
+    camera->AddComponent<engine::Camera>();
     // World tracking moves the AR camera.
-    camera->AddComponent<Halvorn::engine::ARCameraPoseDriver>();
+    camera->AddComponent<engine::ARCameraPoseDriver>();
     camera->AddComponent<CameraConfigurator>();
     return *session;
 }
@@ -178,80 +172,72 @@ namespace {
 // TrackedImageManager activates, and below it the aim collider over the pattern's area (the
 // pattern lies in the object's x-z plane), a little larger than the pattern so that an aim just
 // off its edge still counts.
-Halvorn::engine::Template trackedImageTemplate() {
-    return {"Tracked Pattern", [](Halvorn::engine::GameObject& root) {
+engine::Template trackedImageTemplate() {
+    return {"Tracked Pattern", [](engine::GameObject& root) {
                 auto* spawner = root.AddComponent<DeviceUIGenerateController>();
                 spawner->deviceCanvasTemplate = PanelTemplates::DevicePanel();
-                Halvorn::engine::GameObject* aim = Halvorn::engine::GameObject::Create(
+                engine::GameObject* aim = engine::GameObject::Create(
                     std::string(RackScene::AimColliderName), &root.transform());
-                auto* collider = aim->AddComponent<Halvorn::engine::Collider>();
+                auto* collider = aim->AddComponent<engine::Collider>();
                 const float side = DynamicTrackerRefLibManager::PatternPhysicalWidth * 1.5f;
-                collider->size = Halvorn::engine::Vector3{side, 0.005f, side};
+                collider->size = engine::Vector3{side, 0.005f, side};
                 spawner->deviceUICollider = aim->AddComponent<DeviceUICollider>();
             }};
 }
 
 }  // namespace
 
-Halvorn::engine::GameObject& RackScene::AddImageTracking() {
-    Halvorn::engine::ImageTracking& tracking = Halvorn::engine::ImageTracking::Instance();
-    const std::shared_ptr<const Halvorn::engine::ReferenceImageLibrary> library =
+engine::GameObject& RackScene::AddImageTracking() {
+    engine::ImageTracking& tracking = engine::ImageTracking::Instance();
+    const std::shared_ptr<const engine::ReferenceImageLibrary> library =
         PrebuiltPatternLibrary::Get();
     tracking.SetReferenceLibrary(library);
     tracking.SetTrackedImageTemplate(trackedImageTemplate());
 
-    Halvorn::engine::GameObject* images =
-        Halvorn::engine::GameObject::Create(std::string(ImageTrackingObjectName));
+    engine::GameObject* images = engine::GameObject::Create(std::string(ImageTrackingObjectName));
     images->AddComponent<ARPatternPoolManager>()->referenceLibrary = library;
     images->AddComponent<DynamicTrackerRefLibManager>()->manager = &tracking;
     images->AddComponent<TrackedImageManager>()->trackedImageManager = &tracking;
     return *images;
 }
 
-Halvorn::engine::GameObject& RackScene::AddSpatialModel() {
-    Halvorn::engine::GameObject* rack =
-        Halvorn::engine::GameObject::Create(std::string(ARRackObjectName));
+engine::GameObject& RackScene::AddSpatialModel() {
+    engine::GameObject* rack = engine::GameObject::Create(std::string(ARRackObjectName));
     rack->AddComponent<ARRack>();
 
-    Halvorn::engine::GameObject* records =
-        Halvorn::engine::GameObject::Create(std::string(SpatialRecordsObjectName));
+    engine::GameObject* records = engine::GameObject::Create(std::string(SpatialRecordsObjectName));
     records->AddComponent<SpatialRecordManager>();
     records->AddComponent<CalibrationManager>();
     return *records;
 }
 
-Halvorn::engine::GameObject& RackScene::AddRackDevices() {
-    Halvorn::engine::GameObject* devices =
-        Halvorn::engine::GameObject::Create(std::string(RackDevicesObjectName));
+engine::GameObject& RackScene::AddRackDevices() {
+    engine::GameObject* devices = engine::GameObject::Create(std::string(RackDevicesObjectName));
     devices->AddComponent<RackDevicesManager>();
     return *devices;
 }
 
 namespace {
 
-Halvorn::engine::Button* findButton(Halvorn::engine::Transform& root, std::string_view panel,
-                                    std::string_view button) {
-    Halvorn::engine::Transform* canvas = root.Find(HUDWidgetTemplates::TransitionCanvasName);
-    Halvorn::engine::Transform* panelTransform = canvas ? canvas->Find(panel) : nullptr;
-    Halvorn::engine::Transform* buttonTransform =
-        panelTransform ? panelTransform->Find(button) : nullptr;
-    return buttonTransform ? buttonTransform->gameObject().GetComponent<Halvorn::engine::Button>()
-                           : nullptr;
+engine::Button* findButton(engine::Transform& root, std::string_view panel,
+                           std::string_view button) {
+    engine::Transform* canvas = root.Find(HUDWidgetTemplates::TransitionCanvasName);
+    engine::Transform* panelTransform = canvas ? canvas->Find(panel) : nullptr;
+    engine::Transform* buttonTransform = panelTransform ? panelTransform->Find(button) : nullptr;
+    return buttonTransform ? buttonTransform->gameObject().GetComponent<engine::Button>() : nullptr;
 }
 
 }  // namespace
 
-Halvorn::engine::GameObject& RackScene::AddHUD() {
-    Halvorn::engine::GameObject* hudObject =
-        Halvorn::engine::GameObject::Create(std::string(HUDObjectName));
+engine::GameObject& RackScene::AddHUD() {
+    engine::GameObject* hudObject = engine::GameObject::Create(std::string(HUDObjectName));
     auto* hud = hudObject->AddComponent<HUDUIManager>();
     hud->calibrationUITemplate = HUDScreenTemplates::CalibrationTemplates();
     hud->appUITemplateSets = HUDScreenTemplates::AppTemplates(FallbackImages());
     hud->inspectionUITemplates = HUDScreenTemplates::InspectTemplates(FallbackImages());
 
-    Halvorn::engine::Instantiate(HUDScreenTemplates::TintBoxTemplate());
-    Halvorn::engine::GameObject* transition =
-        Halvorn::engine::Instantiate(HUDWidgetTemplates::TransitionUI());
+    engine::Instantiate(HUDScreenTemplates::TintBoxTemplate());
+    engine::GameObject* transition = engine::Instantiate(HUDWidgetTemplates::TransitionUI());
     hud->exitARTransitionButton =
         findButton(transition->transform(), HUDWidgetTemplates::TransitionPanelName,
                    HUDWidgetTemplates::ExitButtonName);
@@ -260,29 +246,27 @@ Halvorn::engine::GameObject& RackScene::AddHUD() {
                    HUDWidgetTemplates::ExitButtonName);
     hud->confirmButton = findButton(transition->transform(), HUDWidgetTemplates::ActionPanelName,
                                     HUDWidgetTemplates::ConfirmButtonName);
-    Halvorn::engine::Instantiate(HUDWidgetTemplates::GuidanceMessages(hud));
-    Halvorn::engine::Instantiate(HUDWidgetTemplates::TrackingBanner());
+    engine::Instantiate(HUDWidgetTemplates::GuidanceMessages(hud));
+    engine::Instantiate(HUDWidgetTemplates::TrackingBanner());
     return *hudObject;
 }
 
-Halvorn::engine::GameObject& RackScene::AddMocking() {
-    Halvorn::engine::GameObject* mocking =
-        Halvorn::engine::GameObject::Create(std::string(MockingObjectName));
+engine::GameObject& RackScene::AddMocking() {
+    engine::GameObject* mocking = engine::GameObject::Create(std::string(MockingObjectName));
     mocking->AddComponent<Mocking::MockAPIManager>();
     mocking->AddComponent<Mocking::MockFlowManager>();
     return *mocking;
 }
 
-Halvorn::engine::GameObject& RackScene::AddDevelopmentTools() {
-    Halvorn::engine::GameObject* tools =
-        Halvorn::engine::GameObject::Create(std::string(DevelopmentObjectName), nullptr, true);
+engine::GameObject& RackScene::AddDevelopmentTools() {
+    engine::GameObject* tools =
+        engine::GameObject::Create(std::string(DevelopmentObjectName), nullptr, true);
     tools->AddComponent<DestroyIfNotDevelopment>();
-    tools->AddComponent<Halvorn::engine::Canvas>();
+    tools->AddComponent<engine::Canvas>();
     tools->AddComponent<ScreenShotManager>();
 
-    Halvorn::engine::GameObject* label =
-        Halvorn::engine::GameObject::Create("Version", &tools->transform(), true);
-    label->AddComponent<Halvorn::engine::Text>();
+    engine::GameObject* label = engine::GameObject::Create("Version", &tools->transform(), true);
+    label->AddComponent<engine::Text>();
     label->AddComponent<OutputVersion>();
     return *tools;
 }

@@ -46,38 +46,38 @@ class RackScene {
     static void Compose();
 
     // The host bridge.
-    static Halvorn::engine::GameObject& AddBridge();
+    static engine::GameObject& AddBridge();
     // App manager, anchor loader, console commands, user preferences.
-    static Halvorn::engine::GameObject& AddAppShell();
+    static engine::GameObject& AddAppShell();
     // The sprite loader of the scene, on the app manager of `app`, fetching from the image host
     // ImageHostPrefix(); and the fallback pictures read from the asset folder (FallbackImages).
-    static SpriteLoader& AddSpriteLoader(Halvorn::engine::GameObject& app);
+    static SpriteLoader& AddSpriteLoader(engine::GameObject& app);
     // The device data: the supported-model catalogue read from the asset folder (with each
     // model's port-layout template) in its SupportedDeviceManager, and LocalDB.
-    static Halvorn::engine::GameObject& AddDeviceData();
+    static engine::GameObject& AddDeviceData();
     // The device panels' feedback: haptic ticks (HapticFeedbackManager) and the click sound
     // (AudioManager).
-    static Halvorn::engine::GameObject& AddPanelFeedback();
+    static engine::GameObject& AddPanelFeedback();
     // The AR session and the AR camera (main camera).
-    static Halvorn::engine::GameObject& AddARSession();
+    static engine::GameObject& AddARSession();
     // Image tracking: the prebuilt pattern library and the tracked-image template (the device-panel
     // spawner with its aim collider) set on the image tracking service, and the pattern pool,
     // run-time library and tracked image managers.
-    static Halvorn::engine::GameObject& AddImageTracking();
+    static engine::GameObject& AddImageTracking();
     // The rack model: the AR rack (its object is the rack frame) and, on the returned object, the
     // spatial record manager and the feature-point calibration.
-    static Halvorn::engine::GameObject& AddSpatialModel();
+    static engine::GameObject& AddSpatialModel();
     // The rack devices manager: the set-up panels, automatic unfolding, client location.
-    static Halvorn::engine::GameObject& AddRackDevices();
+    static engine::GameObject& AddRackDevices();
     // The mocking placeholders.
     // The screen HUD: the HUD manager with its phone and tablet canvas templates, the tint box,
     // the transition canvas (its exit and confirm buttons handed to the HUD), the guidance
     // messages writing into the HUD's labels and the tracking-state banner.
-    static Halvorn::engine::GameObject& AddHUD();
-    static Halvorn::engine::GameObject& AddMocking();
+    static engine::GameObject& AddHUD();
+    static engine::GameObject& AddMocking();
     // Development-only tools, removed outside development builds: screenshot on tap and the
     // version label.
-    static Halvorn::engine::GameObject& AddDevelopmentTools();
+    static engine::GameObject& AddDevelopmentTools();
 
     // The fallback pictures of the scene's picture-showing panels, read when the scene was last
     // composed (null sprites before that, or for pictures missing from the asset folder).

@@ -15,14 +15,13 @@
 
 namespace Halvorn::VazizuvIR {
 
-using Halvorn::engine::Quaternion;
-using Halvorn::engine::Vector3;
+using engine::Quaternion;
+using engine::Vector3;
 using Device = ARRack::Device;
 
 // ---- Device ----
 
-Device::Device(RackDevicePanel* deviceUI, Halvorn::engine::Transform* rackTransform,
-               Device* rootDevice)
+Device::Device(RackDevicePanel* deviceUI, engine::Transform* rackTransform, Device* rootDevice)
     : deviceUI(deviceUI),
       rackTransform(rackTransform),
       rootDevice(rootDevice ? rootDevice : this) {}
@@ -34,7 +33,7 @@ std::optional<std::string> Device::Seed() const {
     return std::nullopt;
 }
 
-Halvorn::engine::Transform* Device::Transform() const {
+engine::Transform* Device::Transform() const {
     RackDevicePanel* panel = deviceUI.get();
     return panel ? &panel->transform() : nullptr;
 }
@@ -61,10 +60,10 @@ Vector3 Device::AnchorPosition() const {
     return anchor ? anchor->transform().position() : Vector3::zero();
 }
 
-Halvorn::engine::Pose Device::ArPose() const {
+engine::Pose Device::ArPose() const {
     // A zero sum (fewer than two samples) normalises to the identity.
     const Quaternion rotation = Quaternion::Normalize(AnchorRotation() * OffsetRotationRack);
-    const Halvorn::engine::Transform* panel = Transform();
+    const engine::Transform* panel = Transform();
     if (!panel) return {Vector3::zero(), rotation};
     const Vector3 p = AnchorPosition();
     const Vector3 a = panel->TransformDirection({0.0f, 0.0f, Offset().y});
@@ -75,31 +74,30 @@ Halvorn::engine::Pose Device::ArPose() const {
 void Device::UpdatePose() {
     const TrackedImageSpawner* anchor = arAnchor.get();
     if (!anchor) return;
-    const Halvorn::engine::Transform& pattern = anchor->transform();
+    const engine::Transform& pattern = anchor->transform();
     averagedPosition.Sample(pattern.position());
     averagedRotation.Sample(pattern.rotation());
 
     if (Initiated) {
-        if (timeTransforming <= SmoothingDelay)
-            timeTransforming += Halvorn::engine::Time::deltaTime();
-        if (Halvorn::engine::Transform* rack = rackTransform.get()) {
-            const Halvorn::engine::Pose pose = ArPose();
+        if (timeTransforming <= SmoothingDelay) timeTransforming += engine::Time::deltaTime();
+        if (engine::Transform* rack = rackTransform.get()) {
+            const engine::Pose pose = ArPose();
             TransformExtensions::UpdatePose(*rack, pose.position, pose.rotation);
         }
         return;
     }
-    if (Halvorn::engine::Transform* panel = Transform())
+    if (engine::Transform* panel = Transform())
         TransformExtensions::UpdatePoseSmooth(*panel, pattern.position(), pattern.rotation(), 2.5f,
                                               0.5f);
 }
 
 void Device::Parent() {
-    Halvorn::engine::Transform* panel = Transform();
+    engine::Transform* panel = Transform();
     if (panel) panel->SetParent(rackTransform.get(), true);
 }
 
 void Device::HandleInitialPose() {
-    Halvorn::engine::Transform* panel = Transform();
+    engine::Transform* panel = Transform();
     if (!panel) return;
     panel->SetLocalPosition(Offset());
     panel->SetLocalRotation(OffsetRotationDevice);
@@ -114,7 +112,7 @@ void Device::AssignTrackable(const TrackedImageManager::Trackable& newTrackable)
         // to the new tracked image: its spawner becomes the anchor.
         trackable = newTrackable;
         if (rebound) arAnchor = spawner;
-        if (const Halvorn::engine::ARTrackedImage* image = newTrackable.TrackedImage()) {
+        if (const engine::ARTrackedImage* image = newTrackable.TrackedImage()) {
             int version = 0;
             std::string seed;
             if (TrackerSeeds::ExtractDataFromReferenceImage(image->referenceImage().name, version,
@@ -125,28 +123,27 @@ void Device::AssignTrackable(const TrackedImageManager::Trackable& newTrackable)
     if (!arAnchor) arAnchor = trackable->deviceUIGenerateController.get();
 }
 
-Halvorn::engine::Routine Device::AssignSpatialItem(Item item) {
+engine::Routine Device::AssignSpatialItem(Item item) {
     if (!item) co_return;
     if (spatialRecordItem) {
         // An item is attached once.
-        co_await Halvorn::engine::NextFrame{};
+        co_await engine::NextFrame{};
         co_return;
     }
     const bool isRoot = rootDevice == this;
     if (isRoot) {
-        Halvorn::engine::Transform* panel = Transform();
-        Halvorn::engine::Transform* rack = rackTransform.get();
+        engine::Transform* panel = Transform();
+        engine::Transform* rack = rackTransform.get();
         if (panel && rack)
             TransformExtensions::UpdatePose(*rack, panel->position(), panel->rotation());
     }
     spatialRecordItem = std::move(item);
     if (!isRoot)
-        co_await Halvorn::engine::WaitUntil(
-            [this] { return rootDevice->spatialRecordItem != nullptr; });
+        co_await engine::WaitUntil([this] { return rootDevice->spatialRecordItem != nullptr; });
     Parent();
     HandleInitialPose();
     Initiated = true;
-    co_await Halvorn::engine::NextFrame{};
+    co_await engine::NextFrame{};
 }
 
 std::string Device::ToString() const {
@@ -182,7 +179,7 @@ void ARRack::updatePoseOfSceneRack(TrackedImageManager::Trackable& trackable) {
 Device* ARRack::FindOrCreateDevice(RackDevicePanel* deviceUI, TrackedImageSpawner* arAnchor,
                                    const Item& spatialRecordItem) {
     if (!arAnchor && !spatialRecordItem) {
-        Halvorn::engine::Debug::LogError(
+        engine::Debug::LogError(
             "Both arAnchor and spatialRecordItem null. Either one needs to be present");
         return nullptr;
     }
@@ -192,7 +189,7 @@ Device* ARRack::FindOrCreateDevice(RackDevicePanel* deviceUI, TrackedImageSpawne
     else if (spatialRecordItem)
         key = spatialRecordItem->tracker_seed;
     if (!key) {
-        Halvorn::engine::Debug::LogError(
+        engine::Debug::LogError(
             "Neither arAnchor nor spatialRecordItem carries a tracker seed; the device is not "
             "registered");
         return nullptr;

@@ -46,25 +46,25 @@ class ARRack : public AR::Common::Singleton<ARRack> {
     class Device {
       public:
         // +90 degrees about X: the rack frame's rotation relative to a pattern.
-        static constexpr Halvorn::engine::Quaternion OffsetRotationRack{0.70710677f, 0.0f, 0.0f,
-                                                                        0.70710677f};
+        static constexpr engine::Quaternion OffsetRotationRack{0.70710677f, 0.0f, 0.0f,
+                                                               0.70710677f};
         // -90 degrees about X: a panel's rotation in the rack frame.
-        static constexpr Halvorn::engine::Quaternion OffsetRotationDevice{-0.70710677f, 0.0f, 0.0f,
-                                                                          0.70710677f};
+        static constexpr engine::Quaternion OffsetRotationDevice{-0.70710677f, 0.0f, 0.0f,
+                                                                 0.70710677f};
         // Seconds a device drives the rack frame before its averaged position is used.
         static constexpr float SmoothingDelay = 1.5f;
         // Samples of the averaging windows.
         static constexpr int AveragingWindow = 10;
 
         // The device's panel; set at creation, never replaced.
-        Halvorn::engine::Ref<RackDevicePanel> deviceUI;
+        engine::Ref<RackDevicePanel> deviceUI;
         // The rack frame.
-        Halvorn::engine::Ref<Halvorn::engine::Transform> rackTransform;
+        engine::Ref<engine::Transform> rackTransform;
         // The rack's root device when this device was made; this device itself when it is the
         // first. Devices live as long as their rack.
         Device* rootDevice = nullptr;
         // The spawner on the device's pattern: its transform is the pattern's live pose.
-        Halvorn::engine::Ref<TrackedImageSpawner> arAnchor;
+        engine::Ref<TrackedImageSpawner> arAnchor;
         // The device's item of the stored layout; assigned once.
         Item spatialRecordItem;
         // The binding of the device's pattern.
@@ -79,8 +79,7 @@ class ARRack : public AR::Common::Singleton<ARRack> {
         bool Initiated = false;
 
         // rootDevice null: this device is its own root.
-        Device(RackDevicePanel* deviceUI, Halvorn::engine::Transform* rackTransform,
-               Device* rootDevice);
+        Device(RackDevicePanel* deviceUI, engine::Transform* rackTransform, Device* rootDevice);
         Device(const Device&) = delete;
         Device& operator=(const Device&) = delete;
 
@@ -89,25 +88,23 @@ class ARRack : public AR::Common::Singleton<ARRack> {
         const std::optional<TrackedImageManager::Trackable>& Trackable() const { return trackable; }
         const Item& SpatialRecord() const { return spatialRecordItem; }
         // The panel's transform; null without a panel.
-        Halvorn::engine::Transform* Transform() const;
+        engine::Transform* Transform() const;
         // The item's position; (0, 0, 0) without an item.
-        Halvorn::engine::Vector3 SpatialRecordOffset() const;
+        engine::Vector3 SpatialRecordOffset() const;
         // Minus the root device's item position.
-        Halvorn::engine::Vector3 OffsetFromRootDevice() const;
+        engine::Vector3 OffsetFromRootDevice() const;
         // The recorded position relative to the root device.
-        Halvorn::engine::Vector3 Offset() const {
-            return SpatialRecordOffset() + OffsetFromRootDevice();
-        }
+        engine::Vector3 Offset() const { return SpatialRecordOffset() + OffsetFromRootDevice(); }
         // A version-2 pattern with an anchor sits 5 mm behind the anchor's forward direction.
-        Halvorn::engine::Vector3 TrackableOffset() const;
+        engine::Vector3 TrackableOffset() const;
         // The mean of the position window in Experience once ReadyForSmoothing, else the anchor's
         // world position ((0, 0, 0) without an anchor).
-        Halvorn::engine::Vector3 AnchorPosition() const;
+        engine::Vector3 AnchorPosition() const;
         // The sign-aligned sum of the rotation window (not normalised).
-        Halvorn::engine::Quaternion AnchorRotation() const { return averagedRotation.GetAverage(); }
+        engine::Quaternion AnchorRotation() const { return averagedRotation.GetAverage(); }
         bool ReadyForSmoothing() const { return timeTransforming > SmoothingDelay; }
         // The pose of the rack frame implied by this device's pattern.
-        Halvorn::engine::Pose ArPose() const;
+        engine::Pose ArPose() const;
 
         // Per frame for a device whose pattern is bound: samples the pattern's pose; an initiated
         // device moves the rack frame to ArPose, any other one moves its panel towards the
@@ -124,7 +121,7 @@ class ARRack : public AR::Common::Singleton<ARRack> {
         void AssignAnchor(TrackedImageSpawner* anchor) { arAnchor = anchor; }
         // Attaches the item once: the root moves the rack frame to its panel first; any other
         // device waits for the root's item; then the panel joins the rack frame at its offset.
-        Halvorn::engine::Routine AssignSpatialItem(Item spatialRecordItem);
+        engine::Routine AssignSpatialItem(Item spatialRecordItem);
 
         // "Device {0} ui: {1} {2} anchor: {3} spatialRecord: {4} trackable: {5}".
         std::string ToString() const;

@@ -23,13 +23,13 @@ int32_t scaled(int32_t value, float factor) {
 }
 }  // namespace
 
-std::vector<Halvorn::engine::ARPointCloud*> CalibrationManager::FeaturePointClouds() {
-    return Halvorn::engine::FeaturePoints::Instance().pointClouds();
+std::vector<engine::ARPointCloud*> CalibrationManager::FeaturePointClouds() {
+    return engine::FeaturePoints::Instance().pointClouds();
 }
 
 int32_t CalibrationManager::FeaturePointsCount() {
     int32_t count = 0;
-    for (const Halvorn::engine::ARPointCloud* cloud : FeaturePointClouds())
+    for (const engine::ARPointCloud* cloud : FeaturePointClouds())
         if (cloud) count += cloud->pointCount();
     return count;
 }
@@ -64,26 +64,26 @@ void CalibrationManager::showProgress(float value) {
     updateCaliUIProgress.Raise(value);
 }
 
-Halvorn::engine::Routine CalibrationManager::FindCaliPointCloud() {
-    co_await Halvorn::engine::WaitForSeconds(1.0f);
+engine::Routine CalibrationManager::FindCaliPointCloud() {
+    co_await engine::WaitForSeconds(1.0f);
     while (FeaturePointClouds().empty()) {
         showProgress(-1.0f);
-        Halvorn::engine::Debug::Log("---- ARPointCloud not found, retry in 1s ----");
-        co_await Halvorn::engine::WaitForSeconds(1.0f);
+        engine::Debug::Log("---- ARPointCloud not found, retry in 1s ----");
+        co_await engine::WaitForSeconds(1.0f);
     }
-    Halvorn::engine::Debug::Log("---- ARPointCloud found, start calibration ----");
+    engine::Debug::Log("---- ARPointCloud found, start calibration ----");
     pointCloudFound.Raise();
     showProgress(0.0f);
     StartRoutine(CountFeaturePoints());
 }
 
-Halvorn::engine::Routine CalibrationManager::CountFeaturePoints() {
+engine::Routine CalibrationManager::CountFeaturePoints() {
     progress = 0.0f;
     caliCircleVal = 0.0f;
     finishedCalibration = false;
     // The first pass counts at once.
     currentAccumulatedTime = std::numeric_limits<float>::max();
-    co_await Halvorn::engine::NextFrame{};
+    co_await engine::NextFrame{};
 
     while (true) {
         if (currentAccumulatedTime > CountInterval) {
@@ -91,7 +91,7 @@ Halvorn::engine::Routine CalibrationManager::CountFeaturePoints() {
             const int32_t count = FeaturePointsCount();
             if (count < accumulationTreshold) {
                 // Too few points: nothing else happens in this frame.
-                co_await Halvorn::engine::NextFrame{};
+                co_await engine::NextFrame{};
                 continue;
             }
             accumulatedFeatures =
@@ -108,23 +108,23 @@ Halvorn::engine::Routine CalibrationManager::CountFeaturePoints() {
         }
         caliCircleVal += (progress - caliCircleVal) * DisplayEasing;
         showProgress(caliCircleVal);
-        currentAccumulatedTime += Halvorn::engine::Time::deltaTime();
+        currentAccumulatedTime += engine::Time::deltaTime();
         if (caliCircleVal >= CompleteProgress) {
             showProgress(1.0f);
             calibrated = true;
             StartRoutine(DelayProceedNextUI());
             co_return;
         }
-        co_await Halvorn::engine::NextFrame{};
+        co_await engine::NextFrame{};
     }
 }
 
-Halvorn::engine::Routine CalibrationManager::DelayProceedNextUI() {
-    co_await Halvorn::engine::WaitForSeconds(HandOverDelay);
+engine::Routine CalibrationManager::DelayProceedNextUI() {
+    co_await engine::WaitForSeconds(HandOverDelay);
     if (SpatialRecordManager* records = SpatialRecordManager::Instance())
         records->SwitchScanPatternFromCalibration();
     else
-        Halvorn::engine::Debug::LogError(
+        engine::Debug::LogError(
             "CalibrationManager found no SpatialRecordManager: the scanning state is not entered");
 }
 
@@ -133,10 +133,10 @@ void CalibrationManager::FinishCalibration() {
 }
 
 void CalibrationManager::Anchor() {
-    const std::vector<Halvorn::engine::ARPointCloud*> clouds = FeaturePointClouds();
+    const std::vector<engine::ARPointCloud*> clouds = FeaturePointClouds();
     if (clouds.empty() || !clouds.front()) return;
-    const Halvorn::engine::Transform& cloud = clouds.front()->transform();
-    Halvorn::engine::Anchors::Instance().AddAnchor({cloud.position(), cloud.rotation()});
+    const engine::Transform& cloud = clouds.front()->transform();
+    engine::Anchors::Instance().AddAnchor({cloud.position(), cloud.rotation()});
 }
 
 }  // namespace Halvorn::VazizuvIR

@@ -38,9 +38,9 @@ class CalibrationManager : public AR::Common::Singleton<CalibrationManager> {
     // the progress 0..1, or -1 for "no feature points yet"; finishCaliUIWaitForVideo starts the
     // HUD's completion routine; pointCloudFound (the intro messages listen) is raised once the
     // first feature points are there, before the first progress.
-    static inline Halvorn::engine::Event<float> updateCaliUIProgress;
-    static inline Halvorn::engine::Event<> finishCaliUIWaitForVideo;
-    static inline Halvorn::engine::Event<> pointCloudFound;
+    static inline engine::Event<float> updateCaliUIProgress;
+    static inline engine::Event<> finishCaliUIWaitForVideo;
+    static inline engine::Event<> pointCloudFound;
 
     // Scene settings.
     int32_t accumulationTreshold = 60;
@@ -60,7 +60,7 @@ class CalibrationManager : public AR::Common::Singleton<CalibrationManager> {
     int32_t AcceptableContext() const { return acceptableContext; }
 
     // Every point cloud the platform has now.
-    static std::vector<Halvorn::engine::ARPointCloud*> FeaturePointClouds();
+    static std::vector<engine::ARPointCloud*> FeaturePointClouds();
     // The points of all of them (a cloud without positions counts 0).
     static int32_t FeaturePointsCount();
 
@@ -70,11 +70,11 @@ class CalibrationManager : public AR::Common::Singleton<CalibrationManager> {
     // Starts calibration on entering Calibration_CountFeaturePoints, then stops listening.
     void OnAppStateChanged(AppManagerBase::AppState oldState, AppManagerBase::AppState newState);
     // Waits, one second at a time, for a point cloud; then counts.
-    Halvorn::engine::Routine FindCaliPointCloud();
+    engine::Routine FindCaliPointCloud();
     // Accumulates feature points until the displayed progress completes.
-    Halvorn::engine::Routine CountFeaturePoints();
+    engine::Routine CountFeaturePoints();
     // HandOverDelay seconds, then the spatial record manager's end-of-calibration switch.
-    Halvorn::engine::Routine DelayProceedNextUI();
+    engine::Routine DelayProceedNextUI();
     // Starts DelayProceedNextUI.
     void FinishCalibration();
     // A world anchor at the first point cloud, when there is one.

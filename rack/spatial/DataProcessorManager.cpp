@@ -33,16 +33,15 @@ bool DataProcessorManager::validateSeed(const std::optional<std::string>& seed,
                                         bool setupFlow) const {
     if (setupFlow) {
         if (deviceDataProcessor.findMacBySeed(seed)) return true;
-        Halvorn::engine::Debug::LogWarning(
+        engine::Debug::LogWarning(
             "Target device mac not found in trackerMacPairs; will not generate UI for the "
             "tracker.");
         return false;
     }
     int32_t idx = -1;
     if (seed && spatialRecordProcessor.FindLoadedRecordDeviceBySeed(*seed, idx)) return true;
-    Halvorn::engine::Debug::LogWarning(
-        "Did not find targeting tracker in spatial record, with seed: " + seed.value_or("") +
-        "; will not generate UI for the tracker.");
+    engine::Debug::LogWarning("Did not find targeting tracker in spatial record, with seed: " +
+                              seed.value_or("") + "; will not generate UI for the tracker.");
     return false;
 }
 

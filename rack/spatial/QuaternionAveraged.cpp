@@ -10,7 +10,7 @@ QuaternionAveraged::QuaternionAveraged(int maxSamples_) : maxSamples(maxSamples_
     stack.reserve(static_cast<size_t>(std::max(maxSamples, 0)) + 1);
 }
 
-void QuaternionAveraged::Sample(Halvorn::engine::Quaternion quaternion) {
+void QuaternionAveraged::Sample(engine::Quaternion quaternion) {
     stack.push_back(quaternion);
     while (!stack.empty() && static_cast<long long>(stack.size()) > maxSamples)
         stack.erase(stack.begin());
@@ -20,19 +20,18 @@ bool QuaternionAveraged::EnoughSamples() const {
     return static_cast<long long>(stack.size()) == maxSamples;
 }
 
-Halvorn::engine::Quaternion QuaternionAveraged::GetAverageQuaternion(
-    std::span<const Halvorn::engine::Quaternion> quaternions) {
-    Halvorn::engine::Vector4 cumulative(0.0f, 0.0f, 0.0f, 0.0f);
+engine::Quaternion QuaternionAveraged::GetAverageQuaternion(
+    std::span<const engine::Quaternion> quaternions) {
+    engine::Vector4 cumulative(0.0f, 0.0f, 0.0f, 0.0f);
     // The first sample only sets the hemisphere; it is not added.
     for (size_t i = 1; i < quaternions.size(); ++i)
         AverageQuaternion(cumulative, quaternions[i], quaternions[0], static_cast<int>(i));
     return {cumulative.x, cumulative.y, cumulative.z, cumulative.w};
 }
 
-void QuaternionAveraged::AverageQuaternion(Halvorn::engine::Vector4& cumulative,
-                                           Halvorn::engine::Quaternion newRotation,
-                                           Halvorn::engine::Quaternion firstRotation,
-                                           int /*addAmount*/) {
+void QuaternionAveraged::AverageQuaternion(engine::Vector4& cumulative,
+                                           engine::Quaternion newRotation,
+                                           engine::Quaternion firstRotation, int /*addAmount*/) {
     if (!AreQuaternionsClose(newRotation, firstRotation))
         newRotation = InverseSignQuaternion(newRotation);
     cumulative.x += newRotation.x;
@@ -41,13 +40,11 @@ void QuaternionAveraged::AverageQuaternion(Halvorn::engine::Vector4& cumulative,
     cumulative.w += newRotation.w;
 }
 
-bool QuaternionAveraged::AreQuaternionsClose(Halvorn::engine::Quaternion q1,
-                                             Halvorn::engine::Quaternion q2) {
-    return Halvorn::engine::Quaternion::Dot(q1, q2) >= 0.0f;
+bool QuaternionAveraged::AreQuaternionsClose(engine::Quaternion q1, engine::Quaternion q2) {
+    return engine::Quaternion::Dot(q1, q2) >= 0.0f;
 }
 
-Halvorn::engine::Quaternion QuaternionAveraged::InverseSignQuaternion(
-    Halvorn::engine::Quaternion q) {
+engine::Quaternion QuaternionAveraged::InverseSignQuaternion(engine::Quaternion q) {
     return {-q.x, -q.y, -q.z, -q.w};
 }
 

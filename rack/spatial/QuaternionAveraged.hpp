@@ -18,7 +18,7 @@ namespace Halvorn::VazizuvIR {
 class QuaternionAveraged {
   public:
     // The window, oldest first. Despite the name it is first in, first out.
-    std::vector<Halvorn::engine::Quaternion> stack;
+    std::vector<engine::Quaternion> stack;
     // Window size.
     int maxSamples = 0;
 
@@ -26,23 +26,21 @@ class QuaternionAveraged {
 
     // Appends the sample; the oldest samples go once the window holds more than maxSamples.
     // Allocates nothing once constructed.
-    void Sample(Halvorn::engine::Quaternion quaternion);
+    void Sample(engine::Quaternion quaternion);
     // The window is full.
     bool EnoughSamples() const;
-    Halvorn::engine::Quaternion GetAverage() const { return GetAverageQuaternion(stack); }
+    engine::Quaternion GetAverage() const { return GetAverageQuaternion(stack); }
 
-    static Halvorn::engine::Quaternion GetAverageQuaternion(
-        std::span<const Halvorn::engine::Quaternion> quaternions);
+    static engine::Quaternion GetAverageQuaternion(std::span<const engine::Quaternion> quaternions);
     // Adds newRotation to the running sum cumulative (x to x, ..., w to w), negated first when it
     // lies in the other hemisphere than firstRotation. addAmount is the sample's place in the
     // window; the sum does not use it.
-    static void AverageQuaternion(Halvorn::engine::Vector4& cumulative,
-                                  Halvorn::engine::Quaternion newRotation,
-                                  Halvorn::engine::Quaternion firstRotation, int addAmount);
+    static void AverageQuaternion(engine::Vector4& cumulative, engine::Quaternion newRotation,
+                                  engine::Quaternion firstRotation, int addAmount);
     // The four-component dot product is not negative.
-    static bool AreQuaternionsClose(Halvorn::engine::Quaternion q1, Halvorn::engine::Quaternion q2);
+    static bool AreQuaternionsClose(engine::Quaternion q1, engine::Quaternion q2);
     // (-x, -y, -z, -w): the same rotation.
-    static Halvorn::engine::Quaternion InverseSignQuaternion(Halvorn::engine::Quaternion q);
+    static engine::Quaternion InverseSignQuaternion(engine::Quaternion q);
 };
 
 }  // namespace Halvorn::VazizuvIR

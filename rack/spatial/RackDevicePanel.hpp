@@ -12,7 +12,7 @@
 
 namespace Halvorn::VazizuvIR {
 
-class RackDevicePanel : public Halvorn::engine::Component {
+class RackDevicePanel : public engine::Component {
   public:
     // The name of the device the panel shows; none before it is set up.
     virtual const std::optional<std::string>& PanelDeviceName() const = 0;

@@ -6,12 +6,10 @@
 
 namespace Halvorn::VazizuvIR {
 
-SpatialRecordItem::SpatialRecordItem(const DeviceData& deviceData,
-                                     Halvorn::engine::Vector3 position_)
+SpatialRecordItem::SpatialRecordItem(const DeviceData& deviceData, engine::Vector3 position_)
     : mac(deviceData.mac), position(position_) {}
 
-SpatialRecordItem::SpatialRecordItem(std::optional<std::string> mac_,
-                                     Halvorn::engine::Vector3 position_)
+SpatialRecordItem::SpatialRecordItem(std::optional<std::string> mac_, engine::Vector3 position_)
     : mac(std::move(mac_)), position(position_) {}
 
 std::string SpatialRecordItem::ToString() const {

@@ -18,12 +18,12 @@ using AR::Common::JsonField;
 class SpatialRecordItem {
   public:
     std::optional<std::string> mac;
-    Halvorn::engine::Vector3 position;
+    engine::Vector3 position;
 
     SpatialRecordItem() = default;
     // Only the device's MAC is taken.
-    SpatialRecordItem(const DeviceData& deviceData, Halvorn::engine::Vector3 position);
-    SpatialRecordItem(std::optional<std::string> mac, Halvorn::engine::Vector3 position);
+    SpatialRecordItem(const DeviceData& deviceData, engine::Vector3 position);
+    SpatialRecordItem(std::optional<std::string> mac, engine::Vector3 position);
 
     // "mac: {0} pos: {1}".
     std::string ToString() const;

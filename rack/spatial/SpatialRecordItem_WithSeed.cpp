@@ -8,12 +8,12 @@ namespace Halvorn::VazizuvIR {
 
 SpatialRecordItem_WithSeed::SpatialRecordItem_WithSeed(const DeviceData& deviceData,
                                                        std::string trackerSeed,
-                                                       Halvorn::engine::Vector3 position_)
+                                                       engine::Vector3 position_)
     : mac(deviceData.mac), tracker_seed(std::move(trackerSeed)), position(position_) {}
 
 SpatialRecordItem_WithSeed::SpatialRecordItem_WithSeed(std::optional<std::string> mac_,
                                                        std::optional<std::string> trackerSeed,
-                                                       Halvorn::engine::Vector3 position_)
+                                                       engine::Vector3 position_)
     : mac(std::move(mac_)), tracker_seed(std::move(trackerSeed)), position(position_) {}
 
 std::string SpatialRecordItem_WithSeed::ToString() const {

@@ -23,15 +23,14 @@ class SpatialRecordItem_WithSeed {
     std::optional<std::string> mac;
     // None when a received item has no "tracker_seed".
     std::optional<std::string> tracker_seed;
-    Halvorn::engine::Vector3 position;
+    engine::Vector3 position;
 
     SpatialRecordItem_WithSeed() = default;
     // Only the device's MAC is taken.
     SpatialRecordItem_WithSeed(const DeviceData& deviceData, std::string trackerSeed,
-                               Halvorn::engine::Vector3 position);
+                               engine::Vector3 position);
     SpatialRecordItem_WithSeed(std::optional<std::string> mac,
-                               std::optional<std::string> trackerSeed,
-                               Halvorn::engine::Vector3 position);
+                               std::optional<std::string> trackerSeed, engine::Vector3 position);
 
     // "mac: {0} seed {1} pos: {2}".
     std::string ToString() const;

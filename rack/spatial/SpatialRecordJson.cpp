@@ -23,14 +23,14 @@ struct Coordinates {
 
 }  // namespace
 
-bool ReadPosition(JsonValue value, Halvorn::engine::Vector3& out, JsonReader::Error& error) {
+bool ReadPosition(JsonValue value, engine::Vector3& out, JsonReader::Error& error) {
     Coordinates c{out.x, out.y, out.z};
     if (!ReadRecord(value, c, error)) return false;
     out = {c.x, c.y, c.z};
     return true;
 }
 
-void WritePosition(JsonWriter& writer, Halvorn::engine::Vector3 value) {
+void WritePosition(JsonWriter& writer, engine::Vector3 value) {
     writer.BeginObject();
     writer.Key("x").Float(value.x);
     writer.Key("y").Float(value.y);

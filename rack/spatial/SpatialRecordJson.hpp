@@ -31,12 +31,12 @@ using AR::Common::JsonValue;
 using AR::Common::JsonWriter;
 namespace json_detail = AR::Common::json_detail;
 
-bool ReadPosition(JsonValue value, Halvorn::engine::Vector3& out, JsonReader::Error& error);
-void WritePosition(JsonWriter& writer, Halvorn::engine::Vector3 value);
+bool ReadPosition(JsonValue value, engine::Vector3& out, JsonReader::Error& error);
+void WritePosition(JsonWriter& writer, engine::Vector3 value);
 
 template <typename Member>
 bool ReadMember(JsonValue value, Member& out, JsonReader::Error& error) {
-    if constexpr (std::is_same_v<Member, Halvorn::engine::Vector3>)
+    if constexpr (std::is_same_v<Member, engine::Vector3>)
         return ReadPosition(value, out, error);
     else
         return JsonCodec<Member>::Read(value, out, error);
@@ -44,7 +44,7 @@ bool ReadMember(JsonValue value, Member& out, JsonReader::Error& error) {
 
 template <typename Member>
 void WriteMember(JsonWriter& writer, const Member& value) {
-    if constexpr (std::is_same_v<Member, Halvorn::engine::Vector3>)
+    if constexpr (std::is_same_v<Member, engine::Vector3>)
         WritePosition(writer, value);
     else
         JsonCodec<Member>::Write(writer, value);

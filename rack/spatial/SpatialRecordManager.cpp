@@ -59,7 +59,7 @@ SpatialRecordManager::Item SpatialRecordManager::FindDeviceBySeed(std::string_vi
 }
 
 bool SpatialRecordManager::getRelativePosition(std::string_view seed,
-                                               Halvorn::engine::Vector3& result) const {
+                                               engine::Vector3& result) const {
     return processor()->getRelativePosition(seed, result);
 }
 
@@ -73,7 +73,7 @@ void SpatialRecordManager::Start() {
     if (NativeComManagerBase* bridge = NativeComManagerBase::Instance())
         bridge->OnSpatialRecordUpdate.Subscribe(this, &SpatialRecordManager::reloadSpatialRecord);
     else
-        Halvorn::engine::Debug::LogError("SpatialRecordManager found no host bridge in the scene");
+        engine::Debug::LogError("SpatialRecordManager found no host bridge in the scene");
 }
 
 void SpatialRecordManager::OnDestroy() {
@@ -97,11 +97,11 @@ void SpatialRecordManager::AppStateChanged(AppState, AppState newState) {
 }
 
 void SpatialRecordManager::fetchSpatialRecord() {
-    Halvorn::engine::Debug::Log("---- Fetch for spatial record ----");
+    engine::Debug::Log("---- Fetch for spatial record ----");
     if (NativeComManagerBase* bridge = NativeComManagerBase::Instance())
         bridge->plexaSendUpstream(NativeComManagerBase::Queries::SpatialRecord, "");
     else
-        Halvorn::engine::Debug::LogError(
+        engine::Debug::LogError(
             "SpatialRecordManager found no host bridge: the stored record is "
             "not asked for");
 }
@@ -126,12 +126,12 @@ void SpatialRecordManager::reloadSpatialRecord(const std::string& spatialRecordJ
         }
         if (!loaded) {
             if (result == ParseResult::Error_EmptyJSON || result == ParseResult::Error_NoDevices) {
-                Halvorn::engine::Debug::LogWarning(
+                engine::Debug::LogWarning(
                     "Respond spatial record is empty! need to go with setup flow!");
                 HandleReceivedEmptyRecord();
                 return;
             }
-            Halvorn::engine::Debug::Log("Spatial record corrupted " + spatialRecordJson);
+            engine::Debug::Log("Spatial record corrupted " + spatialRecordJson);
             askAlignmentConfirm.Raise();
             return;
         }
@@ -141,8 +141,8 @@ void SpatialRecordManager::reloadSpatialRecord(const std::string& spatialRecordJ
     const std::vector<Item> items = fresh ? records.LoadedDevices() : std::vector<Item>{};
     if (ARRack* rack = ARRack::Instance())
         for (const Item& item : items) rack->AssignSpatialRecord(item);
-    Halvorn::engine::Debug::LogFormat("--------- Spatial Record reloaded. Size: {0}----------",
-                                      items.size());
+    engine::Debug::LogFormat("--------- Spatial Record reloaded. Size: {0}----------",
+                             items.size());
 
     updateSetupFlowSign(false);
     if (justFinishSetup) setupRecordReloaded.Raise();
@@ -156,7 +156,7 @@ void SpatialRecordManager::HandleReceivedEmptyRecord() {
             LocalDB::Instance() ? LocalDB::Instance()->DetectedDevices() : DeviceList{};
         pool->prepareMacTrackerPair(devices);
     } else {
-        Halvorn::engine::Debug::LogError(
+        engine::Debug::LogError(
             "SpatialRecordManager found no ARPatternPoolManager: the trackers are not paired");
     }
     scheduleScanPattern(&SpatialRecordManager::SwitchScanPattern_NewRecord);
@@ -195,8 +195,7 @@ void SpatialRecordManager::SwitchScanPattern_ExistingRecord() {
 // ---- set-up ----
 
 void SpatialRecordManager::appendRecord(const std::shared_ptr<const DeviceData>& deviceData,
-                                        std::string_view trackerId,
-                                        Halvorn::engine::Vector3 position) {
+                                        std::string_view trackerId, engine::Vector3 position) {
     processor()->appendToWorkingRecord(deviceData, trackerId, position);
 }
 
@@ -208,11 +207,11 @@ void SpatialRecordManager::updateSetupFlowSign(bool status) {
 bool SpatialRecordManager::finishingRecord() {
     SpatialRecordProcessor& records = *processor();
     if (!records.WorkingRecord()) {
-        Halvorn::engine::Debug::LogError("No current working record, create session first.");
+        engine::Debug::LogError("No current working record, create session first.");
         return false;
     }
     if (!records.HasAnyWorkingRecordDevices()) {
-        Halvorn::engine::Debug::LogError("Appended Device is 0, please scan device or cancel.");
+        engine::Debug::LogError("Appended Device is 0, please scan device or cancel.");
         return false;
     }
     records.sortWorkingRecord();
@@ -222,19 +221,18 @@ bool SpatialRecordManager::finishingRecord() {
     if (!JSONSerializer::serializeSpatialRecord(
             records.patchWorkingSpatialRecord(records.WorkingRecord()), json) ||
         !json) {
-        Halvorn::engine::Debug::LogError(
-            "The working record could not be written; nothing is sent.");
+        engine::Debug::LogError("The working record could not be written; nothing is sent.");
         return false;
     }
-    Halvorn::engine::Debug::Log("---- Spatial Records Ready To Upstream  ----");
-    Halvorn::engine::Debug::Log(*json);
+    engine::Debug::Log("---- Spatial Records Ready To Upstream  ----");
+    engine::Debug::Log(*json);
 
     // The set-up is only over once the host has the record: if it cannot be handed over, the
     // working record stays for another try instead of being dropped.
     NativeComManagerBase* bridge = NativeComManagerBase::Instance();
     if (!bridge ||
         !bridge->plexaSendUpstream(NativeComManagerBase::Queries::SpatialRecord, *json)) {
-        Halvorn::engine::Debug::LogError(
+        engine::Debug::LogError(
             "The spatial record did not reach the host; the working record is kept.");
         return false;
     }
@@ -248,55 +246,55 @@ bool SpatialRecordManager::finishingRecord() {
 
 // ---- resume ----
 
-Halvorn::engine::GameObject* SpatialRecordManager::locateTrackerRelativePos(
-    const std::string& trackerSeed, const Halvorn::engine::Template& rackDeviceCanvasTemplate,
-    Halvorn::engine::Vector3 initPosition, Halvorn::engine::Quaternion initRotation) {
+engine::GameObject* SpatialRecordManager::locateTrackerRelativePos(
+    const std::string& trackerSeed, const engine::Template& rackDeviceCanvasTemplate,
+    engine::Vector3 initPosition, engine::Quaternion initRotation) {
     SpatialRecordProcessor& records = *processor();
     if (!records.HasLoadedRecord()) {
-        Halvorn::engine::Debug::LogError("None loaded spatial record exist.");
+        engine::Debug::LogError("None loaded spatial record exist.");
         return nullptr;
     }
     int32_t index = -1;
     const Item scanned = records.FindLoadedRecordDeviceBySeed(trackerSeed, index);
     if (!scanned) {
-        Halvorn::engine::Debug::LogWarning(
-            "Did not find targeting tracker in spatial record, with seed: " + trackerSeed);
+        engine::Debug::LogWarning("Did not find targeting tracker in spatial record, with seed: " +
+                                  trackerSeed);
         return nullptr;
     }
-    const Halvorn::engine::Vector3 r = scanned->position;
+    const engine::Vector3 r = scanned->position;
     ARRack* rack = ARRack::Instance();
     LocalDB* db = LocalDB::Instance();
 
-    Halvorn::engine::GameObject* result = nullptr;
+    engine::GameObject* result = nullptr;
     for (const Item& item : records.LoadedDevices()) {
         // A loaded record has every item and every seed.
         const std::string seed = item->tracker_seed.value_or(std::string());
         const std::string name = seed + "_deviceUI";
-        const Halvorn::engine::Vector3 position = initPosition + (item->position - r);
+        const engine::Vector3 position = initPosition + (item->position - r);
 
         // A call after one that stopped part way (a device missing from the device list) finds
         // the panels placed then and makes no second set: the panels that were completed stay as
         // they are, the others are placed again.
-        Halvorn::engine::GameObject* panel = Halvorn::engine::GameObject::Find(name);
+        engine::GameObject* panel = engine::GameObject::Find(name);
         const bool completed = panel && rack && rack->FindDevice(seed);
         if (!panel) {
-            panel = Halvorn::engine::Instantiate(rackDeviceCanvasTemplate, position, initRotation);
+            panel = engine::Instantiate(rackDeviceCanvasTemplate, position, initRotation);
             panel->SetName(name);
-            Halvorn::engine::Debug::Log("Instantiate rack device canvas name: " + name +
-                                        " mac: " + item->mac.value_or(std::string()));
+            engine::Debug::Log("Instantiate rack device canvas name: " + name +
+                               " mac: " + item->mac.value_or(std::string()));
         } else if (!completed) {
             panel->transform().SetPositionAndRotation(position, initRotation);
         }
 
         if (seed == trackerSeed) {
-            Halvorn::engine::Debug::Log("Assign root tracker: " + seed);
+            engine::Debug::Log("Assign root tracker: " + seed);
             result = panel;
         }
 
         const std::shared_ptr<const DeviceData> deviceData =
             db ? db->pickDeviceByMac(item->mac) : nullptr;
         if (!deviceData) {
-            Halvorn::engine::Debug::LogError("DeviceData with seed: " + seed + " not found.");
+            engine::Debug::LogError("DeviceData with seed: " + seed + " not found.");
             return nullptr;
         }
         if (completed) continue;
@@ -306,8 +304,7 @@ Halvorn::engine::GameObject* SpatialRecordManager::locateTrackerRelativePos(
         }
     }
 
-    Halvorn::engine::Debug::Log(
-        "-------- resumed all device canvas from loaded spatial record ------");
+    engine::Debug::Log("-------- resumed all device canvas from loaded spatial record ------");
     AppManagerBase::SetCurrentAppState(AppState::Experience);
     return result;
 }
@@ -315,11 +312,11 @@ Halvorn::engine::GameObject* SpatialRecordManager::locateTrackerRelativePos(
 // ---- deletion ----
 
 void SpatialRecordManager::deleteSpatialRecord() {
-    Halvorn::engine::Debug::Log("---- Delete Spatial Record! ----");
+    engine::Debug::Log("---- Delete Spatial Record! ----");
     if (NativeComManagerBase* bridge = NativeComManagerBase::Instance())
         bridge->plexaSendUpstream(NativeComManagerBase::Queries::DeleteSpatialRecord, "");
     else
-        Halvorn::engine::Debug::LogError(
+        engine::Debug::LogError(
             "SpatialRecordManager found no host bridge: the stored record is not deleted");
     deletingSpatialRecord.Raise();
 }
@@ -329,8 +326,8 @@ void SpatialRecordManager::deleteSpatialRecordAndDelayReload() {
     StartRoutine(delayResetARTracking(DeleteReloadDelay));
 }
 
-Halvorn::engine::Routine SpatialRecordManager::delayResetARTracking(float delayValue) {
-    co_await Halvorn::engine::WaitForSeconds(delayValue);
+engine::Routine SpatialRecordManager::delayResetARTracking(float delayValue) {
+    co_await engine::WaitForSeconds(delayValue);
     AppManagerBase::ResetARScene();
 }
 

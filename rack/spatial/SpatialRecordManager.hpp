@@ -58,14 +58,14 @@ class SpatialRecordManager : public AR::Common::Singleton<SpatialRecordManager> 
 
     // The automatic unfolding switch (the new value): the rack devices manager subscribes when
     // it wakes and leaves when it goes. Without a subscriber there is nothing to switch.
-    static inline Halvorn::engine::Event<bool> setAutoDeviceToggle;
+    static inline engine::Event<bool> setAutoDeviceToggle;
     // What the transition canvas shows, raised here and shown by the HUD's transition manager,
     // which subscribes while it is the scene's one: a stored layout that cannot be read asks the
     // user to confirm the rack's alignment; the record of a set-up just finished has come back
     // (the canvas goes); the stored record is being deleted.
-    static inline Halvorn::engine::Event<> askAlignmentConfirm;
-    static inline Halvorn::engine::Event<> setupRecordReloaded;
-    static inline Halvorn::engine::Event<> deletingSpatialRecord;
+    static inline engine::Event<> askAlignmentConfirm;
+    static inline engine::Event<> setupRecordReloaded;
+    static inline engine::Event<> deletingSpatialRecord;
 
     // A new rack is being set up (panels are spawned fresh rather than placed from the record).
     bool setupFlow = false;
@@ -86,7 +86,7 @@ class SpatialRecordManager : public AR::Common::Singleton<SpatialRecordManager> 
     // Loaded record look-ups; idx is the item's index or -1.
     Item FindDeviceByMac(std::string_view deviceMacAddr, int32_t& i) const;
     Item FindDeviceBySeed(std::string_view seed, int32_t& i) const;
-    bool getRelativePosition(std::string_view seed, Halvorn::engine::Vector3& result) const;
+    bool getRelativePosition(std::string_view seed, engine::Vector3& result) const;
 
     void Start() override;
     void OnDestroy() override;
@@ -109,7 +109,7 @@ class SpatialRecordManager : public AR::Common::Singleton<SpatialRecordManager> 
 
     // Appends a scanned device to the working record (the warnings of the processor say why not).
     void appendRecord(const std::shared_ptr<const DeviceData>& deviceData,
-                      std::string_view trackerId, Halvorn::engine::Vector3 position);
+                      std::string_view trackerId, engine::Vector3 position);
     // setupFlow = status, and the rack devices manager unfolds automatically when not set up.
     void updateSetupFlowSign(bool status);
     // Sorts, normalises and uploads the working record, then Experience. False, with an error
@@ -122,9 +122,10 @@ class SpatialRecordManager : public AR::Common::Singleton<SpatialRecordManager> 
     // Experience. Returns the scanned device's panel, or null (with a log) without a loaded
     // record, for a seed the record lacks, or when a stored device is missing from the device
     // list. A later call reuses the panels an earlier one placed.
-    Halvorn::engine::GameObject* locateTrackerRelativePos(
-        const std::string& trackerSeed, const Halvorn::engine::Template& rackDeviceCanvasTemplate,
-        Halvorn::engine::Vector3 initPosition, Halvorn::engine::Quaternion initRotation);
+    engine::GameObject* locateTrackerRelativePos(const std::string& trackerSeed,
+                                                 const engine::Template& rackDeviceCanvasTemplate,
+                                                 engine::Vector3 initPosition,
+                                                 engine::Quaternion initRotation);
     // Asks the host to delete the stored layout and shows the removal message.
     void deleteSpatialRecord();
     // deleteSpatialRecord, then the scene reloads DeleteReloadDelay seconds later.
@@ -133,7 +134,7 @@ class SpatialRecordManager : public AR::Common::Singleton<SpatialRecordManager> 
   private:
     // Performs or queues a switch for the end of calibration; nothing outside calibration.
     void scheduleScanPattern(ScanPatternAction action);
-    Halvorn::engine::Routine delayResetARTracking(float delayValue);
+    engine::Routine delayResetARTracking(float delayValue);
 
     bool listeningToState_ = false;
 };

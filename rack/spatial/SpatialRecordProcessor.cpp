@@ -82,11 +82,11 @@ bool SpatialRecordProcessor::HasAnyWorkingRecordDevices() const {
     return hasDevices(workingRecord);
 }
 
-std::string SpatialRecordProcessor::WorkingRecordName(Halvorn::engine::Clock::TimePoint utc) {
+std::string SpatialRecordProcessor::WorkingRecordName(engine::Clock::TimePoint utc) {
     using namespace std::chrono;
     const auto day = floor<days>(utc);
     const year_month_day date{day};
-    const hh_mm_ss<Halvorn::engine::Clock::Ticks> time{utc - day};
+    const hh_mm_ss<engine::Clock::Ticks> time{utc - day};
     // Ticks are 100 ns: a thousand of them make a ten-thousandth of a second.
     const auto tenThousandths = time.subseconds().count() / 1000;
     return fmt::format("AR_SR_{:04}{:02}{:02}{:02}{:02}{:02}{:04}", static_cast<int>(date.year()),
@@ -96,8 +96,8 @@ std::string SpatialRecordProcessor::WorkingRecordName(Halvorn::engine::Clock::Ti
 }
 
 void SpatialRecordProcessor::createWorkingRecordSession() {
-    workingRecord = std::make_shared<SpatialRecord_WithSeed>(
-        WorkingRecordName(Halvorn::engine::Clock::UtcNow()));
+    workingRecord =
+        std::make_shared<SpatialRecord_WithSeed>(WorkingRecordName(engine::Clock::UtcNow()));
 }
 
 void SpatialRecordProcessor::disposeWorkingRecordSession() {
@@ -106,27 +106,26 @@ void SpatialRecordProcessor::disposeWorkingRecordSession() {
 
 void SpatialRecordProcessor::appendToWorkingRecord(
     const std::shared_ptr<const DeviceData>& deviceData, std::string_view trackerSeed,
-    Halvorn::engine::Vector3 position) {
+    engine::Vector3 position) {
     if (!workingRecord) {
-        Halvorn::engine::Debug::LogWarning("No current working record, create session first.");
+        engine::Debug::LogWarning("No current working record, create session first.");
         return;
     }
     if (!deviceData) {
-        Halvorn::engine::Debug::LogWarning("Device data is NULL");
+        engine::Debug::LogWarning("Device data is NULL");
         return;
     }
     if (!deviceData->IsInitiated()) {
-        Halvorn::engine::Debug::LogWarning("Passed device data is not initiated " +
-                                           deviceData->ToString());
+        engine::Debug::LogWarning("Passed device data is not initiated " + deviceData->ToString());
         return;
     }
     if (trackerSeed.empty()) {
-        Halvorn::engine::Debug::LogWarning("Tracker seed is empty");
+        engine::Debug::LogWarning("Tracker seed is empty");
         return;
     }
     if (!TrackerSeeds::MatchesTrackerSeedPattern(trackerSeed)) {
-        Halvorn::engine::Debug::LogWarningFormat(
-            "Tracker seed {0} is malformed. Folow pattern tr-01", trackerSeed);
+        engine::Debug::LogWarningFormat("Tracker seed {0} is malformed. Folow pattern tr-01",
+                                        trackerSeed);
         return;
     }
     workingRecord->devices.push_back(std::make_shared<SpatialRecordItem_WithSeed>(
@@ -149,8 +148,8 @@ void SpatialRecordProcessor::normalizeWorkingRecord() {
     for (auto it = std::next(first); it != devices.end(); ++it)
         // Built directly rather than as up * difference, which would give -0 across the
         // axes for every device below the first.
-        if (*it) (*it)->position = Halvorn::engine::Vector3(0.0f, (*it)->position.y - y0, 0.0f);
-    (*first)->position = Halvorn::engine::Vector3::zero();
+        if (*it) (*it)->position = engine::Vector3(0.0f, (*it)->position.y - y0, 0.0f);
+    (*first)->position = engine::Vector3::zero();
 }
 
 std::shared_ptr<SpatialRecord> SpatialRecordProcessor::patchWorkingSpatialRecord(
@@ -212,13 +211,13 @@ SpatialRecordProcessor::Record SpatialRecordProcessor::dispatchSpatialRecord(
 }
 
 bool SpatialRecordProcessor::getRelativePosition(std::string_view seed,
-                                                 Halvorn::engine::Vector3& result) const {
+                                                 engine::Vector3& result) const {
     int32_t idx = -1;
     if (const Item item = findBySeed(loadedRecord, seed, idx)) {
         result = item->position;
         return true;
     }
-    result = Halvorn::engine::Vector3::zero();
+    result = engine::Vector3::zero();
     return false;
 }
 

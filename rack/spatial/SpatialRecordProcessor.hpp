@@ -51,13 +51,13 @@ class SpatialRecordProcessor {
     void createWorkingRecordSession();
     void disposeWorkingRecordSession();
     // "AR_SR_" + yyyyMMddHHmmssffff of the time (ffff: ten-thousandths of a second).
-    static std::string WorkingRecordName(Halvorn::engine::Clock::TimePoint utc);
+    static std::string WorkingRecordName(engine::Clock::TimePoint utc);
 
     // Appends one device at the end of the working record, or logs a warning saying why not: no
     // working record, no device, a device without a MAC, an empty or malformed tracker seed. The
     // same device appended twice gives two items.
     void appendToWorkingRecord(const std::shared_ptr<const DeviceData>& deviceData,
-                               std::string_view trackerSeed, Halvorn::engine::Vector3 position);
+                               std::string_view trackerSeed, engine::Vector3 position);
     // Highest first; devices of equal height keep their append order.
     void sortWorkingRecord();
     // The first device moves to (0, 0, 0), every other one to (0, its height - the first's, 0).
@@ -85,7 +85,7 @@ class SpatialRecordProcessor {
     static std::string ConvertReceivedSeed(std::string_view receivedSeed);
 
     // Position of the first loaded item with that tracker seed; (0, 0, 0) and false without one.
-    bool getRelativePosition(std::string_view seed, Halvorn::engine::Vector3& result) const;
+    bool getRelativePosition(std::string_view seed, engine::Vector3& result) const;
     // Exact, case-sensitive linear searches; the first match wins. idx is its index or -1.
     Item FindLoadedRecordDeviceBySeed(std::string_view seed, int32_t& idx) const;
     Item FindWorkingRecordDeviceBySeed(std::string_view seed, int32_t& idx) const;

@@ -5,27 +5,24 @@
 
 namespace Halvorn::VazizuvIR {
 
-void TransformExtensions::UpdatePose(Halvorn::engine::Transform& transform,
-                                     const Halvorn::engine::Pose& pose) {
+void TransformExtensions::UpdatePose(engine::Transform& transform, const engine::Pose& pose) {
     UpdatePose(transform, pose.position, pose.rotation);
 }
 
-void TransformExtensions::UpdatePose(Halvorn::engine::Transform& transform,
-                                     Halvorn::engine::Vector3 targetPos,
-                                     Halvorn::engine::Quaternion targetRot) {
+void TransformExtensions::UpdatePose(engine::Transform& transform, engine::Vector3 targetPos,
+                                     engine::Quaternion targetRot) {
     transform.SetPosition(targetPos);
     transform.SetRotation(targetRot);
 }
 
-void TransformExtensions::UpdatePoseSmooth(Halvorn::engine::Transform& transform,
-                                           Halvorn::engine::Vector3 targetPos,
-                                           Halvorn::engine::Quaternion targetRot,
-                                           float smoothingPos, float smoothRot) {
-    const float dt = Halvorn::engine::Time::deltaTime();
-    const Halvorn::engine::Vector3 position =
-        Halvorn::engine::Vector3::MoveTowards(transform.position(), targetPos, dt * smoothingPos);
-    const Halvorn::engine::Quaternion rotation =
-        Halvorn::engine::Quaternion::RotateTowards(transform.rotation(), targetRot, dt * smoothRot);
+void TransformExtensions::UpdatePoseSmooth(engine::Transform& transform, engine::Vector3 targetPos,
+                                           engine::Quaternion targetRot, float smoothingPos,
+                                           float smoothRot) {
+    const float dt = engine::Time::deltaTime();
+    const engine::Vector3 position =
+        engine::Vector3::MoveTowards(transform.position(), targetPos, dt * smoothingPos);
+    const engine::Quaternion rotation =
+        engine::Quaternion::RotateTowards(transform.rotation(), targetRot, dt * smoothRot);
     transform.SetPosition(position);
     transform.SetRotation(rotation);
 }

@@ -14,19 +14,15 @@ namespace Halvorn::VazizuvIR {
 class TransformExtensions {
   public:
     // World position and world rotation from the pose.
-    static void UpdatePose(Halvorn::engine::Transform& transform,
-                           const Halvorn::engine::Pose& pose);
+    static void UpdatePose(engine::Transform& transform, const engine::Pose& pose);
     // World position, then world rotation.
-    static void UpdatePose(Halvorn::engine::Transform& transform,
-                           Halvorn::engine::Vector3 targetPos,
-                           Halvorn::engine::Quaternion targetRot);
+    static void UpdatePose(engine::Transform& transform, engine::Vector3 targetPos,
+                           engine::Quaternion targetRot);
     // Moves towards targetPos by at most smoothingPos metres per second and turns towards
     // targetRot by at most smoothRot degrees per second (frame time step of this frame); a target
     // within reach is taken exactly.
-    static void UpdatePoseSmooth(Halvorn::engine::Transform& transform,
-                                 Halvorn::engine::Vector3 targetPos,
-                                 Halvorn::engine::Quaternion targetRot, float smoothingPos,
-                                 float smoothRot);
+    static void UpdatePoseSmooth(engine::Transform& transform, engine::Vector3 targetPos,
+                                 engine::Quaternion targetRot, float smoothingPos, float smoothRot);
 };
 
 }  // namespace Halvorn::VazizuvIR

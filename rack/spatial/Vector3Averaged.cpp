@@ -10,16 +10,16 @@ Vector3Averaged::Vector3Averaged(int maxSamples_) : maxSamples(maxSamples_) {
     stack.reserve(static_cast<size_t>(std::max(maxSamples, 0)) + 1);
 }
 
-void Vector3Averaged::Sample(Halvorn::engine::Vector3 vector) {
+void Vector3Averaged::Sample(engine::Vector3 vector) {
     stack.push_back(vector);
     while (!stack.empty() && static_cast<long long>(stack.size()) > maxSamples)
         stack.erase(stack.begin());
 }
 
-Halvorn::engine::Vector3 Vector3Averaged::GetAverage() const {
-    if (stack.empty()) return Halvorn::engine::Vector3::zero();
-    Halvorn::engine::Vector3 sum;
-    for (const Halvorn::engine::Vector3& v : stack) {
+engine::Vector3 Vector3Averaged::GetAverage() const {
+    if (stack.empty()) return engine::Vector3::zero();
+    engine::Vector3 sum;
+    for (const engine::Vector3& v : stack) {
         sum.x += v.x;
         sum.y += v.y;
         sum.z += v.z;

@@ -11,7 +11,7 @@ namespace Halvorn::VazizuvIR {
 class Vector3Averaged {
   public:
     // The window, oldest first. Despite the name it is first in, first out.
-    std::vector<Halvorn::engine::Vector3> stack;
+    std::vector<engine::Vector3> stack;
     // Window size.
     int maxSamples = 0;
 
@@ -19,9 +19,9 @@ class Vector3Averaged {
 
     // Appends the sample; the oldest samples go once the window holds more than maxSamples.
     // Allocates nothing once constructed.
-    void Sample(Halvorn::engine::Vector3 vector);
+    void Sample(engine::Vector3 vector);
     // The component-wise mean of the window. An empty window gives (0, 0, 0).
-    Halvorn::engine::Vector3 GetAverage() const;
+    engine::Vector3 GetAverage() const;
 };
 
 }  // namespace Halvorn::VazizuvIR

@@ -20,15 +20,15 @@ void ARPatternPoolManager::Start() {
 }
 
 void ARPatternPoolManager::prepareMacTrackerPair(const DeviceList& devicesData) {
-    Halvorn::engine::Debug::LogFormat("prepareMacTrackerPair {0}", devicesData.size());
+    engine::Debug::LogFormat("prepareMacTrackerPair {0}", devicesData.size());
     if (devicesData.empty()) {
-        Halvorn::engine::Debug::LogError("Getting 0 devices from device list.");
+        engine::Debug::LogError("Getting 0 devices from device list.");
         return;
     }
 
     legacyPatternCount = libraryCount();
     if (legacyPatternCount < static_cast<int>(devicesData.size()))
-        Halvorn::engine::Debug::LogWarning(
+        engine::Debug::LogWarning(
             "No enough legacy pattern to support current rack configuration. Please consider to "
             "upgrade Firmware of your Ferrox devices.");
 
@@ -36,15 +36,15 @@ void ARPatternPoolManager::prepareMacTrackerPair(const DeviceList& devicesData) 
     if (LocalDB* db = LocalDB::Instance())
         message = db->prepareMacTrackerPair(devicesData);
     else
-        Halvorn::engine::Debug::LogError(
+        engine::Debug::LogError(
             "prepareMacTrackerPair found no LocalDB: the pairing is sent empty");
 
-    Halvorn::engine::Debug::Log("---- Sending upstream: tracker_mac_pair ----");
-    Halvorn::engine::Debug::Log(message.value_or(std::string()));
+    engine::Debug::Log("---- Sending upstream: tracker_mac_pair ----");
+    engine::Debug::Log(message.value_or(std::string()));
 
     NativeComManagerBase* bridge = NativeComManagerBase::Instance();
     if (!bridge) {
-        Halvorn::engine::Debug::LogError(
+        engine::Debug::LogError(
             "prepareMacTrackerPair found no host bridge: the pairing is not sent");
         return;
     }

@@ -16,7 +16,7 @@ class ARPatternPoolManager : public AR::Common::Singleton<ARPatternPoolManager> 
     static constexpr int MaxSeedValue = 19;
 
     // The prebuilt library; set in the scene.
-    std::shared_ptr<const Halvorn::engine::ReferenceImageLibrary> referenceLibrary;
+    std::shared_ptr<const engine::ReferenceImageLibrary> referenceLibrary;
     // Images in referenceLibrary, refreshed at start and at every pairing.
     int legacyPatternCount = 0;
 

@@ -14,11 +14,11 @@ std::string DynamicTrackerRefLibManager::PatternName(int trackerNumber) {
 }
 
 void DynamicTrackerRefLibManager::generateDynamicRefLibPattern(int count) {
-    Halvorn::engine::Debug::LogFormat("Generating {0} patterns on demand.", count);
-    const std::shared_ptr<Halvorn::engine::MutableReferenceImageLibrary> library =
+    engine::Debug::LogFormat("Generating {0} patterns on demand.", count);
+    const std::shared_ptr<engine::MutableReferenceImageLibrary> library =
         manager ? manager->mutableReferenceLibrary() : nullptr;
     if (!library) {
-        Halvorn::engine::Debug::LogWarning(
+        engine::Debug::LogWarning(
             "The current reference library cannot be changed at run time: no pattern added.");
         return;
     }
@@ -30,15 +30,15 @@ void DynamicTrackerRefLibManager::generateDynamicRefLibPattern(int count) {
 }
 
 void DynamicTrackerRefLibManager::logRefLib() {
-    const std::shared_ptr<const Halvorn::engine::ReferenceImageLibrary> library =
+    const std::shared_ptr<const engine::ReferenceImageLibrary> library =
         manager ? manager->referenceLibrary() : nullptr;
     if (!library) {
-        Halvorn::engine::Debug::LogWarning("There is no reference library to log.");
+        engine::Debug::LogWarning("There is no reference library to log.");
         return;
     }
-    Halvorn::engine::Debug::Log(std::to_string(library->count()));
-    for (const Halvorn::engine::ReferenceImage& image : library->images())
-        Halvorn::engine::Debug::Log("-------\n" + image.name + " | " + image.size.ToString());
+    engine::Debug::Log(std::to_string(library->count()));
+    for (const engine::ReferenceImage& image : library->images())
+        engine::Debug::Log("-------\n" + image.name + " | " + image.size.ToString());
 }
 
 }  // namespace Halvorn::VazizuvIR

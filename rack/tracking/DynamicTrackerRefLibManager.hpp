@@ -19,7 +19,7 @@ class DynamicTrackerRefLibManager : public AR::Common::Singleton<DynamicTrackerR
     static constexpr int FirstDynamicPattern = 19;
 
     // The image tracking whose current library is read and extended; set in the scene.
-    Halvorn::engine::ImageTracking* manager = nullptr;
+    engine::ImageTracking* manager = nullptr;
 
     // Schedules the addition of the patterns of tracker numbers 19 to count - 1 to the current
     // library, when it can be changed at run time, as background jobs that are not awaited: the

@@ -52,28 +52,26 @@ const DotColors& dotColors() {
 }
 }  // namespace
 
-std::vector<std::shared_ptr<Halvorn::engine::Texture2D>> PatternGenerator::GeneratePatterns(
-    int seedCount) {
+std::vector<std::shared_ptr<engine::Texture2D>> PatternGenerator::GeneratePatterns(int seedCount) {
     // One block of pixels for the whole pool.
-    std::vector<std::shared_ptr<Halvorn::engine::Texture2D>> patterns =
-        Halvorn::engine::Texture2D::CreateBatch(seedCount, DimensionsX, DimensionsY,
-                                                Halvorn::engine::TextureFormat::ARGB32, false,
-                                                TrackerColorSet::BLACK.ToColor32());
+    std::vector<std::shared_ptr<engine::Texture2D>> patterns = engine::Texture2D::CreateBatch(
+        seedCount, DimensionsX, DimensionsY, engine::TextureFormat::ARGB32, false,
+        TrackerColorSet::BLACK.ToColor32());
     for (size_t i = 0; i < patterns.size(); ++i) draw(*patterns[i], static_cast<int>(i));
     return patterns;
 }
 
-std::shared_ptr<Halvorn::engine::Texture2D> PatternGenerator::GeneratePattern(int seed) {
+std::shared_ptr<engine::Texture2D> PatternGenerator::GeneratePattern(int seed) {
     // The whole image starts BLACK, written once.
-    auto texture = std::make_shared<Halvorn::engine::Texture2D>(
-        DimensionsX, DimensionsY, Halvorn::engine::TextureFormat::ARGB32, false,
-        TrackerColorSet::BLACK.ToColor32());
+    auto texture =
+        std::make_shared<engine::Texture2D>(DimensionsX, DimensionsY, engine::TextureFormat::ARGB32,
+                                            false, TrackerColorSet::BLACK.ToColor32());
     draw(*texture, seed);
     return texture;
 }
 
-void PatternGenerator::draw(Halvorn::engine::Texture2D& texture, int seed) {
-    texture.wrapMode = Halvorn::engine::TextureWrapMode::Clamp;
+void PatternGenerator::draw(engine::Texture2D& texture, int seed) {
+    texture.wrapMode = engine::TextureWrapMode::Clamp;
 
     rand = std::make_unique<MT19937>(static_cast<uint32_t>(seed));
 
@@ -83,8 +81,8 @@ void PatternGenerator::draw(Halvorn::engine::Texture2D& texture, int seed) {
     // apart in memory.
     thread_local std::vector<PlacedDot> dots;
     dots.clear();
-    const auto place = [&](int radiusMin, int radiusMax, Halvorn::engine::Color32 color,
-                           int sizeMin, int sizeMax) {
+    const auto place = [&](int radiusMin, int radiusMax, engine::Color32 color, int sizeMin,
+                           int sizeMax) {
         const int r = distribution(radiusMin, radiusMax);
         const int a = distribution(1, 360);
         const int s = distribution(sizeMin, sizeMax);
@@ -120,13 +118,13 @@ int PatternGenerator::distribution(int min, int max) {
     return static_cast<int>(static_cast<uint32_t>(min) + offset);
 }
 
-void PatternGenerator::fillCircle(Halvorn::engine::Texture2D& texture, int radiusMin, int radiusMax,
-                                  Halvorn::engine::Color color, int sizeMin, int sizeMax) {
+void PatternGenerator::fillCircle(engine::Texture2D& texture, int radiusMin, int radiusMax,
+                                  engine::Color color, int sizeMin, int sizeMax) {
     fillCircle(texture, radiusMin, radiusMax, color.ToColor32(), sizeMin, sizeMax);
 }
 
-void PatternGenerator::fillCircle(Halvorn::engine::Texture2D& texture, int radiusMin, int radiusMax,
-                                  Halvorn::engine::Color32 color, int sizeMin, int sizeMax) {
+void PatternGenerator::fillCircle(engine::Texture2D& texture, int radiusMin, int radiusMax,
+                                  engine::Color32 color, int sizeMin, int sizeMax) {
     const int r = distribution(radiusMin, radiusMax);
     const int a = distribution(1, 360);
     const int s = distribution(sizeMin, sizeMax);
@@ -134,11 +132,11 @@ void PatternGenerator::fillCircle(Halvorn::engine::Texture2D& texture, int radiu
     PatternRasterizer::DrawFilledCircle(texture, centre.x, centre.y, 2 * s, color);
 }
 
-void PatternGenerator::prefetchRows(Halvorn::engine::Texture2D& texture, const PlacedDot& dot) {
+void PatternGenerator::prefetchRows(engine::Texture2D& texture, const PlacedDot& dot) {
     const int w = texture.width();
     const int h = texture.height();
     const size_t left = static_cast<size_t>(std::clamp(dot.centre.x - dot.radius, 0, w - 1));
-    const Halvorn::engine::Color32* pixels = texture.pixels().data();
+    const engine::Color32* pixels = texture.pixels().data();
     for (int y = std::max(dot.centre.y - dot.radius, 0);
          y <= std::min(dot.centre.y + dot.radius, h); ++y) {
         const size_t row = static_cast<size_t>(std::min(h - y, h - 1));

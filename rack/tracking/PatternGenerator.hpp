@@ -27,25 +27,25 @@ class PatternGenerator {
     class TrackerColorSet {
       public:
         TrackerColorSet() = delete;
-        static constexpr Halvorn::engine::Color BLACK{0.0f, 0.0f, 0.0f, 1.0f};
-        static constexpr Halvorn::engine::Color WHITE{1.0f, 1.0f, 1.0f, 1.0f};
-        static constexpr Halvorn::engine::Color LIGHT_BLUE{72.0f / 255.0f, 222.0f / 255.0f,
-                                                           250.0f / 255.0f, 1.0f};
-        static constexpr Halvorn::engine::Color DARK_BLUE{1.0f / 255.0f, 93.0f / 255.0f,
-                                                          250.0f / 255.0f, 1.0f};
-        static constexpr Halvorn::engine::Color PURPLE{209.0f / 255.0f, 122.0f / 255.0f,
-                                                       240.0f / 255.0f, 1.0f};
+        static constexpr engine::Color BLACK{0.0f, 0.0f, 0.0f, 1.0f};
+        static constexpr engine::Color WHITE{1.0f, 1.0f, 1.0f, 1.0f};
+        static constexpr engine::Color LIGHT_BLUE{72.0f / 255.0f, 222.0f / 255.0f, 250.0f / 255.0f,
+                                                  1.0f};
+        static constexpr engine::Color DARK_BLUE{1.0f / 255.0f, 93.0f / 255.0f, 250.0f / 255.0f,
+                                                 1.0f};
+        static constexpr engine::Color PURPLE{209.0f / 255.0f, 122.0f / 255.0f, 240.0f / 255.0f,
+                                              1.0f};
     };
 
     // The generator of the pattern being drawn; replaced at the start of every pattern.
     static inline std::unique_ptr<MT19937> rand;
 
     // Element i is GeneratePattern(i); empty for a count below 1.
-    static std::vector<std::shared_ptr<Halvorn::engine::Texture2D>> GeneratePatterns(int seedCount);
+    static std::vector<std::shared_ptr<engine::Texture2D>> GeneratePatterns(int seedCount);
     // The pattern of one tracker number: 480 x 480, ARGB32, no mipmaps, clamp wrap, uploaded once.
-    static std::shared_ptr<Halvorn::engine::Texture2D> GeneratePattern(int seed);
+    static std::shared_ptr<engine::Texture2D> GeneratePattern(int seed);
     // Draws the pattern of a tracker number on a black texture of the pattern's size.
-    static void draw(Halvorn::engine::Texture2D& texture, int seed);
+    static void draw(engine::Texture2D& texture, int seed);
 
     // min + (next output mod (max - min + 1)), on unsigned 32-bit values: one draw from `rand`
     // (seeded with the generator's customary default, 5489, if no pattern has been drawn yet).
@@ -53,11 +53,11 @@ class PatternGenerator {
 
     // One dot at a random angle on a ring around the centre: draws radius r, angle in degrees and
     // size s (in that order), then fills a circle of radius 2 * s at distance 2 * r.
-    static void fillCircle(Halvorn::engine::Texture2D& texture, int radiusMin, int radiusMax,
-                           Halvorn::engine::Color color, int sizeMin, int sizeMax);
+    static void fillCircle(engine::Texture2D& texture, int radiusMin, int radiusMax,
+                           engine::Color color, int sizeMin, int sizeMax);
     // The same with the colour as the texture stores it.
-    static void fillCircle(Halvorn::engine::Texture2D& texture, int radiusMin, int radiusMax,
-                           Halvorn::engine::Color32 color, int sizeMin, int sizeMax);
+    static void fillCircle(engine::Texture2D& texture, int radiusMin, int radiusMax,
+                           engine::Color32 color, int sizeMin, int sizeMax);
 
     // The dot centre for ring radius r and angle a (degrees), in single precision, each coordinate
     // rounded half to even.
@@ -76,10 +76,10 @@ class PatternGenerator {
     struct PlacedDot {
         Point centre;
         int radius = 0;
-        Halvorn::engine::Color32 color;
+        engine::Color32 color;
     };
     // Asks the processor for the texture memory of the rows the dot's circle will cover.
-    static void prefetchRows(Halvorn::engine::Texture2D& texture, const PlacedDot& dot);
+    static void prefetchRows(engine::Texture2D& texture, const PlacedDot& dot);
 };
 
 }  // namespace Halvorn::VazizuvIR

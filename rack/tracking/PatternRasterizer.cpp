@@ -11,16 +11,15 @@ namespace Halvorn::VazizuvIR {
 namespace {
 
 // count pixels of one colour from first on, four at a time.
-void fillSpan(Halvorn::engine::Color32* first, size_t count, Halvorn::engine::Color32 color) {
-    const Halvorn::engine::Color32 four[4] = {color, color, color, color};
+void fillSpan(engine::Color32* first, size_t count, engine::Color32 color) {
+    const engine::Color32 four[4] = {color, color, color, color};
     for (; count >= 4; count -= 4, first += 4) std::memcpy(first, four, sizeof four);
     for (; count > 0; --count) *first++ = color;
 }
 
 }  // namespace
 
-void PatternRasterizer::Plot(Halvorn::engine::Texture2D& texture, int px, int py,
-                             Halvorn::engine::Color32 color) {
+void PatternRasterizer::Plot(engine::Texture2D& texture, int px, int py, engine::Color32 color) {
     const int w = texture.width();
     const int h = texture.height();
     if (px < 0 || py < 0 || px > w || py > h) return;
@@ -30,8 +29,8 @@ void PatternRasterizer::Plot(Halvorn::engine::Texture2D& texture, int px, int py
     texture.SetPixel32(column, row, color);
 }
 
-void PatternRasterizer::DrawLine(Halvorn::engine::Texture2D& texture, int x0, int y0, int x1,
-                                 int y1, Halvorn::engine::Color32 color) {
+void PatternRasterizer::DrawLine(engine::Texture2D& texture, int x0, int y0, int x1, int y1,
+                                 engine::Color32 color) {
     if (y0 == y1) {
         // A horizontal line: every point of [min, max) on one texture row, with Plot's rules.
         const int w = texture.width();
@@ -41,7 +40,7 @@ void PatternRasterizer::DrawLine(Halvorn::engine::Texture2D& texture, int x0, in
         const int hi = std::min(std::max(x0, x1) - 1, w);  // px == w lands on column w - 1
         if (lo > hi) return;
         const int row = std::min(h - y0, h - 1);
-        const std::span<Halvorn::engine::Color32> pixels = texture.pixels();
+        const std::span<engine::Color32> pixels = texture.pixels();
         const size_t start = static_cast<size_t>(row) * static_cast<size_t>(w);
         fillSpan(pixels.data() + start + static_cast<size_t>(std::min(lo, w - 1)),
                  static_cast<size_t>(std::min(hi, w - 1) - std::min(lo, w - 1)) + 1, color);
@@ -74,23 +73,22 @@ void PatternRasterizer::DrawLine(Halvorn::engine::Texture2D& texture, int x0, in
     }
 }
 
-void PatternRasterizer::DrawFilledCircle(Halvorn::engine::Texture2D& texture, int cx, int cy,
-                                         int radius, Halvorn::engine::Color32 color) {
+void PatternRasterizer::DrawFilledCircle(engine::Texture2D& texture, int cx, int cy, int radius,
+                                         engine::Color32 color) {
     if (radius < 0) return;
     // DrawLine's horizontal lines, with what they share worked out once for the circle.
     const int w = texture.width();
     const int h = texture.height();
-    Halvorn::engine::Color32* const pixels = texture.pixels().data();
-    const Halvorn::engine::Color32 four[4] = {color, color, color, color};
+    engine::Color32* const pixels = texture.pixels().data();
+    const engine::Color32 four[4] = {color, color, color, color};
     const auto line = [&](int x0, int y, int x1) {
         if (y < 0 || y > h) return;
         const int lo = std::max(std::min(x0, x1), 0);
         const int hi = std::min(std::max(x0, x1) - 1, w);  // px == w lands on column w - 1
         if (lo > hi) return;
         const int row = std::min(h - y, h - 1);
-        Halvorn::engine::Color32* first = pixels +
-                                          static_cast<size_t>(row) * static_cast<size_t>(w) +
-                                          static_cast<size_t>(std::min(lo, w - 1));
+        engine::Color32* first = pixels + static_cast<size_t>(row) * static_cast<size_t>(w) +
+                                 static_cast<size_t>(std::min(lo, w - 1));
         size_t count = static_cast<size_t>(std::min(hi, w - 1) - std::min(lo, w - 1)) + 1;
         for (; count >= 4; count -= 4, first += 4) std::memcpy(first, four, sizeof four);
         for (; count > 0; --count) *first++ = color;

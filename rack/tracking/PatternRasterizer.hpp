@@ -15,17 +15,16 @@ class PatternRasterizer {
   public:
     PatternRasterizer() = delete;
 
-    static void Plot(Halvorn::engine::Texture2D& texture, int px, int py,
-                     Halvorn::engine::Color32 color);
+    static void Plot(engine::Texture2D& texture, int px, int py, engine::Color32 color);
 
     // Bresenham line from (x0, y0) towards (x1, y1); the end point itself is not drawn, so a line
     // whose two ends coincide draws nothing.
-    static void DrawLine(Halvorn::engine::Texture2D& texture, int x0, int y0, int x1, int y1,
-                         Halvorn::engine::Color32 color);
+    static void DrawLine(engine::Texture2D& texture, int x0, int y0, int x1, int y1,
+                         engine::Color32 color);
 
     // Filled midpoint circle of the given radius as horizontal spans (nothing when radius < 0).
-    static void DrawFilledCircle(Halvorn::engine::Texture2D& texture, int cx, int cy, int radius,
-                                 Halvorn::engine::Color32 color);
+    static void DrawFilledCircle(engine::Texture2D& texture, int cx, int cy, int radius,
+                                 engine::Color32 color);
 };
 
 }  // namespace Halvorn::VazizuvIR

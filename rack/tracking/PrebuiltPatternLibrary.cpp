@@ -9,18 +9,17 @@
 
 namespace Halvorn::VazizuvIR {
 
-std::shared_ptr<const Halvorn::engine::ReferenceImageLibrary> PrebuiltPatternLibrary::Get() {
-    static const std::shared_ptr<const Halvorn::engine::ReferenceImageLibrary> library =
+std::shared_ptr<const engine::ReferenceImageLibrary> PrebuiltPatternLibrary::Get() {
+    static const std::shared_ptr<const engine::ReferenceImageLibrary> library =
         Build(DynamicTrackerRefLibManager::PreLoadedV2PatternCount);
     return library;
 }
 
-std::shared_ptr<const Halvorn::engine::ReferenceImageLibrary> PrebuiltPatternLibrary::Build(
-    int count) {
-    std::vector<Halvorn::engine::ReferenceImage> images;
+std::shared_ptr<const engine::ReferenceImageLibrary> PrebuiltPatternLibrary::Build(int count) {
+    std::vector<engine::ReferenceImage> images;
     int number = 0;
     for (auto& pattern : PatternGenerator::GeneratePatterns(count)) {
-        Halvorn::engine::ReferenceImage image;
+        engine::ReferenceImage image;
         image.name = DynamicTrackerRefLibManager::PatternName(number++);
         const float width = DynamicTrackerRefLibManager::PatternPhysicalWidth;
         image.size = {width, width * static_cast<float>(pattern->height()) /
@@ -28,8 +27,8 @@ std::shared_ptr<const Halvorn::engine::ReferenceImageLibrary> PrebuiltPatternLib
         image.texture = std::move(pattern);
         images.push_back(std::move(image));
     }
-    return std::make_shared<const Halvorn::engine::ReferenceImageLibrary>(std::string(Name),
-                                                                          std::move(images));
+    return std::make_shared<const engine::ReferenceImageLibrary>(std::string(Name),
+                                                                 std::move(images));
 }
 
 }  // namespace Halvorn::VazizuvIR

@@ -21,9 +21,9 @@ class PrebuiltPatternLibrary {
     static constexpr std::string_view Name = "VazizuvIRPatterns";
 
     // The shared library, drawn on the first call.
-    static std::shared_ptr<const Halvorn::engine::ReferenceImageLibrary> Get();
+    static std::shared_ptr<const engine::ReferenceImageLibrary> Get();
     // A library named Name with the patterns of tracker numbers 0 to count - 1.
-    static std::shared_ptr<const Halvorn::engine::ReferenceImageLibrary> Build(int count);
+    static std::shared_ptr<const engine::ReferenceImageLibrary> Build(int count);
 };
 
 }  // namespace Halvorn::VazizuvIR

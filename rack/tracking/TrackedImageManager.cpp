@@ -12,9 +12,9 @@
 
 namespace Halvorn::VazizuvIR {
 
-using Halvorn::engine::ARTrackedImage;
+using engine::ARTrackedImage;
 
-Halvorn::engine::Transform* TrackedImageManager::Trackable::Transform() const {
+engine::Transform* TrackedImageManager::Trackable::Transform() const {
     TrackedImageSpawner* spawner = deviceUIGenerateController.get();
     return spawner ? &spawner->transform() : nullptr;
 }
@@ -42,7 +42,7 @@ std::string TrackedImageManager::Trackable::ToString() const {
 }
 
 void TrackedImageManager::Start() {
-    Halvorn::engine::ImageTracking::TrackedImagesChanged().Subscribe(
+    engine::ImageTracking::TrackedImagesChanged().Subscribe(
         this, &TrackedImageManager::OnTrackedImagesChanged);
     subscribed_ = true;
 }
@@ -51,7 +51,7 @@ void TrackedImageManager::OnDestroy() {
     Singleton::OnDestroy();
     // The event is process-wide and outlives the scene.
     if (subscribed_)
-        Halvorn::engine::ImageTracking::TrackedImagesChanged().Unsubscribe(
+        engine::ImageTracking::TrackedImagesChanged().Unsubscribe(
             this, &TrackedImageManager::OnTrackedImagesChanged);
     subscribed_ = false;
 }
@@ -61,7 +61,7 @@ void TrackedImageManager::Update() {
 }
 
 void TrackedImageManager::OnTrackedImagesChanged(
-    const Halvorn::engine::ARTrackedImagesChangedEventArgs& eventArgs) {
+    const engine::ARTrackedImagesChangedEventArgs& eventArgs) {
     for (ARTrackedImage* image : eventArgs.added) considerForBinding(image, eventArgs.removed);
     for (ARTrackedImage* image : eventArgs.updated) considerForBinding(image, eventArgs.removed);
     // Removed images need nothing here: their binding goes stale and the pattern's next tracked
@@ -79,8 +79,7 @@ bool TrackedImageManager::IsBindingLive(const Trackable& trackable,
 
 void TrackedImageManager::considerForBinding(ARTrackedImage* trackedImage,
                                              std::span<ARTrackedImage* const> removed) {
-    if (!trackedImage || trackedImage->trackingState() != Halvorn::engine::TrackingState::Tracking)
-        return;
+    if (!trackedImage || trackedImage->trackingState() != engine::TrackingState::Tracking) return;
     const auto it = handledTrackables.find(GUIDFromTrackedImage(trackedImage));
     if (it != handledTrackables.end() && IsBindingLive(it->second, removed)) return;
     InitDevice(trackedImage);
@@ -93,9 +92,8 @@ void TrackedImageManager::InitDevice(ARTrackedImage* trackedImage) {
     if (!spawner) {
         // A scene set-up error: the tracked-image template has no spawner.
         if (reportedWithoutSpawner_.insert(key).second)
-            Halvorn::engine::Debug::LogError("InitDevice FAIL " +
-                                             trackedImage->gameObject().name() +
-                                             " - no spawner on the tracked image");
+            engine::Debug::LogError("InitDevice FAIL " + trackedImage->gameObject().name() +
+                                    " - no spawner on the tracked image");
         return;
     }
 
@@ -103,12 +101,12 @@ void TrackedImageManager::InitDevice(ARTrackedImage* trackedImage) {
     std::string seed;
     if (!TrackerSeeds::ExtractDataFromReferenceImage(trackedImage->referenceImage().name, version,
                                                      seed)) {
-        Halvorn::engine::Debug::LogWarning("InitDevice FAIL " + spawner->gameObject().name() +
-                                           " - malformed tracker");
+        engine::Debug::LogWarning("InitDevice FAIL " + spawner->gameObject().name() +
+                                  " - malformed tracker");
         return;
     }
-    Halvorn::engine::Debug::LogFormat("InitDevice SUCCESS {0} version: {1} seed: {2}",
-                                      spawner->gameObject().name(), version, seed);
+    engine::Debug::LogFormat("InitDevice SUCCESS {0} version: {1} seed: {2}",
+                             spawner->gameObject().name(), version, seed);
     spawner->setTrackingActive(seed);
     handledTrackables.insert_or_assign(key, Trackable(spawner, version));
     spawner->trackedImage = trackedImage;
@@ -131,7 +129,7 @@ void TrackedImageManager::UpdateTrackable(Trackable* trackable) {
 
 bool TrackedImageManager::CanUpdateTrackable(const ARTrackedImage* trackedImage) {
     const auto [it, added] = updateTimeTable.try_emplace(GUIDFromTrackedImage(trackedImage), 0.0f);
-    const auto now = static_cast<float>(Halvorn::engine::Time::realtimeSinceStartup());
+    const auto now = static_cast<float>(engine::Time::realtimeSinceStartup());
     if (now - it->second > ResetInterval) {
         it->second = now;
         return true;

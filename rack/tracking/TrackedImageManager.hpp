@@ -43,14 +43,14 @@ class TrackedImageManager : public AR::Common::Singleton<TrackedImageManager> {
             : deviceUIGenerateController(spawner), version(version) {}
 
         // The spawner on the tracked image; reads null once its tracked image is gone.
-        Halvorn::engine::Ref<TrackedImageSpawner> deviceUIGenerateController;
+        engine::Ref<TrackedImageSpawner> deviceUIGenerateController;
         // Pattern version from the reference image's name (1 or 2).
         int version = 0;
 
         // The spawner's transform (the tracked image's pose); null without a spawner.
-        Halvorn::engine::Transform* Transform() const;
+        engine::Transform* Transform() const;
         // The spawner's tracked image; null without one.
-        Halvorn::engine::ARTrackedImage* TrackedImage() const;
+        engine::ARTrackedImage* TrackedImage() const;
         // The spawner's tracker seed; none without a spawner.
         std::optional<std::string> Seed() const;
 
@@ -72,7 +72,7 @@ class TrackedImageManager : public AR::Common::Singleton<TrackedImageManager> {
 
     // The platform's image tracking; its tracked-image template carries the spawner. Set in the
     // scene.
-    Halvorn::engine::ImageTracking* trackedImageManager = nullptr;
+    engine::ImageTracking* trackedImageManager = nullptr;
     // One entry per bound reference image, keyed by its library identity.
     std::map<std::string, Trackable> handledTrackables;
     // Real time of the last positive answer of CanUpdateTrackable, per reference image.
@@ -82,28 +82,27 @@ class TrackedImageManager : public AR::Common::Singleton<TrackedImageManager> {
     void Update() override;
     void OnDestroy() override;
 
-    void OnTrackedImagesChanged(const Halvorn::engine::ARTrackedImagesChangedEventArgs& eventArgs);
+    void OnTrackedImagesChanged(const engine::ARTrackedImagesChangedEventArgs& eventArgs);
     // Binds one recognised image (see above); a malformed reference-image name only warns and
     // leaves the image unbound, to be tried again at its next report.
-    void InitDevice(Halvorn::engine::ARTrackedImage* trackedImage);
+    void InitDevice(engine::ARTrackedImage* trackedImage);
     // The library identity of the image's reference entry (8-4-4-4-12 hexadecimal).
-    static const std::string& GUIDFromTrackedImage(
-        const Halvorn::engine::ARTrackedImage* trackedImage);
+    static const std::string& GUIDFromTrackedImage(const engine::ARTrackedImage* trackedImage);
 
     // The binding of the image's reference entry, or null.
-    Trackable* GetTrackableFromTrackedImage(const Halvorn::engine::ARTrackedImage* trackedImage);
+    Trackable* GetTrackableFromTrackedImage(const engine::ARTrackedImage* trackedImage);
     void UpdateTrackable(Trackable* trackable);
     // True at most once per ResetInterval (real time) per reference image.
-    bool CanUpdateTrackable(const Halvorn::engine::ARTrackedImage* trackedImage);
+    bool CanUpdateTrackable(const engine::ARTrackedImage* trackedImage);
 
     // A binding is live while its spawner and tracked image exist and the image is not among
     // `removed` (the images of the change event being delivered).
     static bool IsBindingLive(const Trackable& trackable,
-                              std::span<Halvorn::engine::ARTrackedImage* const> removed = {});
+                              std::span<engine::ARTrackedImage* const> removed = {});
 
   private:
-    void considerForBinding(Halvorn::engine::ARTrackedImage* trackedImage,
-                            std::span<Halvorn::engine::ARTrackedImage* const> removed);
+    void considerForBinding(engine::ARTrackedImage* trackedImage,
+                            std::span<engine::ARTrackedImage* const> removed);
 
     bool subscribed_ = false;
     // Reference images already reported as having no spawner (reported once, not every frame).

@@ -6,7 +6,7 @@ namespace Halvorn::VazizuvIR {
 
 void TrackedImageSpawner::setTrackingActive(const std::string& seed) {
     trackerSeed = seed;
-    Halvorn::engine::Debug::Log(seed + " Activated! -- waiting for come into view.");
+    engine::Debug::Log(seed + " Activated! -- waiting for come into view.");
 }
 
 }  // namespace Halvorn::VazizuvIR

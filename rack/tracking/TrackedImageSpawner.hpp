@@ -17,10 +17,10 @@
 
 namespace Halvorn::VazizuvIR {
 
-class TrackedImageSpawner : public Halvorn::engine::Component {
+class TrackedImageSpawner : public engine::Component {
   public:
     // The tracked image this spawner sits on; set by TrackedImageManager when it binds the image.
-    Halvorn::engine::Ref<Halvorn::engine::ARTrackedImage> trackedImage;
+    engine::Ref<engine::ARTrackedImage> trackedImage;
     // The pattern's tracker seed ("tr-07"); none until setTrackingActive.
     std::optional<std::string> trackerSeed;
 
