@@ -17,26 +17,6 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// A key for a message: quoted, control characters escaped, long keys cut.
-std::string quoted(std::string_view key) {
-    constexpr size_t MaxShown = 64;
-    std::string out = "\"";
-    for (size_t i = 0; i < key.size() && i < MaxShown; ++i) {
-        const auto c = static_cast<unsigned char>(key[i]);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += key[i];
-        } else if (c < 0x20) {
-            out += fmt::format("\\u{:04x}", c);
-        } else {
-            out += key[i];
-        }
-    }
-    if (key.size() > MaxShown) out += "...";
-    out += '"';
-    return out;
-}
-
 }  // namespace
 
 void MatchMembers(JsonValue object, const std::string_view* names, FieldSlot* slots, size_t count,
@@ -73,10 +53,11 @@ void PickMember(JsonValue object, const FieldSlot& slot, std::string_view name,
         if (slot.firstFoldedKey == slot.foldedKey)
             DuplicateKey(object, slot.foldedKey, error);
         else
-            error.NoteDuplicate(object, fmt::format("keys {} and {} both differ from {} only in "
-                                                    "letter case",
-                                                    quoted(slot.firstFoldedKey),
-                                                    quoted(slot.foldedKey), quoted(name)));
+            error.NoteDuplicate(
+                object, fmt::format("keys {} and {} both differ from {} only in "
+                                    "letter case",
+                                    JsonReader::Quoted(slot.firstFoldedKey),
+                                    JsonReader::Quoted(slot.foldedKey), JsonReader::Quoted(name)));
     }
     value = &slot.folded;
     key = slot.foldedKey;
@@ -94,7 +75,8 @@ bool OutOfRange(JsonValue value, const char* type, JsonReader::Error& error) {
 }
 
 void DuplicateKey(JsonValue object, std::string_view key, JsonReader::Error& error) {
-    error.NoteDuplicate(object, fmt::format("key {} occurs more than once", quoted(key)));
+    error.NoteDuplicate(object,
+                        fmt::format("key {} occurs more than once", JsonReader::Quoted(key)));
 }
 
 }  // namespace Halvorn::AR::Common::json_detail

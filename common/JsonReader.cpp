@@ -42,20 +42,7 @@ bool isIdentifier(std::string_view key) {
 // A member name as a path segment: .name, or ["..."] with JSON escapes for anything else.
 std::string keySegment(std::string_view key) {
     if (isIdentifier(key)) return "." + std::string(key);
-    std::string out = "[\"";
-    for (char ch : key) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c < 0x20) {
-            out += fmt::format("\\u{:04x}", c);
-        } else {
-            out += ch;
-        }
-    }
-    out += "\"]";
-    return clip(std::move(out));
+    return clip("[" + JsonReader::Quoted(key, std::string_view::npos) + "]");
 }
 
 // Finds the first syntax error after the fast parser has refused the text. Used on the failure
@@ -217,6 +204,24 @@ void JsonReader::ReleaseBuffers() {
 
 size_t JsonReader::BufferCapacity() const {
     return impl_->parser.capacity();
+}
+
+std::string JsonReader::Quoted(std::string_view text, size_t maxShown) {
+    std::string out = "\"";
+    for (size_t i = 0; i < text.size() && i < maxShown; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += text[i];
+        } else if (c < 0x20) {
+            out += fmt::format("\\u{:04x}", c);
+        } else {
+            out += text[i];
+        }
+    }
+    if (text.size() > maxShown) out += "...";
+    out += '"';
+    return out;
 }
 
 const char* JsonReader::KindName(ErrorKind kind) {

@@ -80,6 +80,11 @@ class JsonReader {
 
     static const char* KindName(ErrorKind kind);
 
+    // Text from the input as messages quote it: in double quotes, with '"', '\\' and control
+    // characters escaped as JSON escapes them (a message stays one line), cut after maxShown
+    // bytes with "...".
+    static std::string Quoted(std::string_view text, size_t maxShown = 64);
+
     JsonReader();
     ~JsonReader();
     JsonReader(const JsonReader&) = delete;

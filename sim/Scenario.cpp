@@ -74,6 +74,11 @@ std::string describe(JsonValue v) {
     return JsonValue::KindName(v.kind());
 }
 
+// Text from the file in a message: escaped, so the message stays one line.
+std::string inQuotes(std::string_view text) {
+    return JsonReader::Quoted(text);
+}
+
 // The members of one JSON object, taken one by one; what is left over is unknown.
 class Members {
   public:
@@ -85,7 +90,7 @@ class Members {
         value.ForEachMember([&](std::string_view key, JsonValue v) {
             for (const auto& m : members_)
                 if (m.key == key) {
-                    ok_ = ctx_.Fail(path_, fmt::format("member \"{}\" appears twice", key));
+                    ok_ = ctx_.Fail(path_, fmt::format("member {} appears twice", inQuotes(key)));
                     return false;
                 }
             members_.push_back(Member{key, v, false});
@@ -120,7 +125,7 @@ class Members {
     bool Finish() {
         if (!ok_) return false;
         for (const auto& m : members_)
-            if (!m.used) return ctx_.Fail(path_, fmt::format("unknown member \"{}\"", m.key));
+            if (!m.used) return ctx_.Fail(path_, fmt::format("unknown member {}", inQuotes(m.key)));
         return true;
     }
 
@@ -281,7 +286,8 @@ bool inlineOrFile(Members& m, std::string_view key, std::optional<std::string>& 
     const std::filesystem::path path = m.ctx().base / name;
     std::string content, why;
     if (!readWholeFile(path, content, why))
-        return m.ctx().Fail(m.At(fileKey), fmt::format("cannot read {}: {}", path.string(), why));
+        return m.ctx().Fail(m.At(fileKey),
+                            fmt::format("cannot read {}: {}", inQuotes(path.string()), why));
     out = std::move(content);
     return true;
 }
@@ -303,9 +309,9 @@ bool orientation(Members& m, engine::ScreenOrientation& out) {
     const auto it = names.find(s);
     if (it == names.end())
         return m.ctx().Fail(m.At("orientation"),
-                            fmt::format("\"{}\" is not Portrait, PortraitUpsideDown, "
+                            fmt::format("{} is not Portrait, PortraitUpsideDown, "
                                         "LandscapeLeft or LandscapeRight",
-                                        s));
+                                        inQuotes(s)));
     out = it->second;
     return true;
 }
@@ -321,10 +327,10 @@ bool reason(Members& m, engine::NotTrackingReason& out) {
         }
     }
     return m.ctx().Fail(m.At("reason"),
-                        fmt::format("\"{}\" is not a reason for not tracking (Initializing, "
+                        fmt::format("{} is not a reason for not tracking (Initializing, "
                                     "Relocalizing, InsufficientLight, InsufficientFeatures, "
                                     "ExcessiveMotion, Unsupported, CameraUnavailable)",
-                                    s));
+                                    inQuotes(s)));
 }
 
 // ==== The world and the phone ====
@@ -394,7 +400,7 @@ bool readImageTracking(Context& ctx, JsonValue v, std::string path, Scenario::Im
     } else {
         return ctx.Fail(
             m.At("backend"),
-            fmt::format("\"{}\" is not a backend (\"geometric\", \"vision\")", backend));
+            fmt::format("{} is not a backend (\"geometric\", \"vision\")", inQuotes(backend)));
     }
     return number(m, "detection_latency_seconds", it.detectionLatencySeconds, 0.0, 5.0) &&
            number(m, "max_angle_degrees", it.maxAngleDegrees, 0.0, 90.0) &&
@@ -508,7 +514,8 @@ bool readRack(Context& ctx, JsonValue v, const std::string& path, Scenario::Rack
         const Scenario::Device& d = r.devices[i];
         const std::string dp = fmt::format("{}.devices[{}]", path, i);
         if (!macs.insert(d.mac).second)
-            return ctx.Fail(dp + ".mac", fmt::format("MAC {} appears twice in the rack", d.mac));
+            return ctx.Fail(dp + ".mac",
+                            fmt::format("MAC {} appears twice in the rack", inQuotes(d.mac)));
         if (d.unit + d.heightUnits - 1 > r.units)
             return ctx.Fail(dp + ".unit", fmt::format("units {}..{} do not fit a {}-unit rack",
                                                       d.unit, d.unit + d.heightUnits - 1, r.units));
@@ -551,7 +558,8 @@ bool readAccessPoint(Context& ctx, JsonValue v, const std::string& path, Scenari
     } else if (shape == "rounded_square") {
         a.shape = Scenario::AccessPoint::Shape::RoundedSquare;
     } else {
-        return ctx.Fail(m.At("shape"), fmt::format("\"{}\" is not disc or rounded_square", shape));
+        return ctx.Fail(m.At("shape"),
+                        fmt::format("{} is not disc or rounded_square", inQuotes(shape)));
     }
     a.cornerRadius = std::min(a.cornerRadius, a.diameter / 2.0f);
     return true;
@@ -585,9 +593,9 @@ bool readDistractor(Context& ctx, JsonValue v, const std::string& path, Scenario
     const auto k = Scenario::DistractorKindFromName(kind);
     if (!k)
         return ctx.Fail(m.At("kind"),
-                        fmt::format("\"{}\" is not whiteboard, paper, ceiling_light_round, "
+                        fmt::format("{} is not whiteboard, paper, ceiling_light_round, "
                                     "ceiling_light_square, smoke_detector, cable_tray or poster",
-                                    kind));
+                                    inQuotes(kind)));
     d.kind = *k;
     if (d.size.x < 0.0f || d.size.y < 0.0f || d.size.x > 20.0f || d.size.y > 20.0f)
         return ctx.Fail(m.At("size"), "expected two sides of 0..20 m");
@@ -636,8 +644,8 @@ bool readKey(Context& ctx, JsonValue v, const std::string& path, const Scenario&
         return false;
     if (!k.aimDevice.empty()) {
         if (!s.FindDevice(k.aimDevice))
-            return ctx.Fail(m.At("aim_device"),
-                            fmt::format("no device with MAC {} in the rack", k.aimDevice));
+            return ctx.Fail(m.At("aim_device"), fmt::format("no device with MAC {} in the rack",
+                                                            inQuotes(k.aimDevice)));
         if (k.position || k.lookAt || k.eulerDegrees)
             return ctx.Fail(path, "a key that aims at a device takes no position or rotation");
         return true;
@@ -764,7 +772,7 @@ bool readStorageNeed(Context& ctx, JsonValue v, Scenario::StorageNeed& out) {
     } else if (need == "any") {
         out = Scenario::StorageNeed::Any;
     } else {
-        return ctx.Fail("$.storage", fmt::format("\"{}\" is not \"empty\" or \"any\"", need));
+        return ctx.Fail("$.storage", fmt::format("{} is not \"empty\" or \"any\"", inQuotes(need)));
     }
     return true;
 }
@@ -869,7 +877,7 @@ bool Scenario::Parse(std::string_view input, const std::filesystem::path& baseFo
              text(m, "start_utc", s.startUtc);
         if (ok && !validUtc(s.startUtc))
             ok = ctx.Fail("$.start_utc",
-                          fmt::format("\"{}\" is not YYYY-MM-DDTHH:MM:SSZ", s.startUtc));
+                          fmt::format("{} is not YYYY-MM-DDTHH:MM:SSZ", inQuotes(s.startUtc)));
     }
     section("screen", [&](JsonValue v, std::string p) { return readScreen(ctx, v, p, s.screen); });
     section("camera", [&](JsonValue v, std::string p) { return readCamera(ctx, v, p, s.camera); });
@@ -931,9 +939,9 @@ bool Scenario::Parse(std::string_view input, const std::filesystem::path& baseFo
                    if (!screenshotName(shot.name))
                        return ctx.Fail(
                            p + ".name",
-                           fmt::format("\"{}\" is not a screenshot name (letters, digits, '-', "
+                           fmt::format("{} is not a screenshot name (letters, digits, '-', "
                                        "'_' and '.', not starting with '.')",
-                                       shot.name));
+                                       inQuotes(shot.name)));
                    for (const Screenshot& other : s.screenshots)
                        if (other.name == shot.name)
                            return ctx.Fail(
@@ -956,7 +964,7 @@ bool Scenario::Parse(std::string_view input, const std::filesystem::path& baseFo
 
     if (ok && s.scene != VazizuvIR::RackScene::Name && s.scene != AP_RF_AR::ApScene::Name)
         ok = ctx.Fail("$.scene",
-                      fmt::format("\"{}\" is not a scene of the module ({} or {})", s.scene,
+                      fmt::format("{} is not a scene of the module ({} or {})", inQuotes(s.scene),
                                   VazizuvIR::RackScene::Name, AP_RF_AR::ApScene::Name));
     if (ok && s.path.empty()) ok = ctx.Fail("$", "member \"path\" needs at least one camera key");
     ok = ok && nonDecreasing(ctx, s.path, "path") && nonDecreasing(ctx, s.taps, "taps") &&
