@@ -456,7 +456,7 @@ def main():
     parser.add_argument("data", nargs="+")
     parser.add_argument("--out", default=os.path.join(here, "ap_detector_weights.json"))
     parser.add_argument("--epochs", type=int, default=24)
-    parser.add_argument("--qat-epochs", type=int, default=6,
+    parser.add_argument("--qat-epochs", type=int, default=4,
                         help="of those, the last ones trained fake-quantised")
     parser.add_argument("--stop-after", type=int, default=0,
                         help="end after this many epochs (the schedule still that of --epochs) "
