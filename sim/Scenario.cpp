@@ -287,7 +287,8 @@ bool inlineOrFile(Members& m, std::string_view key, std::optional<std::string>& 
     std::string content, why;
     if (!readWholeFile(path, content, why))
         return m.ctx().Fail(m.At(fileKey),
-                            fmt::format("cannot read {}: {}", inQuotes(path.string()), why));
+                            fmt::format("cannot read {}: {}",
+                                        JsonReader::Quoted(path.string(), std::string::npos), why));
     out = std::move(content);
     return true;
 }
