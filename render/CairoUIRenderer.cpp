@@ -149,8 +149,18 @@ CairoUIRenderer::~CairoUIRenderer() {
 void CairoUIRenderer::ReleaseStaticData() {
     PangoFontMap*& map = fontMapSlot();
     if (map) {
+        // The first font map of a process starts fontconfig in a worker thread that holds a
+        // reference to the map until it is done. Dropping ours first would leave the map to be
+        // finalised in that thread, perhaps while the static data below is being reset.
+        constexpr int WaitSteps = 2000;  // 1 ms each
+        int steps = 0;
+        while (g_atomic_int_get(&G_OBJECT(map)->ref_count) > 1 && steps++ < WaitSteps)
+            g_usleep(1000);
+        const bool lastReference = g_atomic_int_get(&G_OBJECT(map)->ref_count) == 1;
         g_object_unref(map);
         map = nullptr;
+        // Something still holds fonts (a renderer alive at exit): resetting would abort.
+        if (!lastReference) return;
     }
     cairo_debug_reset_static_data();
     FcFini();
