@@ -12,7 +12,7 @@ Two kinds of description:
 * A trained detector (train_detector.py's output: "backbone", "heads", "anchors"), every weight
   already quantised. The graph (activations uint8; the image at scale 1/255):
 
-      image (1, 96, 96, 3)
+      image (1, H, W, 3), the description's input size (128 x 128 for the shipped one)
         -> CONV_2D / DEPTHWISE_CONV_2D (SAME padding, fused ReLU6) ... the backbone
         -> per head: DEPTHWISE_CONV_2D 3x3 (ReLU6) on its feature map, then two 1x1 CONV_2D:
            box encodings (4 per anchor) and class logits (2 per anchor), each -> RESHAPE
