@@ -468,6 +468,9 @@ def main():
                         help="anchors of this IoU with the box or more are positives")
     parser.add_argument("--ignore-iou", type=float, default=0.15,
                         help="other anchors of this IoU with the box or more count neither way")
+    parser.add_argument("--ema", type=float, default=0.0,
+                        help="keep an exponential moving average of the weights over the "
+                             "floating-point epochs with this decay (0: none) and go on from it")
     parser.add_argument("--save-state", help="also save the trained network (PyTorch) here")
     parser.add_argument("--val", action="append", default=[],
                         help="a folder of held-out pictures: figures after the last epoch")
@@ -490,10 +493,16 @@ def main():
     sched = torch.optim.lr_scheduler.OneCycleLR(opt, max_lr=4e-3,
                                                 total_steps=max(1, float_epochs * per_epoch),
                                                 pct_start=0.1)
+    ema = None
+    if args.ema > 0:
+        ema = {k: v.detach().clone() for k, v in model.state_dict().items()}
     started = time.time()
     for epoch in range(args.epochs):
         quantise = epoch >= float_epochs
         if epoch == float_epochs:
+            if ema is not None:
+                model.load_state_dict(ema)
+                ema = None
             # Fold the batch normalisation into the weights and go on fake-quantised, gently.
             for layer in list(model.backbone) + list(model.head_dw):
                 layer.fold()
@@ -514,6 +523,13 @@ def main():
             loss.backward()
             opt.step()
             sched.step()
+            if ema is not None and not quantise:
+                with torch.no_grad():
+                    for k, v in model.state_dict().items():
+                        if v.dtype.is_floating_point:
+                            ema[k].mul_(args.ema).add_(v.detach(), alpha=1.0 - args.ema)
+                        else:
+                            ema[k].copy_(v)
             total += float(loss)
             batches += 1
         print("epoch %d%s: loss %.4f (%.0f s)" % (epoch + 1, " (quantised)" if quantise else "",
@@ -521,6 +537,8 @@ def main():
                                                    time.time() - started), flush=True)
         if args.stop_after and epoch + 1 >= args.stop_after:
             break
+    if ema is not None:
+        model.load_state_dict(ema)  # stopped before the quantisation-aware epochs
     trained = min(args.epochs, args.stop_after or args.epochs)
     for layer in list(model.backbone) + list(model.head_dw):
         layer.fold()  # nothing left to fold after the quantised epochs
@@ -531,6 +549,8 @@ def main():
     info = {"pictures": n, "epochs": args.epochs, "quantised_epochs": args.qat_epochs,
             "epochs_trained": trained, "seed": args.seed, "batch": args.batch,
             "positive_iou": args.positive_iou, "ignore_iou": args.ignore_iou}
+    if args.ema > 0:
+        info["ema"] = args.ema
     export(model, args.out, info)
     if args.save_state:
         torch.save(model.state_dict(), args.save_state)
