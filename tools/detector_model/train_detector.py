@@ -496,6 +496,8 @@ def main():
     ema = None
     if args.ema > 0:
         ema = {k: v.detach().clone() for k, v in model.state_dict().items()}
+        # (average, live tensor) pairs, found once: the optimiser updates the tensors in place.
+        averaged = list(zip(ema.values(), model.state_dict().values()))
     started = time.time()
     for epoch in range(args.epochs):
         quantise = epoch >= float_epochs
@@ -525,11 +527,11 @@ def main():
             sched.step()
             if ema is not None and not quantise:
                 with torch.no_grad():
-                    for k, v in model.state_dict().items():
-                        if v.dtype.is_floating_point:
-                            ema[k].mul_(args.ema).add_(v.detach(), alpha=1.0 - args.ema)
+                    for average, live in averaged:
+                        if live.dtype.is_floating_point:
+                            average.mul_(args.ema).add_(live, alpha=1.0 - args.ema)
                         else:
-                            ema[k].copy_(v)
+                            average.copy_(live)
             total += float(loss)
             batches += 1
         print("epoch %d%s: loss %.4f (%.0f s)" % (epoch + 1, " (quantised)" if quantise else "",
