@@ -142,6 +142,23 @@ class QConv(nn.Module):
             self.conv.bias.copy_((self.conv.bias - self.bn.running_mean) * factor + self.bn.bias)
         self.bn = None
 
+    def normalise(self, y):
+        """Batch normalisation as nn.BatchNorm2d does it, written out while training: on the
+        CPU the library's own kernel is slow for a few channels of many pixels and took most of
+        each training step."""
+        bn = self.bn
+        if not self.training:
+            return bn(y)
+        var, mean = torch.var_mean(y, (0, 2, 3), unbiased=False)
+        n = y.numel() // y.shape[1]
+        with torch.no_grad():
+            bn.running_mean.mul_(1.0 - bn.momentum).add_(bn.momentum * mean)
+            bn.running_var.mul_(1.0 - bn.momentum).add_(bn.momentum * var * n / (n - 1))
+            bn.num_batches_tracked += 1
+        factor = bn.weight / torch.sqrt(var + bn.eps)
+        return (y - mean[None, :, None, None]) * factor[None, :, None, None] + \
+            bn.bias[None, :, None, None]
+
     def forward(self, x, quantise):
         # SAME padding as the runtime does it: stride 1 pads both sides, stride 2 (even sizes)
         # only the bottom and right.
@@ -150,9 +167,9 @@ class QConv(nn.Module):
         w = fake_weight(self.conv.weight) if quantise else self.conv.weight
         y = F.conv2d(x, w, self.conv.bias, stride=self.stride, groups=self.conv.groups)
         if self.bn is not None:
-            y = self.bn(y)
+            y = self.normalise(y)
         if self.relu6:
-            y = torch.clamp(y, 0.0, 6.0)
+            y = F.hardtanh(y, 0.0, 6.0)
             if quantise:
                 y = torch.fake_quantize_per_tensor_affine(y, RELU6_SCALE, 0, 0, 255)
         return y
