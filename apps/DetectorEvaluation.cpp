@@ -183,29 +183,36 @@ bool DetectorEvaluation::Run(const Options& options, std::ostream& out, std::str
     }
 
     out << fmt::format("Access-point detector: {}\n", options.model.string());
-    out << fmt::format(
-        "Held-out pictures: {} (seeds from {}), {} with the access point in view\n\n", frames,
-        options.firstSeed, all.frames);
-    auto row = [&out](const std::string& name, const Tally& t) {
-        out << fmt::format("  {:<22} {:>6} {:>8.3f} {:>10.3f}\n", name, t.frames, t.Recall(),
-                           t.Precision());
-    };
-    out << fmt::format("  {:<22} {:>6} {:>8} {:>10}\n", "", "frames", "recall", "precision");
-    for (size_t i = 0; i < byDistance.size(); ++i)
-        row(fmt::format("distance {:.1f}-{:.0f} m", distances[i], std::floor(distances[i + 1])),
-            byDistance[i]);
-    for (size_t i = 0; i < byTilt.size(); ++i)
-        row(fmt::format("tilt {:.0f}-{:.0f} deg", tilts[i], std::floor(tilts[i + 1])), byTilt[i]);
-    const char* sizeNames[] = {"size < 8 %", "size 8-15 %", "size 15-30 %", "size >= 30 %"};
-    for (size_t i = 0; i < 4; ++i) row(sizeNames[i], bySize[i]);
-    row("portrait", byOrientation[0]);
-    row("landscape", byOrientation[1]);
-    row("all", all);
-    out << '\n';
-    out << fmt::format("  recall 0.5-4 m, tilt <= 60 deg: {:.3f}   target >= 0.95   {}\n",
-                       target.Recall(), mark(target.Recall() >= 0.95));
-    out << fmt::format("  precision (all pictures):      {:.3f}   target >= 0.98   {}\n",
-                       all.Precision(), mark(all.Precision() >= 0.98));
+    // A part asked for none of (the runs that share out the visits) is named as left out, not
+    // scored as a missed target.
+    if (options.pictures > 0) {
+        out << fmt::format(
+            "Held-out pictures: {} (seeds from {}), {} with the access point in view\n\n", frames,
+            options.firstSeed, all.frames);
+        auto row = [&out](const std::string& name, const Tally& t) {
+            out << fmt::format("  {:<22} {:>6} {:>8.3f} {:>10.3f}\n", name, t.frames, t.Recall(),
+                               t.Precision());
+        };
+        out << fmt::format("  {:<22} {:>6} {:>8} {:>10}\n", "", "frames", "recall", "precision");
+        for (size_t i = 0; i < byDistance.size(); ++i)
+            row(fmt::format("distance {:.1f}-{:.0f} m", distances[i], std::floor(distances[i + 1])),
+                byDistance[i]);
+        for (size_t i = 0; i < byTilt.size(); ++i)
+            row(fmt::format("tilt {:.0f}-{:.0f} deg", tilts[i], std::floor(tilts[i + 1])),
+                byTilt[i]);
+        const char* sizeNames[] = {"size < 8 %", "size 8-15 %", "size 15-30 %", "size >= 30 %"};
+        for (size_t i = 0; i < 4; ++i) row(sizeNames[i], bySize[i]);
+        row("portrait", byOrientation[0]);
+        row("landscape", byOrientation[1]);
+        row("all", all);
+        out << '\n';
+        out << fmt::format("  recall 0.5-4 m, tilt <= 60 deg: {:.3f}   target >= 0.95   {}\n",
+                           target.Recall(), mark(target.Recall() >= 0.95));
+        out << fmt::format("  precision (all pictures):      {:.3f}   target >= 0.98   {}\n",
+                           all.Precision(), mark(all.Precision() >= 0.98));
+    } else {
+        out << "Held-out pictures: none asked for\n";
+    }
 
     // 2. Distractor-only rooms, swept slowly by the camera (30 frames a room).
     constexpr int kSweep = 30;
@@ -236,11 +243,15 @@ bool DetectorEvaluation::Run(const Options& options, std::ostream& out, std::str
     }
     const double perThousand = 1000.0 * falseFrames / std::max(1, distractorFrames);
     const double runsPerThousand = 1000.0 * falseRuns / std::max(1, distractorFrames);
-    out << fmt::format("\nDistractor-only rooms: {} frames\n", distractorFrames);
-    out << fmt::format("  false detections per 1,000 frames:            {:.1f}\n", perThousand);
-    out << fmt::format(
-        "  runs of {} in a row per 1,000 frames:         {:.1f}   target <= 1   {}\n",
-        kFramesInARow, runsPerThousand, mark(runsPerThousand <= 1.0));
+    if (options.distractorFrames > 0) {
+        out << fmt::format("\nDistractor-only rooms: {} frames\n", distractorFrames);
+        out << fmt::format("  false detections per 1,000 frames:            {:.1f}\n", perThousand);
+        out << fmt::format(
+            "  runs of {} in a row per 1,000 frames:         {:.1f}   target <= 1   {}\n",
+            kFramesInARow, runsPerThousand, mark(runsPerThousand <= 1.0));
+    } else {
+        out << "\nDistractor-only rooms: none asked for\n";
+    }
 
     // 3. Whole visits.
     int placed = 0, onAP = 0;
@@ -270,7 +281,11 @@ bool DetectorEvaluation::Run(const Options& options, std::ostream& out, std::str
         ++placed;
         if (*miss <= 0.15f) ++onAP;
     }
-    const double share = options.visits ? static_cast<double>(onAP) / options.visits : 0.0;
+    if (options.visits == 0) {
+        out << "\nVisits: none asked for\n";
+        return true;
+    }
+    const double share = static_cast<double>(onAP) / options.visits;
     out << fmt::format(
         "\nVisits: {} from number {} (distance 1-4 m, tilt <= 60 deg, with distractors)\n",
         options.visits, options.firstVisit);
