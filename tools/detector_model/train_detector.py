@@ -267,14 +267,15 @@ def iou(boxes, anchor_corners):
     return inter / (area_b[:, None] + area_a[None, :] - inter + 1e-9)
 
 
-def targets(labels, anc, positive_iou, ignore_iou):
+def targets(labels, anc, positive_iou, ignore_iou, extra=0, extra_iou=0.25):
     """Per picture and anchor: 1 positive, 0 negative, -1 ignored; and box encodings.
 
-    Positives: the anchors of IoU `positive_iou` or more with the access point's box, and its best
-    anchor. Anchors that overlap the box less (IoU from `ignore_iou`) count neither way: an
-    access point a few pixels across overlaps its neighbouring cells' anchors about as much as
-    its own, and punishing them as background teaches the network to doubt the access point
-    itself."""
+    Positives: the anchors of IoU `positive_iou` or more with the access point's box, its best
+    anchor, and with `extra`, its `extra` best anchors of IoU `extra_iou` or more (a small access
+    point overlaps few anchors well). Anchors that overlap the box less (IoU from `ignore_iou`)
+    count neither way: an access point a few pixels across overlaps its neighbouring cells'
+    anchors about as much as its own, and punishing them as background teaches the network to
+    doubt the access point itself."""
     corners = torch.stack([anc[:, 0] - anc[:, 2] / 2, anc[:, 1] - anc[:, 3] / 2,
                            anc[:, 0] + anc[:, 2] / 2, anc[:, 1] + anc[:, 3] / 2], 1)
     has = labels[:, 0]
@@ -287,6 +288,11 @@ def targets(labels, anc, positive_iou, ignore_iou):
     best = overlap.argmax(1)
     rows = torch.arange(len(labels))
     pos[rows[present], best[present]] = True
+    if extra > 0:
+        top = overlap.topk(extra, 1)
+        near = torch.zeros_like(pos)
+        near.scatter_(1, top.indices, top.values >= extra_iou)
+        pos |= near & present[:, None]
     state[pos] = 1
     ignore = ((overlap >= ignore_iou) & ~pos & present[:, None]) | ((overlap > 0.1) & partial[:, None])
     state[ignore] = -1
@@ -328,15 +334,17 @@ def augment(x, labels, gen):
     return x, labels
 
 
-def loss_of(boxes, logits, state, enc):
+def loss_of(boxes, logits, state, enc, weight=None, negatives_per_picture=8):
+    """Score and box losses over a batch. `weight` (n): how much each picture's positives count;
+    negatives: the hardest, three per positive and `negatives_per_picture` more per picture."""
     score = logits[:, :, 1]
     pos = state == 1
     neg = state == 0
     npos = max(1, int(pos.sum()))
     bce = F.binary_cross_entropy_with_logits(score, pos.float(), reduction="none")
-    pos_loss = bce[pos].sum()
+    pos_loss = (bce * weight[:, None] if weight is not None else bce)[pos].sum()
     neg_bce = torch.where(neg, bce, torch.zeros_like(bce)).flatten()
-    k = min(int(neg.sum()), 3 * npos + 8 * state.shape[0])
+    k = min(int(neg.sum()), 3 * npos + negatives_per_picture * state.shape[0])
     neg_loss = torch.topk(neg_bce, k).values.sum() if k > 0 else bce.sum() * 0
     box_loss = F.smooth_l1_loss(boxes[pos], enc[pos], reduction="sum") if pos.any() else \
         boxes.sum() * 0
@@ -485,6 +493,15 @@ def main():
                         help="anchors of this IoU with the box or more are positives")
     parser.add_argument("--ignore-iou", type=float, default=0.15,
                         help="other anchors of this IoU with the box or more count neither way")
+    parser.add_argument("--extra-positives", type=int, default=0,
+                        help="also make this many best anchors of each box positives, from "
+                             "--extra-positive-iou on")
+    parser.add_argument("--extra-positive-iou", type=float, default=0.25)
+    parser.add_argument("--small-weight", type=float, default=1.0,
+                        help="how much the positives of an access point under 16 input pixels "
+                             "count")
+    parser.add_argument("--negatives-per-picture", type=int, default=8,
+                        help="hard negatives per picture, beside three per positive")
     parser.add_argument("--ema", type=float, default=0.0,
                         help="keep an exponential moving average of the weights over the "
                              "floating-point epochs with this decay (0: none) and go on from it")
@@ -535,9 +552,15 @@ def main():
             idx = order[i * args.batch:(i + 1) * args.batch]
             x = torch.from_numpy(images[idx.numpy()]).permute(0, 3, 1, 2).float() / 255.0
             x, lab = augment(x, labels[idx], gen)
-            state, enc = targets(lab, anc, args.positive_iou, args.ignore_iou)
+            state, enc = targets(lab, anc, args.positive_iou, args.ignore_iou,
+                                 args.extra_positives, args.extra_positive_iou)
+            weight = None
+            if args.small_weight != 1.0:
+                side = torch.max(lab[:, 3] - lab[:, 1], lab[:, 4] - lab[:, 2])
+                weight = torch.where((lab[:, 0] == 1) & (side < 16.0 / INPUT),
+                                     args.small_weight, 1.0)
             boxes, logits = model(x, quantise)
-            loss = loss_of(boxes, logits, state, enc)
+            loss = loss_of(boxes, logits, state, enc, weight, args.negatives_per_picture)
             opt.zero_grad()
             loss.backward()
             opt.step()
@@ -570,6 +593,13 @@ def main():
             "positive_iou": args.positive_iou, "ignore_iou": args.ignore_iou}
     if args.ema > 0:
         info["ema"] = args.ema
+    if args.extra_positives:
+        info["extra_positives"] = args.extra_positives
+        info["extra_positive_iou"] = args.extra_positive_iou
+    if args.small_weight != 1.0:
+        info["small_weight"] = args.small_weight
+    if args.negatives_per_picture != 8:
+        info["negatives_per_picture"] = args.negatives_per_picture
     export(model, args.out, info)
     if args.save_state:
         torch.save(model.state_dict(), args.save_state)
