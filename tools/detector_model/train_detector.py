@@ -496,7 +496,8 @@ def main():
     parser.add_argument("--extra-positives", type=int, default=0,
                         help="also make this many best anchors of each box positives, from "
                              "--extra-positive-iou on")
-    parser.add_argument("--extra-positive-iou", type=float, default=0.25)
+    parser.add_argument("--extra-positive-iou", type=float, default=0.25,
+                        help="the IoU with the box those further positives need")
     parser.add_argument("--small-weight", type=float, default=1.0,
                         help="how much the positives of an access point under 16 input pixels "
                              "count")
