@@ -267,7 +267,7 @@ def iou(boxes, anchor_corners):
     return inter / (area_b[:, None] + area_a[None, :] - inter + 1e-9)
 
 
-def targets(labels, anc, positive_iou, ignore_iou, extra=0, extra_iou=0.25):
+def targets(labels, anc, positive_iou, ignore_iou, extra, extra_iou):
     """Per picture and anchor: 1 positive, 0 negative, -1 ignored; and box encodings.
 
     Positives: the anchors of IoU `positive_iou` or more with the access point's box, its best
@@ -334,9 +334,9 @@ def augment(x, labels, gen):
     return x, labels
 
 
-def loss_of(boxes, logits, state, enc, weight=None, negatives_per_picture=8):
-    """Score and box losses over a batch. `weight` (n): how much each picture's positives count;
-    negatives: the hardest, three per positive and `negatives_per_picture` more per picture."""
+def loss_of(boxes, logits, state, enc, weight, negatives_per_picture):
+    """Score and box losses over a batch. `weight` (n or None): how much each picture's positives
+    count; negatives: the hardest, three per positive and `negatives_per_picture` per picture."""
     score = logits[:, :, 1]
     pos = state == 1
     neg = state == 0
@@ -556,7 +556,7 @@ def main():
             state, enc = targets(lab, anc, args.positive_iou, args.ignore_iou,
                                  args.extra_positives, args.extra_positive_iou)
             weight = None
-            if args.small_weight != 1.0:
+            if args.small_weight != parser.get_default("small_weight"):
                 side = torch.max(lab[:, 3] - lab[:, 1], lab[:, 4] - lab[:, 2])
                 weight = torch.where((lab[:, 0] == 1) & (side < 16.0 / INPUT),
                                      args.small_weight, 1.0)
@@ -594,13 +594,14 @@ def main():
             "positive_iou": args.positive_iou, "ignore_iou": args.ignore_iou}
     if args.ema > 0:
         info["ema"] = args.ema
+    # The recipe options only where they were used, so that the record of a run without them
+    # stays as it was.
     if args.extra_positives:
         info["extra_positives"] = args.extra_positives
         info["extra_positive_iou"] = args.extra_positive_iou
-    if args.small_weight != 1.0:
-        info["small_weight"] = args.small_weight
-    if args.negatives_per_picture != 8:
-        info["negatives_per_picture"] = args.negatives_per_picture
+    for option in ("small_weight", "negatives_per_picture"):
+        if getattr(args, option) != parser.get_default(option):
+            info[option] = getattr(args, option)
     export(model, args.out, info)
     if args.save_state:
         torch.save(model.state_dict(), args.save_state)
