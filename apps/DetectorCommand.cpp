@@ -3,12 +3,14 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ap/AP_Detector.hpp"
 #include "apps/DetectorDataset.hpp"
 #include "apps/DetectorEvaluation.hpp"
 #include "apps/ExitCode.hpp"
 #include "engine/platform/AssetPath.hpp"
+#include "sim/Scenario.hpp"
 
 void AddDetectorCommand(CLI::App& app) {
     auto* cmd = app.add_subcommand(
@@ -40,9 +42,25 @@ void AddDetectorCommand(CLI::App& app) {
         ->add_option("--short-side", data->shortSide, "The camera picture's short side in pixels")
         ->capture_default_str()
         ->check(CLI::Range(96, 2160));
+    auto kinds = std::make_shared<std::vector<std::string>>();
+    dataset
+        ->add_option("--distractors", *kinds,
+                     "Only these kinds of distractor, comma-separated (whiteboard, paper, "
+                     "ceiling_light_round, ceiling_light_square, smoke_detector, cable_tray, "
+                     "poster; a kind named twice is drawn twice as often)")
+        ->delimiter(',')
+        ->check(CLI::Validator(
+            [](const std::string& name) {
+                return Halvorn::Sim::Scenario::DistractorKindFromName(name)
+                           ? std::string()
+                           : name + " is not a kind of distractor";
+            },
+            "KIND"));
     dataset->add_option("--preview", data->previews, "Also write the first N pictures as PNG")
         ->check(CLI::NonNegativeNumber);
-    dataset->callback([data] {
+    dataset->callback([data, kinds] {
+        for (const std::string& name : *kinds)
+            data->distractorKinds.push_back(*Halvorn::Sim::Scenario::DistractorKindFromName(name));
         std::string error;
         if (!Halvorn::Apps::DetectorDataset::Write(*data, error)) {
             std::cerr << "halvorn-ar detector dataset: " << error << '\n';

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "sim/DetectorRoom.hpp"
 
@@ -33,6 +34,8 @@ class DetectorDataset {
         // crops and resizes it).
         float landscapeShare = Sim::DetectorRoom::Options{}.landscapeShare;
         int shortSide = Sim::DetectorRoom::Options{}.shortSide;
+        // The kinds of distractor in the rooms (empty: every kind).
+        std::vector<Sim::Scenario::Distractor::Kind> distractorKinds;
         int previews = 0;
     };
 

@@ -86,11 +86,14 @@ Vector3 perpendicular(Vector3 n) {
     return Vector3::Cross(n, other).normalized();
 }
 
-void addDistractors(Dice& dice, const Room& room, int count, Scenario& s) {
+void addDistractors(Dice& dice, const Room& room, int count,
+                    const std::vector<Scenario::Distractor::Kind>& kinds, Scenario& s) {
     using K = Scenario::Distractor::Kind;
     for (int i = 0; i < count; ++i) {
         Scenario::Distractor d;
-        d.kind = static_cast<K>(dice.Int(0, 6));
+        d.kind = kinds.empty()
+                     ? static_cast<K>(dice.Int(0, 6))
+                     : kinds[static_cast<size_t>(dice.Int(0, static_cast<int>(kinds.size()) - 1))];
         d.variant = dice.Bits();
         int where = 0;
         float minY = 0.6f, maxY = room.height - 0.4f, margin = 0.5f;
@@ -256,7 +259,8 @@ DetectorRoom::Sample DetectorRoom::Draw(uint32_t seed, const Options& options) {
     light.specular = dice.Chance(0.6f) ? dice.Uniform(0.1f, 0.9f) : 0.0f;
     light.light = {dice.Uniform(-w / 2, w / 2), h - 0.05f, dice.Uniform(-d / 2, d / 2)};
 
-    addDistractors(dice, room, dice.Int(options.accessPoint ? 0 : 1, options.maxDistractors), s);
+    addDistractors(dice, room, dice.Int(options.accessPoint ? 0 : 1, options.maxDistractors),
+                   options.distractorKinds, s);
 
     Scenario::AccessPoint& ap = s.accessPoint;
     Vector3 target;

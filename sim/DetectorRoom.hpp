@@ -33,6 +33,8 @@ class DetectorRoom {
         int maxDistractors = 7;
         // The camera picture's short side.
         int shortSide = 240;
+        // The kinds of distractor to draw from, each as likely (empty: every kind).
+        std::vector<Scenario::Distractor::Kind> distractorKinds;
     };
 
     struct Sample {

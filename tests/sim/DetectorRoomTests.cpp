@@ -28,4 +28,30 @@ TEST(DetectorRoomCamera, SeesTheSameSquareInPortraitAndLandscape) {
     }
 }
 
+// Rooms asked for some kinds of distractor hold those kinds only, both of them, as many as the
+// seed draws without the choice and in a room of the same size.
+TEST(DetectorRoomDistractors, ChosenKindsOnly) {
+    using Kind = Halvorn::Sim::Scenario::Distractor::Kind;
+    DetectorRoom::Options any, discs;
+    any.accessPoint = discs.accessPoint = false;
+    discs.distractorKinds = {Kind::SmokeDetector, Kind::CeilingLightRound};
+    int smoke = 0, round = 0;
+    for (uint32_t seed = 500; seed < 540; ++seed) {
+        SCOPED_TRACE(seed);
+        const DetectorRoom::Sample a = DetectorRoom::Draw(seed, any);
+        const DetectorRoom::Sample d = DetectorRoom::Draw(seed, discs);
+        ASSERT_EQ(a.scenario.distractors.size(), d.scenario.distractors.size());
+        ASSERT_FALSE(d.scenario.distractors.empty());
+        for (const auto& x : d.scenario.distractors) {
+            EXPECT_TRUE(x.kind == Kind::SmokeDetector || x.kind == Kind::CeilingLightRound);
+            smoke += x.kind == Kind::SmokeDetector;
+            round += x.kind == Kind::CeilingLightRound;
+        }
+        EXPECT_FLOAT_EQ(a.scenario.planes[0].size.x, d.scenario.planes[0].size.x);
+        EXPECT_FLOAT_EQ(a.scenario.planes[0].size.y, d.scenario.planes[0].size.y);
+    }
+    EXPECT_GT(smoke, 20);
+    EXPECT_GT(round, 20);
+}
+
 }  // namespace
