@@ -506,10 +506,16 @@ def main():
     parser.add_argument("--ema", type=float, default=0.0,
                         help="keep an exponential moving average of the weights over the "
                              "floating-point epochs with this decay (0: none) and go on from it")
+    parser.add_argument("--operating-score", type=float, default=0.5,
+                        help="after training, move the access point's logit bias so that this "
+                             "score lands on the module's threshold of 0.5 (the operating point, "
+                             "chosen on held-out pictures)")
     parser.add_argument("--save-state", help="also save the trained network (PyTorch) here")
     parser.add_argument("--val", action="append", default=[],
                         help="a folder of held-out pictures: figures after the last epoch")
     args = parser.parse_args()
+    if not 0.0 < args.operating_score < 1.0:
+        parser.error("--operating-score must lie between 0 and 1")
 
     torch.manual_seed(args.seed)
     np.random.seed(args.seed)
@@ -585,6 +591,11 @@ def main():
     trained = min(args.epochs, args.stop_after or args.epochs)
     for layer in list(model.backbone) + list(model.head_dw):
         layer.fold()  # nothing left to fold after the quantised epochs
+    if args.operating_score != parser.get_default("operating_score"):
+        shift = math.log(args.operating_score / (1.0 - args.operating_score))
+        with torch.no_grad():
+            for head in model.head_cls:
+                head.conv.bias[1::2] -= shift  # the access point's logit of each anchor
     if args.val:
         held = load(args.val)
         print("held out (%d pictures): %s" % (len(held[0]), validate(model, *held, anc, True)),
@@ -599,7 +610,7 @@ def main():
     if args.extra_positives:
         info["extra_positives"] = args.extra_positives
         info["extra_positive_iou"] = args.extra_positive_iou
-    for option in ("small_weight", "negatives_per_picture"):
+    for option in ("small_weight", "negatives_per_picture", "operating_score"):
         if getattr(args, option) != parser.get_default(option):
             info[option] = getattr(args, option)
     export(model, args.out, info)
