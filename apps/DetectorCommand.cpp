@@ -42,6 +42,14 @@ void AddDetectorCommand(CLI::App& app) {
         ->add_option("--short-side", data->shortSide, "The camera picture's short side in pixels")
         ->capture_default_str()
         ->check(CLI::Range(96, 2160));
+    auto distances = std::make_shared<std::vector<float>>();
+    dataset
+        ->add_option("--distance", *distances,
+                     "The range of the camera's distance to the access point in metres, "
+                     "MIN,MAX (default 0.5,5)")
+        ->delimiter(',')
+        ->expected(2)
+        ->check(CLI::Range(0.2, 20.0));
     auto kinds = std::make_shared<std::vector<std::string>>();
     dataset
         ->add_option("--distractors", *kinds,
@@ -58,7 +66,13 @@ void AddDetectorCommand(CLI::App& app) {
             "KIND"));
     dataset->add_option("--preview", data->previews, "Also write the first N pictures as PNG")
         ->check(CLI::NonNegativeNumber);
-    dataset->callback([data, kinds] {
+    dataset->callback([data, kinds, distances] {
+        if (distances->size() == 2) {
+            if ((*distances)[0] > (*distances)[1])
+                throw CLI::ValidationError("--distance", "MIN must not exceed MAX");
+            data->minDistance = (*distances)[0];
+            data->maxDistance = (*distances)[1];
+        }
         for (const std::string& name : *kinds)
             data->distractorKinds.push_back(*Halvorn::Sim::Scenario::DistractorKindFromName(name));
         std::string error;

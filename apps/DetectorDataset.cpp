@@ -51,6 +51,8 @@ bool DetectorDataset::Write(const Options& options, std::string& error) {
         Sim::DetectorRoom::Options room;
         room.landscapeShare = options.landscapeShare;
         room.shortSide = options.shortSide;
+        room.minDistance = options.minDistance;
+        room.maxDistance = options.maxDistance;
         room.distractorKinds = options.distractorKinds;
         // Every picture draws its kind from its own seed, so that any range of seeds is a data
         // set of the same mix.

@@ -34,6 +34,9 @@ class DetectorDataset {
         // crops and resizes it).
         float landscapeShare = Sim::DetectorRoom::Options{}.landscapeShare;
         int shortSide = Sim::DetectorRoom::Options{}.shortSide;
+        // The range the camera's distance to the access point is drawn from (m).
+        float minDistance = Sim::DetectorRoom::Options{}.minDistance;
+        float maxDistance = Sim::DetectorRoom::Options{}.maxDistance;
         // The kinds of distractor in the rooms (empty: every kind).
         std::vector<Sim::Scenario::Distractor::Kind> distractorKinds;
         int previews = 0;

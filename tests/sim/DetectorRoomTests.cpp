@@ -54,4 +54,22 @@ TEST(DetectorRoomDistractors, ChosenKindsOnly) {
     EXPECT_GT(round, 20);
 }
 
+// A narrower range of distances puts every camera inside it, with the same rooms otherwise.
+TEST(DetectorRoomCamera, DistanceInTheAskedRange) {
+    DetectorRoom::Options any, far;
+    far.minDistance = 2.0f;
+    far.maxDistance = 4.5f;
+    int beyondFour = 0;
+    for (uint32_t seed = 700; seed < 740; ++seed) {
+        SCOPED_TRACE(seed);
+        const DetectorRoom::Sample a = DetectorRoom::Draw(seed, any);
+        const DetectorRoom::Sample f = DetectorRoom::Draw(seed, far);
+        EXPECT_GE(f.distance, 2.0f);
+        EXPECT_LE(f.distance, 4.5f);
+        beyondFour += f.distance > 4.0f;
+        EXPECT_FLOAT_EQ(a.scenario.planes[0].size.x, f.scenario.planes[0].size.x);
+    }
+    EXPECT_GT(beyondFour, 0);
+}
+
 }  // namespace
