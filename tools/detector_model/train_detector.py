@@ -18,6 +18,8 @@ point per tensor, ReLU6 outputs on 0..6), so the exported integers behave as tra
 Runs on the CPU with PyTorch from Debian (python3-torch), with a fixed seed and 4 threads. With
 --val FOLDER (pictures of held-out seeds), prints what the module would make of them after the
 last epoch: recall by distance and orientation, precision, false detections in empty rooms.
+With --init SAVED (a network written by --save-state), training goes on from it instead of from
+random weights, every epoch quantised (--qat-epochs equal to --epochs).
 """
 
 import argparse
@@ -511,11 +513,17 @@ def main():
                              "score lands on the module's threshold of 0.5 (the operating point, "
                              "chosen on held-out pictures)")
     parser.add_argument("--save-state", help="also save the trained network (PyTorch) here")
+    parser.add_argument("--init",
+                        help="go on from a network saved by --save-state instead of random "
+                             "weights (its batch normalisation is folded in: every epoch is a "
+                             "quantised one)")
     parser.add_argument("--val", action="append", default=[],
                         help="a folder of held-out pictures: figures after the last epoch")
     args = parser.parse_args()
     if not 0.0 < args.operating_score < 1.0:
         parser.error("--operating-score must lie between 0 and 1")
+    if args.init and (args.qat_epochs != args.epochs or args.ema > 0):
+        parser.error("--init goes on quantised only: --qat-epochs must equal --epochs, no --ema")
 
     torch.manual_seed(args.seed)
     np.random.seed(args.seed)
@@ -528,6 +536,10 @@ def main():
     print("%d pictures (%d with the access point), %d anchors" % (
         n, int((labels[:, 0] == 1).sum()), len(anc)), flush=True)
     model = Detector()
+    if args.init:
+        for layer in list(model.backbone) + list(model.head_dw):
+            layer.fold()
+        model.load_state_dict(torch.load(args.init))
     per_epoch = n // args.batch
     float_epochs = args.epochs - args.qat_epochs
     opt = torch.optim.Adam(model.parameters(), lr=3e-3)
@@ -610,6 +622,8 @@ def main():
     if args.extra_positives:
         info["extra_positives"] = args.extra_positives
         info["extra_positive_iou"] = args.extra_positive_iou
+    if args.init:
+        info["continued_from_saved_network"] = True
     for option in ("small_weight", "negatives_per_picture", "operating_score"):
         if getattr(args, option) != parser.get_default(option):
             info[option] = getattr(args, option)
