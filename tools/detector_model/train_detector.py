@@ -210,6 +210,11 @@ class Detector(nn.Module):
         self.box_range = RangeObserver()
         self.cls_range = RangeObserver()
 
+    def fold(self):
+        """Folds every batch normalisation into its convolution (once; again does nothing)."""
+        for layer in list(self.backbone) + list(self.head_dw):
+            layer.fold()
+
     def channels_after(self, index):
         c = 3
         for kind, cout, _ in BACKBONE[: index + 1]:
@@ -537,8 +542,7 @@ def main():
         n, int((labels[:, 0] == 1).sum()), len(anc)), flush=True)
     model = Detector()
     if args.init:
-        for layer in list(model.backbone) + list(model.head_dw):
-            layer.fold()
+        model.fold()
         model.load_state_dict(torch.load(args.init))
     per_epoch = n // args.batch
     float_epochs = args.epochs - args.qat_epochs
@@ -559,8 +563,7 @@ def main():
                 model.load_state_dict(ema)
                 ema = None
             # Fold the batch normalisation into the weights and go on fake-quantised, gently.
-            for layer in list(model.backbone) + list(model.head_dw):
-                layer.fold()
+            model.fold()
             opt = torch.optim.Adam(model.parameters(), lr=3e-4)
             sched = torch.optim.lr_scheduler.CosineAnnealingLR(
                 opt, T_max=max(1, args.qat_epochs * per_epoch), eta_min=1e-5)
@@ -601,8 +604,7 @@ def main():
     if ema is not None:
         model.load_state_dict(ema)  # stopped before the quantisation-aware epochs
     trained = min(args.epochs, args.stop_after or args.epochs)
-    for layer in list(model.backbone) + list(model.head_dw):
-        layer.fold()  # nothing left to fold after the quantised epochs
+    model.fold()  # nothing left to fold after the quantised epochs
     if args.operating_score != parser.get_default("operating_score"):
         shift = math.log(args.operating_score / (1.0 - args.operating_score))
         with torch.no_grad():
